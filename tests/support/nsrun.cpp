@@ -1,0 +1,284 @@
+#include "nsrun.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace qortest {
+namespace {
+
+[[noreturn]] void ChildFail(const char* what, const std::string& arg) {
+  std::string msg = std::string("nsrun: ") + what + " " + arg + ": " + strerror(errno) + "\n";
+  ssize_t ignored = write(2, msg.data(), msg.size());
+  (void)ignored;
+  _exit(126);
+}
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+// Makes `dir` (an existing directory) writable inside the namespace without touching the host:
+// its contents are moved aside by a bind mount, a tmpfs covers it, and every entry is bound back.
+void OverlayDirectory(const std::string& dir, const std::string& stash) {
+  if (mkdir(stash.c_str(), 0755) != 0 && errno != EEXIST) ChildFail("mkdir", stash);
+  if (mount(dir.c_str(), stash.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) ChildFail("bind", dir);
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "mode=0755") != 0) ChildFail("tmpfs", dir);
+  DIR* d = opendir(stash.c_str());
+  if (d == nullptr) ChildFail("opendir", stash);
+  while (struct dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string from = stash + "/" + name;
+    std::string to = dir + "/" + name;
+    struct stat st;
+    if (lstat(from.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      ssize_t n = readlink(from.c_str(), target, sizeof target - 1);
+      if (n < 0) continue;
+      target[n] = '\0';
+      if (symlink(target, to.c_str()) != 0) ChildFail("symlink", to);
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      if (mkdir(to.c_str(), 0755) != 0) ChildFail("mkdir", to);
+    } else {
+      int fd = open(to.c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd < 0) ChildFail("create", to);
+      close(fd);
+    }
+    if (mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) ChildFail("bind", from);
+  }
+  closedir(d);
+}
+
+bool Within(const std::string& path, const std::string& root) {
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
+
+// Creates a missing mount target. Inside a tmpfs of this run it is made directly; under a host
+// directory that directory is overlaid first, so the host never gains the new entry.
+void EnsureTarget(const std::string& target, const std::string& scratch, int& stashCount, bool wantDir,
+                  std::vector<std::string>& privateRoots) {
+  if (Exists(target)) return;
+  std::filesystem::path p(target);
+  std::filesystem::path ancestor = p.parent_path();
+  while (!ancestor.empty() && !IsDir(ancestor.string())) ancestor = ancestor.parent_path();
+  bool inPrivate = false;
+  for (const auto& root : privateRoots) inPrivate = inPrivate || Within(ancestor.string(), root);
+  if (!inPrivate) {
+    if (ancestor.empty() || ancestor == "/" || scratch.empty()) {
+      errno = ENOENT;
+      ChildFail("mount target missing (set scratchDir)", target);
+    }
+    OverlayDirectory(ancestor.string(), scratch + "/.ns-stash-" + std::to_string(stashCount++));
+    privateRoots.push_back(ancestor.string());
+  }
+  std::error_code ec;
+  if (wantDir) {
+    std::filesystem::create_directories(p, ec);
+  } else {
+    std::filesystem::create_directories(p.parent_path(), ec);
+    int fd = open(target.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd >= 0) close(fd);
+  }
+  if (!Exists(target)) ChildFail("create target", target);
+}
+
+void ChildSetup(const NsRunSpec& spec) {
+  if (spec.newNamespace) {
+    if (unshare(CLONE_NEWNS) != 0) ChildFail("unshare", "CLONE_NEWNS");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ChildFail("make-private", "/");
+    int stashCount = 0;
+    std::vector<std::string> privateRoots;
+    for (const NsMount& m : spec.mounts) {
+      if (m.source.empty()) {
+        EnsureTarget(m.target, spec.scratchDir, stashCount, true, privateRoots);
+        if (mount("tmpfs", m.target.c_str(), "tmpfs", 0, "mode=0755") != 0) ChildFail("tmpfs", m.target);
+        privateRoots.push_back(m.target);
+      } else {
+        EnsureTarget(m.target, spec.scratchDir, stashCount, IsDir(m.source), privateRoots);
+        if (mount(m.source.c_str(), m.target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+          ChildFail("bind", m.source);
+      }
+    }
+  }
+  if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) ChildFail("chdir", spec.cwd);
+  if (spec.gid >= 0 && setgid(static_cast<gid_t>(spec.gid)) != 0) ChildFail("setgid", std::to_string(spec.gid));
+  if (spec.uid >= 0 && setuid(static_cast<uid_t>(spec.uid)) != 0) ChildFail("setuid", std::to_string(spec.uid));
+}
+
+int64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+NsRunResult NsRun(const NsRunSpec& spec) {
+  int inPipe[2], outPipe[2], errPipe[2];
+  if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+    throw std::runtime_error("nsrun: pipe failed");
+
+  std::vector<std::string> argvStore;
+  argvStore.push_back(spec.argv0.empty() ? spec.program : spec.argv0);
+  for (const auto& a : spec.args) argvStore.push_back(a);
+  std::vector<char*> argv;
+  for (auto& a : argvStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore = spec.env;
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("nsrun: fork failed");
+  if (pid == 0) {
+    setpgid(0, 0);
+    dup2(inPipe[0], 0);
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    for (int i = 0; i < 256; ++i) signal(i, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    ChildSetup(spec);
+    execve(spec.program.c_str(), argv.data(), envp.data());
+    ChildFail("execve", spec.program);
+  }
+  setpgid(pid, pid);
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+
+  NsRunResult r;
+  size_t inOff = 0;
+  int inFd = inPipe[1];
+  if (spec.stdinData.empty()) {
+    close(inFd);
+    inFd = -1;
+  } else {
+    fcntl(inFd, F_SETFL, O_NONBLOCK);
+  }
+  int outFd = outPipe[0], errFd = errPipe[0];
+  int64_t deadline = NowMs() + spec.timeoutMs;
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  struct sigaction oldPipe {};
+  sigaction(SIGPIPE, &ign, &oldPipe);
+  while (outFd >= 0 || errFd >= 0) {
+    int64_t left = deadline - NowMs();
+    if (left <= 0) {
+      r.timedOut = true;
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      break;
+    }
+    struct pollfd fds[3];
+    int n = 0;
+    if (outFd >= 0) fds[n++] = {outFd, POLLIN, 0};
+    if (errFd >= 0) fds[n++] = {errFd, POLLIN, 0};
+    if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
+    int pr = poll(fds, n, static_cast<int>(left > 1000 ? 1000 : left));
+    if (pr < 0 && errno != EINTR) break;
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == inFd) {
+        ssize_t w = write(inFd, spec.stdinData.data() + inOff, spec.stdinData.size() - inOff);
+        if (w > 0) inOff += static_cast<size_t>(w);
+        if (w < 0 || inOff >= spec.stdinData.size()) {
+          close(inFd);
+          inFd = -1;
+        }
+        continue;
+      }
+      char buf[65536];
+      ssize_t got = read(fds[i].fd, buf, sizeof buf);
+      std::string& dst = fds[i].fd == outFd ? r.out : r.err;
+      if (got > 0) {
+        dst.append(buf, static_cast<size_t>(got));
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        if (fds[i].fd == outFd) {
+          close(outFd);
+          outFd = -1;
+        } else {
+          close(errFd);
+          errFd = -1;
+        }
+      }
+    }
+  }
+  if (inFd >= 0) close(inFd);
+  if (outFd >= 0) close(outFd);
+  if (errFd >= 0) close(errFd);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  // Reap anything the child left behind in its process group.
+  kill(-pid, SIGKILL);
+  sigaction(SIGPIPE, &oldPipe, nullptr);
+  if (WIFEXITED(status)) {
+    r.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    r.termSignal = WTERMSIG(status);
+  }
+  return r;
+}
+
+std::string BuildPath(const std::string& relative) { return std::string(QOR_BINARY_DIR) + "/" + relative; }
+
+TempDir::TempDir(const std::string& tag) {
+  std::string base = BuildPath("testtmp");
+  std::filesystem::create_directories(base);
+  std::string tmpl = base + "/" + tag + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& data, int mode) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+  }
+  chmod(path.c_str(), static_cast<mode_t>(mode));
+}
+
+}  // namespace qortest

@@ -1,0 +1,60 @@
+// Runs a built binary as a child in a private mount namespace, with fresh tmpfs or bind mounts over
+// the fixed host directories the program uses, a chosen environment and standard input, and a
+// SIGKILL after a bounded wall time. Test equipment.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace qortest {
+
+struct NsMount {
+  std::string target;  // absolute path inside the namespace
+  std::string source;  // empty: a fresh tmpfs; otherwise a bind mount of this host path
+};
+
+struct NsRunSpec {
+  std::string program;            // absolute path of the binary
+  std::vector<std::string> args;  // argv[1..]; argv[0] is the program path unless argv0 is set
+  std::string argv0;
+  std::vector<std::string> env;   // the whole environment ("NAME=value")
+  std::string stdinData;
+  std::vector<NsMount> mounts;
+  std::string cwd;                // empty: the caller's
+  std::string scratchDir;         // a test-owned directory, needed when a mount target does not exist
+  int timeoutMs = 60000;
+  int uid = -1;                   // >= 0: drop to this user after mounting
+  int gid = -1;
+  bool newNamespace = true;
+};
+
+struct NsRunResult {
+  std::string out;
+  std::string err;
+  int exitCode = -1;     // exit status, or -1 when the child was ended by a signal
+  int termSignal = 0;
+  bool timedOut = false;
+};
+
+NsRunResult NsRun(const NsRunSpec& spec);
+
+// Paths inside the build tree (QOR_BINARY_DIR is set at build time).
+std::string BuildPath(const std::string& relative);
+
+// A fresh directory under the build tree's test area, removed by its destructor.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag = "t");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& data, int mode = 0644);
+
+}  // namespace qortest

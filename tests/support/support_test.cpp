@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "nsrun.h"
+
+using namespace qortest;
+
+TEST(VirtualClock, SleepsReturnAtOnceAndAdvanceEveryClock) {
+  NsRunSpec spec;
+  spec.program = BuildPath("bin/vclock_child");
+  spec.env = {"LD_PRELOAD=" + BuildPath("lib/libqorvclock.so")};
+  spec.newNamespace = false;
+  spec.timeoutMs = 30000;  // a real 600 s sleep would be killed here
+  NsRunResult r = NsRun(spec);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find(' ')), "ticks_ms=600000") << r.out;
+  EXPECT_NE(r.out.find("mono_s=600 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("wall_s=600"), std::string::npos) << r.out;
+}
+
+TEST(NamespaceRunner, WritesStayInsideTheNamespace) {
+  ASSERT_EQ(geteuid(), 0u) << "the namespace runner needs root";
+  TempDir scratch("ns");
+  ASSERT_FALSE(access("/var/run/qor_nsrun_probe", F_OK) == 0);
+  NsRunSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "echo hi > /var/run/qor_nsrun_probe && cat /var/run/qor_nsrun_probe && "
+                     "mkdir -p /opt/zelkor/mgrpak && ls -d /opt/zelkor/mgrpak && read x && echo got:$x"};
+  spec.env = {"PATH=/usr/bin:/bin"};
+  spec.stdinData = "line\n";
+  spec.mounts = {{"/var/run", ""}, {"/opt/zelkor", ""}};
+  spec.scratchDir = scratch.path();
+  NsRunResult r = NsRun(spec);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "hi\n/opt/zelkor/mgrpak\ngot:line\n");
+  EXPECT_NE(access("/var/run/qor_nsrun_probe", F_OK), 0);
+  struct stat st;
+  EXPECT_NE(stat("/opt/zelkor", &st), 0) << "the host must not gain /opt/zelkor";
+}
+
+TEST(NamespaceRunner, KillsAChildThatOverrunsItsTime) {
+  NsRunSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "trap '' INT TERM; echo started; exec sleep 100"};
+  spec.env = {"PATH=/usr/bin:/bin"};
+  spec.newNamespace = false;
+  spec.timeoutMs = 300;
+  NsRunResult r = NsRun(spec);
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_EQ(r.termSignal, SIGKILL);
+  EXPECT_EQ(r.out, "started\n");
+}
+
+TEST(NamespaceRunner, BindMountsAHostFileAndReportsTheExitCode) {
+  TempDir scratch("ns");
+  WriteFile(scratch.file("data"), "payload");
+  NsRunSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "cat /var/tmp/qor_bound; exit 7"};
+  spec.env = {"PATH=/usr/bin:/bin"};
+  spec.mounts = {{"/var/tmp", ""}, {"/var/tmp/qor_bound", scratch.file("data")}};
+  spec.scratchDir = scratch.path();
+  NsRunResult r = NsRun(spec);
+  EXPECT_EQ(r.exitCode, 7) << r.err;
+  EXPECT_EQ(r.out, "payload");
+}
