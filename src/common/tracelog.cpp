@@ -1,6 +1,6 @@
 #include "tracelog.h"
 
-#include <sys/times.h>
+#include "system.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -29,10 +29,7 @@ void TraceLogSetLogFile(const char* path) {
   memcpy(traceLogFile, path, len + 1);
 }
 
-uint32_t GetTickCount() {
-  struct tms t;
-  return static_cast<uint32_t>(static_cast<uint64_t>(times(&t)) * 10u);
-}
+uint32_t GetTickCount() { return OSGetTickCount(); }
 
 bool TraceLogEnabled(uint32_t level) {
   return traceLogLevel != 0 && traceLogComponent != 0 && traceLogTarget != 0 && (level & traceLogLevel) != 0;
