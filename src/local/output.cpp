@@ -1,0 +1,102 @@
+#include "output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tracelog.h"
+
+namespace {
+
+constexpr size_t kWorkAreaSize = 0x10000;  // at most 65535 characters per call
+constexpr char kErrorPrefix[] = "ERROR: ";
+
+struct QorctlOutputContext {
+  uint32_t context = 2;
+  char* buffer = nullptr;
+  uint32_t size = 0;
+};
+QorctlOutputContext g_output;
+
+const char* LineEnd() { return g_output.context == 2 ? "\r\n" : "\n"; }
+
+// Appends text (and a line end) to the installed buffer when it fits, else drops it with a trace.
+void AppendToBuffer(const char* text, bool withLineEnd) {
+  size_t used = strlen(g_output.buffer);
+  size_t len = strlen(text);
+  size_t end = withLineEnd ? strlen(LineEnd()) : 0;
+  if (used + len + 1 < g_output.size && used + len + end + 1 <= g_output.size) {
+    memcpy(g_output.buffer + used, text, len);
+    memcpy(g_output.buffer + used + len, LineEnd(), end);
+    g_output.buffer[used + len + end] = '\0';
+  } else {
+    QOR_TRACE_ERROR("Not enough space for QORCTL output buffer print\n");
+  }
+}
+
+enum class Sink { Out, OutNoNewline, Err };
+
+int Emit(Sink sink, const char* format, va_list ap) {
+  char* work = static_cast<char*>(calloc(1, kWorkAreaSize));
+  if (work == nullptr) return 1;
+  size_t prefix = 0;
+  if (sink == Sink::Err) {
+    prefix = sizeof kErrorPrefix - 1;
+    memcpy(work, kErrorPrefix, prefix);
+  }
+  if (format != nullptr) vsnprintf(work + prefix, kWorkAreaSize - prefix, format, ap);
+  if (g_output.buffer == nullptr) {
+    FILE* stream = sink == Sink::Err ? stderr : stdout;
+    fputs(work, stream);
+    if (sink != Sink::OutNoNewline) fputc('\n', stream);
+    fflush(stream);
+  } else {
+    AppendToBuffer(work, sink != Sink::OutNoNewline);
+    if (sink == Sink::OutNoNewline) QorctlFlushOutputBuffer();
+  }
+  free(work);
+  return 1;
+}
+
+}  // namespace
+
+int QorctlPrint(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int rc = Emit(Sink::Out, format, ap);
+  va_end(ap);
+  return rc;
+}
+
+int QorctlPrintNoNewline(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int rc = Emit(Sink::OutNoNewline, format, ap);
+  va_end(ap);
+  return rc;
+}
+
+int QorctlError(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int rc = Emit(Sink::Err, format, ap);
+  va_end(ap);
+  return rc;
+}
+
+void QorctlSetOutputContext(uint32_t value) { g_output.context = value; }
+uint32_t QorctlGetOutputContext() { return g_output.context; }
+
+void QorctlSetOutputBuffer(char* buffer, uint32_t size) {
+  g_output.buffer = size != 0 ? buffer : nullptr;
+  g_output.size = g_output.buffer != nullptr ? size : 0;
+  if (g_output.buffer != nullptr) memset(g_output.buffer, 0, size);
+}
+
+void QorctlFlushOutputBuffer() {
+  if (g_output.buffer == nullptr || g_output.buffer[0] == '\0' || g_output.context == 2) return;
+  fputs(g_output.buffer, stdout);
+  fflush(stdout);
+  memset(g_output.buffer, 0, g_output.size);
+}
