@@ -28,6 +28,7 @@
 namespace {
 
 struct SleepScript {
+  bool recording = false;  // requests are kept only while a sleep test runs
   bool scripted = false;
   int interruptions = 0;  // calls that end early with EINTR
   int failErrno = 0;      // then: a call that fails with this errno (0: success)
@@ -46,7 +47,7 @@ TimesScript g_times;
 extern "C" int nanosleep(const struct timespec* req, struct timespec* rem) {
   using Fn = int (*)(const struct timespec*, struct timespec*);
   static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "nanosleep"));
-  g_sleep.requests.push_back(*req);
+  if (g_sleep.recording) g_sleep.requests.push_back(*req);
   if (!g_sleep.scripted) return real(req, rem);
   if (g_sleep.interruptions > 0) {
     --g_sleep.interruptions;
@@ -77,7 +78,10 @@ namespace {
 
 class OSSleepTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_sleep = SleepScript{}; }
+  void SetUp() override {
+    g_sleep = SleepScript{};
+    g_sleep.recording = true;
+  }
   void TearDown() override { g_sleep = SleepScript{}; }
 };
 
@@ -100,6 +104,7 @@ TEST_F(OSSleepTest, ScriptedNanosleepTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ms << " ms, " << c.interruptions << " interruptions");
     g_sleep = SleepScript{};
+    g_sleep.recording = true;
     g_sleep.scripted = true;
     g_sleep.interruptions = c.interruptions;
     g_sleep.failErrno = c.failErrno;
