@@ -214,7 +214,7 @@ bool State::setValueUnlocked(std::string_view file, std::string_view key, std::s
 
 StateLock::StateLock(const State& state) {
   if (!state.ok()) return;
-  mkdir(state.dir().c_str(), 0755);
+  MakeParents(state.dir() + "/.lock");
   fd_ = open((state.dir() + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ >= 0) {
     while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
@@ -310,8 +310,9 @@ bool ParseNumber(std::string_view text, long* out) {
 
 std::string Trim(std::string_view text) {
   size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\r')) --e;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (b < e && blank(text[b])) ++b;
+  while (e > b && blank(text[e - 1])) --e;
   return std::string(text.substr(b, e - b));
 }
 

@@ -82,6 +82,6 @@ bool FromHex(std::string_view hex, std::vector<uint8_t>* bytes);  // false on od
 // Whole numbers in decimal or 0x hexadecimal; false when the text is not one.
 bool ParseNumber(std::string_view text, long* out);
 
-std::string Trim(std::string_view text);
+std::string Trim(std::string_view text);  // strips blanks, tabs, CR and LF at both ends
 
 }  // namespace qorsim

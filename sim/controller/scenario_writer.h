@@ -1,0 +1,67 @@
+// Test side: writes a scenario into a state directory readably, and reads back what the sim did.
+//
+//   qorsim::ScenarioWriter w(dir);             // a fresh default controller (InitState)
+//   w.value("nic.ipv4.address", "10.0.0.7");
+//   w.command("qorctl getniccfg").output("...").exitStatus(3).busyPolls(2);
+//   w.commandGlob("qorctl sslcertupload *").expectFile(0);
+//   w.fault("cmd.poll", 2, qorsim::Fault::Busy);
+//   w.fault("cmd.open", qorsim::When::From(1), qorsim::Fault::Refuse, 0xC0);
+//   ... run the program with QORSIM_DIR=dir ...
+//   auto polls = qorsim::ReadLedger(dir, "cmd.poll");
+//   EXPECT_TRUE(qorsim::ReadViolations(dir).empty());
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sim_command.h"
+#include "sim_fault.h"
+#include "sim_ledger.h"
+#include "sim_state.h"
+
+namespace qorsim {
+
+// One command rule file; every setter rewrites the file, so the rule stands as soon as it is written.
+class CommandRule {
+ public:
+  CommandRule(State state, std::string name, bool glob, std::string pattern);
+  CommandRule& output(std::string_view text);
+  CommandRule& exitStatus(int status);
+  CommandRule& busyPolls(uint32_t polls);
+  CommandRule& channel(Channel channel);
+  CommandRule& when(When when);
+  CommandRule& expectFile(std::string_view slot);
+  CommandRule& expectFile(uint8_t fileType) { return expectFile(FileSlot(fileType)); }
+  CommandRule& giveFile(std::string_view slot, std::string_view bytes);
+  CommandRule& giveFile(uint8_t fileType, std::string_view bytes) { return giveFile(FileSlot(fileType), bytes); }
+  const std::string& name() const { return name_; }  // "commands/003"
+
+ private:
+  void save();
+  State state_;
+  std::string name_;
+  std::string headers_;  // the fixed "match:"/"glob:" line and every header added so far
+  std::string output_;
+};
+
+class ScenarioWriter {
+ public:
+  // Starts from a fresh default controller unless `fresh` is false (then adds to what is there).
+  explicit ScenarioWriter(std::string dir, bool fresh = true);
+  const State& state() const { return state_; }
+  const std::string& dir() const { return state_.dir(); }
+
+  ScenarioWriter& value(std::string_view key, std::string_view value);  // in the "controller" file
+  ScenarioWriter& value(std::string_view file, std::string_view key, std::string_view value);
+  ScenarioWriter& fault(std::string_view exchange, uint32_t nth, Fault::Kind kind, uint32_t value = 0);
+  ScenarioWriter& fault(std::string_view exchange, When when, Fault::Kind kind, uint32_t value = 0);
+  CommandRule command(std::string_view text);         // the exact text
+  CommandRule commandGlob(std::string_view pattern);  // fnmatch pattern
+  ScenarioWriter& fileFromHost(std::string_view slot, std::string_view bytes);  // as if sent already
+
+ private:
+  CommandRule rule(bool glob, std::string_view pattern);
+  State state_;
+};
+
+}  // namespace qorsim
