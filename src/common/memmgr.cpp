@@ -27,11 +27,13 @@ bool PoolValid(const MemPool* pool) { return pool != nullptr && pool->magic == M
 // The element of the pool whose data lies at data, found by position so that a damaged header
 // is still recognised as the pool's own; null when the pool has none there.
 MemPoolElement* ElementByPosition(MemPool* pool, void* data) {
-  for (uint32_t i = 0; i < pool->elementCount; ++i) {
-    MemPoolElement* element = ElementAt(pool, i);
-    if (DataOf(element) == data) return element;
-  }
-  return nullptr;
+  uintptr_t firstData = reinterpret_cast<uintptr_t>(DataOf(pool->firstElement));
+  uintptr_t address = reinterpret_cast<uintptr_t>(data);
+  if (address < firstData) return nullptr;
+  uint64_t stride = ElementStride(pool->elementSize);
+  uint64_t offset = address - firstData;
+  if (offset % stride != 0 || offset / stride >= pool->elementCount) return nullptr;
+  return ElementAt(pool, static_cast<uint32_t>(offset / stride));
 }
 
 }  // namespace
