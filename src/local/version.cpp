@@ -36,3 +36,14 @@ int QorctlUsage() {
   for (const char* line : kLines) QorctlPrint("%s", line);
   return 1;
 }
+
+int QorctlVersion(QorctlExecutionContext* /*context*/, int count, char** /*words*/) {
+  if (count < 2) {
+    QorctlPrint("%s", " ");
+    QorctlShowVersionInfo();
+    QorctlPrint("%s", " ");
+  } else {
+    QorctlError("The specified subcommand does not take any options");
+  }
+  return 2;
+}

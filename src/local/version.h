@@ -8,3 +8,8 @@ int QorctlShowVersionInfo();
 
 // Prints the local usage text; returns 1.
 int QorctlUsage();
+
+struct QorctlExecutionContext;
+// Handler of the "version" row of the local command table (count: words from the subcommand on):
+// the version block between two lines of one blank, or an error when options follow; returns 2.
+int QorctlVersion(QorctlExecutionContext* context, int count, char** words);
