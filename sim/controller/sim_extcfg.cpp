@@ -1,0 +1,113 @@
+// The controller's extended-configuration store (see sim_extcfg.h).
+#include "sim_extcfg.h"
+
+#include <cstdio>
+
+#include "sim_fault.h"
+#include "sim_ledger.h"
+
+namespace qorsim {
+namespace {
+
+constexpr uint8_t kIana[3] = {0xE7, 0xBD, 0x00};  // 48615, least significant byte first
+constexpr uint8_t kNetFnLun = 0xB8;
+constexpr uint8_t kResponder = 0x20;
+
+std::string Hex2(uint32_t v) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "0x%02x", v);
+  return buf;
+}
+
+std::string Args(uint8_t token, uint8_t index, uint16_t offset, uint32_t count) {
+  return "token=" + Hex2(token) + " index=" + std::to_string(index) + " off=" + std::to_string(offset) +
+         " n=" + std::to_string(count);
+}
+
+void CheckAddress(const State& state, const char* channel, const ExtCfgAddress& a) {
+  if (a.responder != kResponder || a.channel != 0 || a.netFnLun != kNetFnLun || a.iana == nullptr ||
+      a.iana[0] != kIana[0] || a.iana[1] != kIana[1] || a.iana[2] != kIana[2])
+    RecordViolation(state, std::string(channel) + ": wrong addressing (responder " + Hex2(a.responder) +
+                               ", netFnLun " + Hex2(a.netFnLun) + ")");
+}
+
+}  // namespace
+
+std::string ExtCfgBlockName(uint8_t token, uint8_t index) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "extcfg/%02x.%u", token, index);
+  return buf;
+}
+
+bool ExtCfgPutBlock(const State& state, uint8_t token, uint8_t index, std::string_view block) {
+  return state.write(ExtCfgBlockName(token, index), block);
+}
+
+bool ExtCfgPutRecord(const State& state, uint8_t token, uint8_t index, std::string_view record, uint8_t headerByte,
+                     uint16_t fieldMask) {
+  size_t length = record.size() + 5;
+  if (length > 0xFFFF) return false;
+  std::string block;
+  block.push_back(static_cast<char>(length & 0xFF));
+  block.push_back(static_cast<char>(length >> 8));
+  block.push_back(static_cast<char>(headerByte));
+  block.push_back(static_cast<char>(fieldMask & 0xFF));
+  block.push_back(static_cast<char>(fieldMask >> 8));
+  block.append(record);
+  return ExtCfgPutBlock(state, token, index, block);
+}
+
+bool ExtCfgGetBlock(const State& state, uint8_t token, uint8_t index, std::string* block) {
+  return state.read(ExtCfgBlockName(token, index), block);
+}
+
+bool ExtCfgRead(const State& state, const ExtCfgAddress& address, uint8_t token, uint8_t index, uint16_t offset,
+                uint8_t count, std::vector<uint8_t>* reply, uint32_t* status) {
+  const char* channel = "extcfg.get";
+  reply->clear();
+  *status = 0;
+  CheckAddress(state, channel, address);
+  const std::string args = Args(token, index, offset, count);
+  Fault f = TakeFault(state, channel);
+  if (f.kind == Fault::Timeout || f.kind == Fault::Completion || f.kind == Fault::Transport ||
+      f.kind == Fault::Busy || f.kind == Fault::Refuse) {
+    *status = f.kind == Fault::Timeout ? kExtCfgStatusTimeout : f.kind == Fault::Transport ? 0 : f.value;
+    LedgerAppend(state, channel, args, {}, {}, std::string(FaultKindName(f.kind)) + " status=" + Hex2(*status));
+    return false;
+  }
+  std::string block;
+  if (!ExtCfgGetBlock(state, token, index, &block)) {
+    *status = kExtCfgStatusAbsent;
+    LedgerAppend(state, channel, args, {}, {}, "absent");
+    return false;
+  }
+  size_t have = offset < block.size() ? block.size() - offset : 0;
+  size_t n = count < have ? count : have;
+  if (f.kind == Fault::Short && f.value < n) n = f.value;
+  reply->push_back(static_cast<uint8_t>(n));
+  for (size_t i = 0; i < n; ++i) reply->push_back(static_cast<uint8_t>(block[offset + i]));
+  LedgerAppend(state, channel, args, {}, *reply, f ? FaultKindName(f.kind) : "ok");
+  return true;
+}
+
+uint32_t ExtCfgWrite(const State& state, const ExtCfgAddress& address, uint8_t token, uint8_t index,
+                     uint16_t offset, uint16_t length, const uint8_t* block) {
+  const char* channel = "extcfg.set";
+  CheckAddress(state, channel, address);
+  std::vector<uint8_t> bytes;
+  if (block != nullptr) bytes.assign(block, block + length);
+  const std::string args = Args(token, index, offset, length);
+  Fault f = TakeFault(state, channel);
+  if (f) {
+    uint32_t status = f.kind == Fault::Timeout ? kExtCfgStatusTimeout : f.kind == Fault::Transport ? 0xFF : f.value;
+    LedgerAppend(state, channel, args, bytes, {}, std::string(FaultKindName(f.kind)) + " status=" + Hex2(status));
+    return status;
+  }
+  if (offset != 0 || bytes.size() < 5 || static_cast<uint32_t>(bytes[0] | (bytes[1] << 8)) != length)
+    RecordViolation(state, "extcfg.set: block length does not match its header (" + args + ")");
+  ExtCfgPutBlock(state, token, index, std::string(bytes.begin(), bytes.end()));
+  LedgerAppend(state, channel, args, bytes, {}, "ok");
+  return 0;
+}
+
+}  // namespace qorsim

@@ -1,0 +1,72 @@
+// Fixture of the pass-through tests: a fresh stand-in controller per test, the operations run over
+// an exchange that carries each request to it, and the virtual clock (linked into this test
+// program) to see the sleeps.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "kcspt.h"
+#include "nsrun.h"
+#include "scenario_writer.h"
+#include "sim_cmdservice.h"
+#include "sim_ledger.h"
+
+namespace kcspttest {
+
+inline bool SimExchange(void* context, const KcsPtRequest& request, KcsPtReply* reply) {
+  const auto* state = static_cast<const qorsim::State*>(context);
+  qorsim::RawExchange x;
+  x.request.assign(request.data, request.data + request.dataLength);
+  x.responseData = request.responseLength > 3 ? request.responseLength - 3 : 0;
+  qorsim::CmdServiceExchange(*state, &x);
+  reply->transport = x.transport;
+  reply->ioctlStatus = x.ioctlStatus;
+  reply->ipmiStatus = x.ipmiStatus;
+  reply->cc = x.cc;
+  for (size_t i = 0; i < x.response.size() && i < KCSPT_REPLY_DATA; ++i) reply->r[i] = x.response[i];
+  reply->ok = x.transport == 1 && x.ioctlStatus == 0 && x.ipmiStatus == 0;
+  return reply->ok;
+}
+
+// Milliseconds of the (virtual) monotonic clock.
+inline long long NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The virtual clock also runs with real time: the sleeps are exact, the rest is small.
+inline void ExpectSlept(long long startMs, long long sleptMs) {
+  long long elapsed = NowMs() - startMs;
+  EXPECT_GE(elapsed, sleptMs);
+  EXPECT_LT(elapsed, sleptMs + 500);
+}
+
+class PassThruTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qorsim::CmdServiceReset();
+    localconfdisable = 0;
+    debug_flag = 0;
+  }
+  void TearDown() override { EXPECT_EQ(qorsim::ReadViolations(dir.path()), std::vector<std::string>{}); }
+
+  KcsPtLink Link() { return KcsPtLink{SimExchange, const_cast<qorsim::State*>(&sim.state())}; }
+  std::vector<qorsim::LedgerRecord> Ledger(const char* channel = nullptr) {
+    return channel ? qorsim::ReadLedger(dir.path(), channel) : qorsim::ReadLedger(dir.path());
+  }
+  // The channels of the pass-through records, in order ("cmd.open", "cmd.send", ...).
+  std::vector<std::string> Channels(const char* prefix) {
+    std::vector<std::string> out;
+    for (auto& r : Ledger(prefix)) out.push_back(r.channel);
+    return out;
+  }
+
+  qortest::TempDir dir{"kcspt"};
+  qorsim::ScenarioWriter sim{dir.path()};
+};
+
+}  // namespace kcspttest
