@@ -1,0 +1,418 @@
+#include "transport/sslsocket.h"
+
+#include <dlfcn.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tracelog.h"
+#include "transport/xmlhttp.h"
+
+void* pSslLib = nullptr;
+OpenSslInterface* pSsl = nullptr;
+
+namespace {
+
+constexpr const char* kSslLibraryNames[] = {"libssl.so.1.0.1e", "libssl.so"};
+constexpr uint64_t kInitLoadErrorStrings = 0x00200002;  // library and crypto error strings
+constexpr int kCtrlOptions = 32;
+constexpr long kOptionsNoSsl2NoSsl3 = 0x03000000;
+constexpr int kVerifyNone = 0;
+constexpr int kVerifyPeer = 1;
+constexpr int kVerifyDepth = 10;
+constexpr int kBioNoClose = 0;
+constexpr int kSslErrorNone = 0;
+constexpr int kSslErrorSyscall = 5;
+constexpr int kSslErrorZeroReturn = 6;
+constexpr uint16_t kReconnectTimeoutMs = 3000;
+constexpr uint32_t kHeaderByteTimeoutMs = 5000;
+// Bounds the handshake and the writes, so a controller that stops answering cannot hang the tool.
+constexpr int kHandshakeTimeoutSeconds = 30;
+
+OpenSslInterface g_table;
+int g_certErrorCode = 0;
+bool g_certFailureMark = false;
+bool g_readWaitFlag = true;
+
+template <typename Fn>
+bool Resolve(Fn& slot, const char* name) {
+  slot = reinterpret_cast<Fn>(dlsym(pSslLib, name));
+  return slot != nullptr;
+}
+
+// Resolves every entry point in slot order; false when a required one is missing.
+bool ResolveEntryPoints(OpenSslInterface& t, int& failedAt) {
+  failedAt = 0;
+  if (!Resolve(t.OPENSSL_init_ssl, "OPENSSL_init_ssl")) {
+    failedAt = 1;
+    if (!Resolve(t.SSL_library_init, "SSL_library_init") ||
+        !Resolve(t.SSL_load_error_strings, "SSL_load_error_strings"))
+      return false;
+  }
+  failedAt = 2;
+  if (!Resolve(t.SSL_CTX_ctrl, "SSL_CTX_ctrl")) return false;
+  failedAt = 19;
+  if (!Resolve(t.TLS_method, "TLS_method") || !Resolve(t.TLS_client_method, "TLS_client_method")) {
+    if (!Resolve(t.TLS_method, "SSLv23_method") || !Resolve(t.TLS_client_method, "SSLv23_client_method"))
+      return false;
+  }
+  bool ok = true;
+  int slot = 4;
+  auto need = [&](auto& fn, const char* name, int at) {
+    if (ok && !Resolve(fn, name)) {
+      ok = false;
+      slot = at;
+    }
+  };
+  need(t.SSL_CTX_new, "SSL_CTX_new", 4);
+  need(t.SSL_CTX_use_certificate_chain_file, "SSL_CTX_use_certificate_chain_file", 6);
+  need(t.SSL_CTX_set_default_passwd_cb, "SSL_CTX_set_default_passwd_cb", 7);
+  need(t.SSL_CTX_use_PrivateKey_file, "SSL_CTX_use_PrivateKey_file", 8);
+  need(t.SSL_CTX_load_verify_locations, "SSL_CTX_load_verify_locations", 9);
+  need(t.SSL_CTX_free, "SSL_CTX_free", 5);
+  need(t.SSL_new, "SSL_new", 10);
+  need(t.SSL_connect, "SSL_connect", 13);
+  need(t.SSL_read, "SSL_read", 14);
+  need(t.SSL_write, "SSL_write", 15);
+  need(t.SSL_free, "SSL_free", 11);
+  need(t.SSL_set_bio, "SSL_set_bio", 12);
+  need(t.SSL_shutdown, "SSL_shutdown", 16);
+  need(t.SSL_get_error, "SSL_get_error", 17);
+  need(t.ERR_get_error, "ERR_get_error", 18);
+  need(t.BIO_new_socket, "BIO_new_socket", 21);
+  need(t.SSL_CTX_set_verify, "SSL_CTX_set_verify", 22);
+  need(t.SSL_CTX_set_verify_depth, "SSL_CTX_set_verify_depth", 23);
+  need(t.X509_STORE_CTX_get_error, "X509_STORE_CTX_get_error", 24);
+  need(t.X509_verify_cert_error_string, "X509_verify_cert_error_string", 25);
+  need(t.X509_get_default_cert_file, "X509_get_default_cert_file", 26);
+  failedAt = slot;
+  if (!ok) return false;
+  Resolve(t.SSL_pending, "SSL_pending");
+  return true;
+}
+
+void InitLibrary(bool withErrorStrings) {
+  if (pSsl->OPENSSL_init_ssl != nullptr) {
+    pSsl->OPENSSL_init_ssl(0, nullptr);
+    if (withErrorStrings) pSsl->OPENSSL_init_ssl(kInitLoadErrorStrings, nullptr);
+  } else {
+    pSsl->SSL_library_init();
+    if (withErrorStrings) pSsl->SSL_load_error_strings();
+  }
+}
+
+void SetSocketTimeouts(int fd, int recvSeconds, int sendSeconds) {
+  struct timeval rcv = {recvSeconds, 0};
+  struct timeval snd = {sendSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &rcv, sizeof rcv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &snd, sizeof snd);
+}
+
+struct TlsConnection {
+  SSL_CTX* ctx = nullptr;
+  SSL* ssl = nullptr;
+  BIO* bio = nullptr;
+  TcpSocket* tcp = nullptr;
+};
+
+void ReleaseConnection(TlsConnection& c) {
+  if (pSsl != nullptr) {
+    if (c.ssl != nullptr) pSsl->SSL_free(c.ssl);  // frees its BIO
+    if (c.ctx != nullptr) pSsl->SSL_CTX_free(c.ctx);
+  }
+  if (c.tcp != nullptr) {
+    SocketClose(c.tcp);
+    free(c.tcp);
+  }
+  c = TlsConnection{};
+}
+
+// TCP connect, context under the certificate policy, handshake. False with nothing left open.
+bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConnection& c) {
+  c = TlsConnection{};
+  c.tcp = SocketConnect(host, port, timeoutMs);
+  if (c.tcp == nullptr) {
+    QOR_TRACE_ERROR("TCP connection to the host failed\n");
+    return false;
+  }
+  c.ctx = pSsl->SSL_CTX_new(pSsl->TLS_client_method());
+  if (c.ctx == nullptr) {
+    QOR_TRACE_ERROR("SSL_CTX_new failed\n");
+    ReleaseConnection(c);
+    return false;
+  }
+  pSsl->SSL_CTX_ctrl(c.ctx, kCtrlOptions, kOptionsNoSsl2NoSsl3, nullptr);
+  const char* trust = pSsl->X509_get_default_cert_file();
+  if (pSsl->SSL_CTX_load_verify_locations(c.ctx, trust, nullptr) != 1)
+    QOR_TRACE_DEBUG("Failed to load the trust store %s\n", trust != nullptr ? trust : "(null)");
+  if (sslCertificateConfig(1, 0) == 1)
+    pSsl->SSL_CTX_set_verify(c.ctx, kVerifyNone, nullptr);
+  else
+    pSsl->SSL_CTX_set_verify(c.ctx, kVerifyPeer, SSLSocketVerifyCallback);
+  pSsl->SSL_CTX_set_verify_depth(c.ctx, kVerifyDepth);
+  c.ssl = pSsl->SSL_new(c.ctx);
+  if (c.ssl == nullptr) {
+    ReleaseConnection(c);
+    return false;
+  }
+  c.bio = pSsl->BIO_new_socket(c.tcp->fd, kBioNoClose);
+  if (c.bio == nullptr) {
+    ReleaseConnection(c);
+    return false;
+  }
+  pSsl->SSL_set_bio(c.ssl, c.bio, c.bio);
+  SetSocketTimeouts(c.tcp->fd, kHandshakeTimeoutSeconds, kHandshakeTimeoutSeconds);
+  int rc = pSsl->SSL_connect(c.ssl);
+  if (rc <= 0) {
+    QOR_TRACE_ERROR("SSL_connect failed, error %d\n", pSsl->SSL_get_error(c.ssl, rc));
+    ReleaseConnection(c);
+    return false;
+  }
+  return true;
+}
+
+// The "Host:" form: an address with ":" in brackets, without a zone suffix. False when it does not fit.
+bool HostHeaderForm(const char* host, char (&out)[64]) {
+  if (strchr(host, ':') == nullptr) {
+    if (strlen(host) >= sizeof out) return false;
+    snprintf(out, sizeof out, "%s", host);
+    return true;
+  }
+  size_t len = strcspn(host, "%'");
+  if (len + 3 > sizeof out) return false;
+  snprintf(out, sizeof out, "[%.*s]", static_cast<int>(len), host);
+  return true;
+}
+
+// After the peer closed the connection: connect anew to the same host and port.
+void ReconnectSocket(SSLSocket* s) {
+  TlsConnection old{s->ctx, s->ssl, s->bio, s->tcp};
+  ReleaseConnection(old);
+  s->ctx = nullptr;
+  s->ssl = nullptr;
+  s->bio = nullptr;
+  s->tcp = nullptr;
+  TlsConnection fresh;
+  if (!OpenConnection(s->connectHost, s->port, kReconnectTimeoutMs, fresh)) {
+    QOR_TRACE_ERROR("Reconnect to the host failed\n");
+    return;
+  }
+  s->ctx = fresh.ctx;
+  s->ssl = fresh.ssl;
+  s->bio = fresh.bio;
+  s->tcp = fresh.tcp;
+}
+
+bool Connected(const SSLSocket* s) { return pSsl != nullptr && s->ssl != nullptr && s->tcp != nullptr; }
+
+// Waits until the descriptor is readable: 1 readable, 0 time-out or error.
+int WaitReadable(int fd, uint32_t timeoutMs) {
+  for (;;) {
+    fd_set rset;
+    FD_ZERO(&rset);
+    FD_SET(fd, &rset);
+    struct timeval tv = {static_cast<time_t>(timeoutMs / 1000), 0};
+    int rc = select(fd + 1, &rset, nullptr, nullptr, &tv);
+    if (rc < 0 && errno == EINTR) continue;
+    return rc > 0 ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+int LoadSSLLibrary() {
+  if (pSslLib == nullptr) {
+    for (const char* name : kSslLibraryNames) {
+      pSslLib = dlopen(name, RTLD_NOW);
+      if (pSslLib != nullptr) break;
+    }
+    if (pSslLib == nullptr) {
+      QOR_TRACE_ERROR("Failed to open the SSL library\n");
+      return 0;
+    }
+  }
+  g_table = OpenSslInterface{};
+  int failedAt = 0;
+  if (!ResolveEntryPoints(g_table, failedAt)) {
+    QOR_TRACE_ERROR("Failed to SSL Library fallback [%d]\n", failedAt);
+    dlclose(pSslLib);
+    pSslLib = nullptr;
+    g_table = OpenSslInterface{};
+    return 0;
+  }
+  pSsl = &g_table;
+  InitLibrary(true);
+  return 1;
+}
+
+int UnloadSSLLibrary() {
+  if (pSslLib != nullptr) dlclose(pSslLib);
+  pSslLib = nullptr;
+  pSsl = nullptr;
+  g_table = OpenSslInterface{};
+  return 1;
+}
+
+SSLSocket* SSLSocketConnect(const char* host, uint16_t port, uint16_t timeoutMs) {
+  if (host == nullptr || strlen(host) > 256 || pSsl == nullptr) return nullptr;
+  char hostField[64];
+  if (!HostHeaderForm(host, hostField)) {
+    QOR_TRACE_ERROR("Host name too long for the Host header\n");
+    return nullptr;
+  }
+  InitLibrary(false);
+  TlsConnection c;
+  if (!OpenConnection(host, port, timeoutMs, c)) return nullptr;
+  auto* s = static_cast<SSLSocket*>(calloc(1, sizeof(SSLSocket)));
+  if (s == nullptr) {
+    ReleaseConnection(c);
+    return nullptr;
+  }
+  s->bio = c.bio;
+  s->ctx = c.ctx;
+  s->ssl = c.ssl;
+  s->tcp = c.tcp;
+  s->port = port;
+  memcpy(s->host, hostField, sizeof hostField);
+  snprintf(s->connectHost, sizeof s->connectHost, "%s", host);
+  return s;
+}
+
+int SSLSocketSetRequestInfo(SSLSocket* s, const char* method, const char* path, const char* version) {
+  if (s == nullptr || method == nullptr || path == nullptr || version == nullptr) return 0;
+  if (strlen(method) + strlen(path) + strlen(version) + 3 > sizeof s->request) {
+    QOR_TRACE_ERROR("HTTP Header start strings too long, %s %s %s\n", method, path, version);
+    return 0;
+  }
+  int n = snprintf(s->request, sizeof s->request, "%s %s%s%s\r\nUser-Agent: dadado\r\nHost: %s:%d\r\n", method,
+                   path, path[0] != '\0' ? " " : "", version, s->host, s->port);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof s->request) {
+    s->request[0] = '\0';
+    return 0;
+  }
+  return 1;
+}
+
+int SSLSocketAddRequestHeaders(SSLSocket* s, const char* headers) {
+  if (s == nullptr || headers == nullptr) return 0;
+  size_t used = strlen(s->request);
+  size_t add = strlen(headers);
+  if (used + add > 509) {
+    QOR_TRACE_ERROR("Header string too long\n");
+    return 0;
+  }
+  memcpy(s->request + used, headers, add + 1);
+  return 1;
+}
+
+uint32_t SSLSocketWrite(SSLSocket* s, const void* body, uint32_t length) {
+  if (s == nullptr || !Connected(s)) return 0;
+  char* buf = static_cast<char*>(malloc(kSslSendBufferSize));
+  if (buf == nullptr) return 0;
+  size_t head = 0;
+  if (s->request[0] != '\0') {
+    strcat(s->request, "\r\n");
+    head = strlen(s->request);
+    memcpy(buf, s->request, head);
+  }
+  if (head + length > kSslSendBufferSize) {
+    QOR_TRACE_ERROR("buffer length too large (%d), MAX = %d bytes\n", static_cast<int>(head + length),
+                    static_cast<int>(kSslSendBufferSize));
+    free(buf);
+    return 0;
+  }
+  if (length != 0 && body != nullptr) memcpy(buf + head, body, length);
+  int total = static_cast<int>(head + length);
+  SetSocketTimeouts(s->tcp->fd, kHandshakeTimeoutSeconds, kHandshakeTimeoutSeconds);
+  int written = pSsl->SSL_write(s->ssl, buf, total);
+  int err = pSsl->SSL_get_error(s->ssl, written);
+  free(buf);
+  if (err != kSslErrorNone || written < total) {
+    QOR_TRACE_ERROR("SSL_write failed, error %d\n", err);
+    if (written <= 0 && err == kSslErrorSyscall) ReconnectSocket(s);
+    return 0;
+  }
+  return length;
+}
+
+int SSLSocketRead(SSLSocket* s, void* buffer, int length, uint32_t timeoutMs) {
+  if (buffer == nullptr || length <= 0 || s == nullptr) return 0;
+  memset(buffer, 0, static_cast<size_t>(length));
+  if (!Connected(s)) return 0;
+  // Every read honours its time-out: the socket wait is skipped only while the TLS layer holds
+  // decrypted bytes; without a way to ask, the descriptor's receive time-out bounds the read.
+  int recvSeconds = static_cast<int>(timeoutMs / 1000) > 0 ? static_cast<int>(timeoutMs / 1000) : 1;
+  SetSocketTimeouts(s->tcp->fd, recvSeconds, kHandshakeTimeoutSeconds);
+  char* out = static_cast<char*>(buffer);
+  int total = 0;
+  while (total < length) {
+    bool wait = pSsl->SSL_pending != nullptr ? pSsl->SSL_pending(s->ssl) <= 0 : g_readWaitFlag;
+    if (wait && WaitReadable(s->tcp->fd, timeoutMs) == 0) return total;
+    int n = pSsl->SSL_read(s->ssl, out + total, length - total);
+    int err = pSsl->SSL_get_error(s->ssl, n);
+    if (err == kSslErrorNone && n > 0) {
+      total += n;
+      if (total == length) {
+        g_readWaitFlag = false;
+        return total;
+      }
+      continue;
+    }
+    if (err == kSslErrorZeroReturn) {
+      g_readWaitFlag = true;
+      return total;
+    }
+    if (err == kSslErrorSyscall && n == 0 && pSsl->ERR_get_error() == 0) {
+      ReconnectSocket(s);
+      return total;
+    }
+    return total;
+  }
+  return total;
+}
+
+int SSLSocketReadHttpHeaders(SSLSocket* s, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0 || s == nullptr) return 0;
+  memset(buffer, 0, static_cast<size_t>(size));
+  int count = 0;
+  while (count < size - 1) {
+    if (SSLSocketRead(s, buffer + count, 1, kHeaderByteTimeoutMs) != 1) {
+      QOR_TRACE_ERROR("Failed to read data for HTTP headers (possible timeout or server closed socket)\n");
+      return 0;
+    }
+    ++count;
+    if (count >= 5 && memcmp(buffer + count - 4, "\r\n\r\n", 4) == 0) return 1;
+  }
+  QOR_TRACE_ERROR("Buffer overflow!\n");
+  return 0;
+}
+
+int SSLSocketClose(SSLSocket* s) {
+  if (s == nullptr) return 0;
+  TlsConnection c{s->ctx, s->ssl, s->bio, s->tcp};
+  if (pSsl == nullptr) {
+    c.ssl = nullptr;
+    c.ctx = nullptr;
+  }
+  ReleaseConnection(c);
+  free(s);
+  return 0;
+}
+
+const char* SSLCertErrorStr() {
+  if (!g_certFailureMark || pSsl == nullptr) return nullptr;
+  return pSsl->X509_verify_cert_error_string(g_certErrorCode);
+}
+
+int SSLSocketVerifyCallback(int preverifyOk, X509_STORE_CTX* store) {
+  if (preverifyOk != 0) return preverifyOk;
+  g_certErrorCode = pSsl != nullptr ? pSsl->X509_STORE_CTX_get_error(store) : 0;
+  g_certFailureMark = true;
+  sslCertificateError(0, 0xFFFF);
+  return 0;
+}
