@@ -146,7 +146,7 @@ bool SafeFileName(const std::string& name) {
   return name[0] != '.';
 }
 
-// Reassembles an upload by name in "web/putfile.<name>": phase 0 or 1 starts it, 0 or 3 completes it
+// Reassembles an upload by name in "web-putfile.<name>": phase 0 or 1 starts it, 0 or 3 completes it
 // and hands the whole file to the controller's host-file mailbox under the remote name.
 std::string PutFile(const State& state, const Request& request, const Shape& s, Response& r, int) {
   uint32_t status = 2;
@@ -157,7 +157,7 @@ std::string PutFile(const State& state, const Request& request, const Shape& s, 
                       static_cast<uint8_t>(b[34]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[35])) << 24;
     uint8_t phase = static_cast<uint8_t>(b[36]);
     if (SafeFileName(name) && length == b.size() - 40 && phase <= 3) {
-      std::string part = "web/putfile." + name;
+      std::string part = "web-putfile." + name;
       std::string data = b.substr(40);
       bool ok = phase <= 1 ? state.write(part, data) : state.append(part, data);
       if (ok && (phase == 0 || phase == 3)) {
@@ -237,6 +237,7 @@ Response Handle(const State& state, const Request& request, int serverPort) {
   Shape shape(state, ep, BumpCounter(state, "web." + ep + ".requests"));
   r.body = Endpoints().at(ep)(state, request, shape, r, serverPort);
   if (shape.has("body")) r.body = shape.get("body", "");
+  r.raw = shape.get("raw", "");
   std::string cl = shape.get("cl", "");
   if (cl == "lower") r.lengthHeader = "Content-length";
   else if (cl == "none") r.lengthHeader.clear();
@@ -247,6 +248,7 @@ Response Handle(const State& state, const Request& request, int serverPort) {
 }
 
 std::string FormatResponse(const Response& r, bool keepAlive) {
+  if (!r.raw.empty()) return r.raw;
   static const std::map<int, const char*> kReasons = {
       {200, "OK"}, {302, "Found"}, {403, "Forbidden"}, {404, "Not Found"}, {407, "Proxy Authentication Required"},
       {500, "Internal Server Error"}, {503, "Service Unavailable"}};

@@ -4,6 +4,7 @@
 // A key "<endpoint>.<name>.<n>" applies to the n-th request of that endpoint (counted per test),
 // "<endpoint>.<name>" to every request. Endpoints: discover login ssn_stat exec putfile logout.
 //   <ep>.body        the whole reply body instead of the document
+//   <ep>.raw         the whole response as sent on the wire (status line, headers, body)
 //   <ep>.cl          "lower" (Content-length:), "none" (no header) or a number to announce
 //   <ep>.keepalive   "max5": announce "Keep-Alive: timeout=60, max=5"
 //   <ep>.location    Location of a 302 (default 127.0.0.1)
@@ -45,6 +46,7 @@ struct Response {
   long cutBodyTo = -1;  // -1: whole body
   bool closeAfter = false;
   std::string result = "ok";  // ledger result
+  std::string raw;            // non-empty: sent as it stands instead of the formatted response
 };
 
 // The endpoint name of a target ("discover", ...), or "" for an unknown one.

@@ -1,6 +1,6 @@
 // qorsim-web: the stand-in controller web server. HTTPS on 127.0.0.1 and ::1 on one port chosen at
-// start; prints "PORT <n>" on standard output and writes the port to "web/port" and the certificate
-// to "web/cert.pem" in the state directory (QORSIM_DIR). One thread per connection, keep-alive.
+// start; prints "PORT <n>" on standard output and writes the port to "web-port" and the certificate
+// to "web-cert.pem" in the state directory (QORSIM_DIR). One thread per connection, keep-alive.
 // Every connection ("web.connect") and every request ("web.<endpoint>": method, target, request
 // bytes, response bytes) goes to the core's ledger.
 #include <arpa/inet.h>
@@ -164,8 +164,8 @@ int main() {
     fprintf(stderr, "qorsim-web: cannot listen\n");
     return 1;
   }
-  state.write("web/cert.pem", pem);
-  state.write("web/port", std::to_string(port) + "\n");
+  state.write("web-cert.pem", pem);
+  state.write("web-port", std::to_string(port) + "\n");
   printf("PORT %d\n", port);
   fflush(stdout);
   pollfd fds[2] = {{fd4, POLLIN, 0}, {fd6, POLLIN, 0}};

@@ -1,6 +1,8 @@
 #include "transport/sslsocket.h"
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "tracelog.h"
 #include "transport/xmlhttp.h"
@@ -93,6 +96,9 @@ bool ResolveEntryPoints(OpenSslInterface& t, int& failedAt) {
   failedAt = slot;
   if (!ok) return false;
   Resolve(t.SSL_pending, "SSL_pending");
+  Resolve(t.SSL_set1_host, "SSL_set1_host");
+  Resolve(t.SSL_get0_param, "SSL_get0_param");
+  Resolve(t.X509_VERIFY_PARAM_set1_ip_asc, "X509_VERIFY_PARAM_set1_ip_asc");
   return true;
 }
 
@@ -111,6 +117,24 @@ void SetSocketTimeouts(int fd, int recvSeconds, int sendSeconds) {
   struct timeval snd = {sendSeconds, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &rcv, sizeof rcv);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &snd, sizeof snd);
+}
+
+bool IsAddress(const char* host) {
+  unsigned char buf[sizeof(struct in6_addr)];
+  return inet_pton(AF_INET, host, buf) == 1 || inet_pton(AF_INET6, host, buf) == 1;
+}
+
+// With checking on, the certificate must also name the host (or address) connected to.
+void ExpectPeerName(SSL* ssl, const char* host) {
+  std::string name(host, strcspn(host, "%'"));
+  bool set = false;
+  if (IsAddress(name.c_str())) {
+    if (pSsl->SSL_get0_param != nullptr && pSsl->X509_VERIFY_PARAM_set1_ip_asc != nullptr)
+      set = pSsl->X509_VERIFY_PARAM_set1_ip_asc(pSsl->SSL_get0_param(ssl), name.c_str()) == 1;
+  } else if (pSsl->SSL_set1_host != nullptr) {
+    set = pSsl->SSL_set1_host(ssl, name.c_str()) == 1;
+  }
+  if (!set) QOR_TRACE_DEBUG("The TLS library cannot check the peer name\n");
 }
 
 struct TlsConnection {
@@ -166,6 +190,7 @@ bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConn
     return false;
   }
   pSsl->SSL_set_bio(c.ssl, c.bio, c.bio);
+  if (sslCertificateConfig(1, 0) != 1) ExpectPeerName(c.ssl, host);
   SetSocketTimeouts(c.tcp->fd, kHandshakeTimeoutSeconds, kHandshakeTimeoutSeconds);
   int rc = pSsl->SSL_connect(c.ssl);
   if (rc <= 0) {

@@ -11,6 +11,7 @@ typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_method_st SSL_METHOD;
 typedef struct bio_st BIO;
 typedef struct x509_store_ctx_st X509_STORE_CTX;
+typedef struct X509_VERIFY_PARAM_st X509_VERIFY_PARAM;
 
 typedef int (*SslVerifyCallback)(int preverifyOk, X509_STORE_CTX* store);
 typedef int (*SslPasswordCallback)(char* buf, int size, int rwflag, void* userdata);
@@ -46,6 +47,10 @@ struct OpenSslInterface {
   const char* (*X509_get_default_cert_file)();                                 // 26
   // Optional: bytes already decrypted inside the TLS layer (lets a read skip the socket wait).
   int (*SSL_pending)(const SSL* ssl);
+  // Optional: the expected peer name (host name, or address) checked with the certificate.
+  int (*SSL_set1_host)(SSL* ssl, const char* hostname);
+  X509_VERIFY_PARAM* (*SSL_get0_param)(SSL* ssl);
+  int (*X509_VERIFY_PARAM_set1_ip_asc)(X509_VERIFY_PARAM* param, const char* ipasc);
 };
 
 extern void* pSslLib;            // library handle while loaded

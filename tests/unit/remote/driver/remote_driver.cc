@@ -1,0 +1,92 @@
+// Test equipment: runs the remote session functions in a process of their own, for the cases that
+// need a fresh process (the virtual clock preload, a different TLS library on the search path, a
+// read that must not hang). Prints one "name=value" line per result.
+#include <dlfcn.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "system.h"
+#include "transport/xmlhttp.h"
+
+namespace {
+
+const char* Base(const char* path) {
+  const char* slash = path != nullptr ? strrchr(path, '/') : nullptr;
+  return slash != nullptr ? slash + 1 : (path != nullptr ? path : "?");
+}
+
+const char* LibraryOf(void* fn) {
+  Dl_info info{};
+  return fn != nullptr && dladdr(fn, &info) != 0 ? Base(info.dli_fname) : "none";
+}
+
+int Load() {
+  int loaded = LoadSSLLibrary();
+  printf("loaded=%d\n", loaded);
+  if (loaded == 0) return 0;
+  printf("init=%s\n", pSsl->OPENSSL_init_ssl != nullptr ? "OPENSSL_init_ssl" : "SSL_library_init");
+  printf("lib=%s\n", LibraryOf(reinterpret_cast<void*>(pSsl->SSL_new)));
+  printf("client_method_lib=%s\n", LibraryOf(reinterpret_cast<void*>(pSsl->TLS_client_method)));
+  UnloadSSLLibrary();
+  return 0;
+}
+
+int RunSession(const char* host, int port) {
+  sslCertificateConfig(0, 1);
+  XmlHttpSession* s = xmlHttpInit();
+  if (s == nullptr) {
+    printf("init=failed\n");
+    return 0;
+  }
+  printf("connect=%d\n", xmlHttpConnect(s, host, port, 1000));
+  char fields[4][64];
+  printf("discover=%d type=%s\n", xmlHttpDiscover(s, fields), fields[0]);
+  remoteEndpoint = fields[0];
+  uint32_t start = OSGetTickCount();
+  int rc = xmlHttpLogin(s, "root", "calvin", "getniccfg");
+  fflush(stdout);
+  printf("\nlogin=%d elapsed=%u sid=%s\n", rc, OSGetTickCount() - start, s->sid);
+  char reply[4096];
+  uint32_t status = 0;
+  rc = xmlHttpSendCommand(s, "qorctl getniccfg", reply, sizeof reply, &status);
+  printf("exec=%d status=%u reply=%s\n", rc, status, reply);
+  printf("logout=%d\n", xmlHttpLogout(s));
+  printf("uninit=%d\n", xmlHttpUninit(s));
+  return 0;
+}
+
+// One request whose response stalls after its first byte: the header read must end by its time-out.
+int Stall(const char* host, int port) {
+  sslCertificateConfig(0, 1);
+  if (LoadSSLLibrary() == 0) return 1;
+  SSLSocket* sock = SSLSocketConnect(host, static_cast<uint16_t>(port), 1000);
+  if (sock == nullptr) {
+    printf("connect=failed\n");
+    return 0;
+  }
+  SSLSocketSetRequestInfo(sock, "GET", "/cgi-bin/discover", "HTTP/1.1");
+  SSLSocketAddRequestHeaders(sock, "Connection: Keep-Alive\r\n");
+  printf("write=%u\n", SSLSocketWrite(sock, nullptr, 0));
+  char head[256];
+  printf("headers=%d first=%c\n", SSLSocketReadHttpHeaders(sock, head, sizeof head), head[0]);
+  SSLSocketClose(sock);
+  UnloadSSLLibrary();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "load") return Load();
+  if (mode == "session" && argc == 4) return RunSession(argv[2], atoi(argv[3]));
+  if (mode == "stall" && argc == 4) return Stall(argv[2], atoi(argv[3]));
+  fprintf(stderr, "usage: qor_remote_driver load | session HOST PORT | stall HOST PORT\n");
+  return 2;
+}
