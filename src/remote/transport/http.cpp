@@ -104,14 +104,20 @@ Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path
   uint32_t status = 0;
   uint32_t headerLen = xmlReadHttpHeaders(session->socket, response, kHeaderBufferSize, &contentLength, 0, &status);
   if (status == 403 || status == 407) return finish(13, Next::Retry);
-  if (headerLen == 0) return finish(1, Next::Retry);
+  if (headerLen == 0) {
+    QOR_TRACE_ERROR("Failed to read the HTTP response headers\n");
+    return finish(1, Next::Retry);
+  }
   if (status == 302) {
     memcpy(headers, response, kHeaderBufferSize);
     int rc = xmlHttpRedirection(session, headers);
     return finish(rc != 0 ? rc : 1, Next::Retry);  // on success the next attempt resends
   }
   if (status == 503) return finish(503, Next::Retry);
-  if (status != 200) return finish(1, Next::Retry);
+  if (status != 200) {
+    QOR_TRACE_ERROR("HTTP status %u\n", status);
+    return finish(1, Next::Retry);
+  }
   if (static_cast<uint64_t>(headerLen) + contentLength > kResponseBufferSize) return finish(1, Next::Retry);
   memset(reply, 0, *replyLength);
   if (contentLength == 0) {
@@ -119,8 +125,14 @@ Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path
     return finish(0, Next::Done);
   }
   int got = SSLSocketRead(session->socket, response + headerLen, static_cast<int>(contentLength), kBodyReadTimeoutMs);
-  if (got <= 0) return finish(1, Next::Retry);
-  if (headerLen + static_cast<uint32_t>(got) > *replyLength) return finish(1, Next::Retry);
+  if (got <= 0) {
+    QOR_TRACE_ERROR("No HTTP body received\n");
+    return finish(1, Next::Retry);
+  }
+  if (headerLen + static_cast<uint32_t>(got) > *replyLength) {
+    QOR_TRACE_ERROR("HTTP response too large for the reply (%u bytes)\n", headerLen + static_cast<uint32_t>(got));
+    return finish(1, Next::Retry);
+  }
   memcpy(reply, response + headerLen, static_cast<size_t>(got));
   *replyLength = contentLength;
   return finish(0, Next::Done);

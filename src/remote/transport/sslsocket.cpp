@@ -30,10 +30,15 @@ constexpr int kVerifyPeer = 1;
 constexpr int kVerifyDepth = 10;
 constexpr int kBioNoClose = 0;
 constexpr int kSslErrorNone = 0;
+constexpr int kSslErrorSsl = 1;
 constexpr int kSslErrorSyscall = 5;
 constexpr int kSslErrorZeroReturn = 6;
 constexpr uint16_t kReconnectTimeoutMs = 3000;
 constexpr uint32_t kHeaderByteTimeoutMs = 5000;
+// The newer library reports a peer that closed the connection without a TLS close as this error
+// (library 20, reason 294) where the older one reported a system-call error with nothing queued.
+bool IsUnexpectedEof(unsigned long error) { return ((error >> 23) & 0xFF) == 20 && (error & 0x7FFFFF) == 294; }
+
 // Bounds the handshake and the writes, so a controller that stops answering cannot hang the tool.
 constexpr int kHandshakeTimeoutSeconds = 30;
 
@@ -359,7 +364,9 @@ uint32_t SSLSocketWrite(SSLSocket* s, const void* body, uint32_t length) {
   free(buf);
   if (err != kSslErrorNone || written < total) {
     QOR_TRACE_ERROR("SSL_write failed, error %d\n", err);
-    if (written <= 0 && err == kSslErrorSyscall) ReconnectSocket(s);
+    // Nothing written: the peer has closed the connection (the newer library says so with a
+    // protocol error where the older one gave a system-call error).
+    if (written <= 0 && (err == kSslErrorSyscall || err == kSslErrorSsl)) ReconnectSocket(s);
     return 0;
   }
   return length;
@@ -392,7 +399,8 @@ int SSLSocketRead(SSLSocket* s, void* buffer, int length, uint32_t timeoutMs) {
       g_readWaitFlag = true;
       return total;
     }
-    if (err == kSslErrorSyscall && n == 0 && pSsl->ERR_get_error() == 0) {
+    unsigned long queued = err == kSslErrorSyscall || err == kSslErrorSsl ? pSsl->ERR_get_error() : 0;
+    if ((err == kSslErrorSyscall && n == 0 && queued == 0) || (err == kSslErrorSsl && IsUnexpectedEof(queued))) {
       ReconnectSocket(s);
       return total;
     }

@@ -1,0 +1,126 @@
+// One HTTP exchange: response framing, status codes, retries and redirects, against the stand-in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "web_fixture.h"
+
+namespace {
+
+using qorsim::Fault;
+using qorsim::When;
+using remotetest::Session;
+using remotetest::SimWeb;
+
+struct FramingCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> shape;  // "web" values
+  Fault::Kind fault;
+  uint32_t faultValue;
+  When when;
+  int expectRc;
+  size_t expectRequests;
+  bool expectBody;
+};
+
+TEST(HttpExchange, ResponseFramingTable) {
+  const std::string body = "<?xml version='1.0'?><DISCOVER><RESP><RC>0x0</RC></RESP></DISCOVER>";
+  const FramingCase cases[] = {
+      {"200 with Content-Length", {{"discover.body", body.c_str()}}, Fault::None, 0, When::Always(), 0, 1, true},
+      {"200 with Content-length", {{"discover.body", body.c_str()}, {"discover.cl", "lower"}}, Fault::None, 0,
+       When::Always(), 0, 1, true},
+      {"Content-Length 0", {{"discover.body", ""}}, Fault::None, 0, When::Always(), 0, 1, false},
+      {"no Content-Length", {{"discover.cl", "none"}}, Fault::None, 0, When::Always(), 1, 3, false},
+      {"body over the limit", {{"discover.cl", "80000"}}, Fault::None, 0, When::Always(), 1, 3, false},
+      {"403", {}, Fault::Refuse, 403, When::Always(), 13, 3, false},
+      {"407", {}, Fault::Refuse, 407, When::Always(), 13, 3, false},
+      {"503", {}, Fault::Busy, 0, When::Always(), 503, 3, false},
+      {"500", {}, Fault::Completion, 500, When::Always(), 1, 3, false},
+      {"404", {}, Fault::Refuse, 404, When::Always(), 1, 3, false},
+      {"503 once, then 200", {{"discover.body", body.c_str()}}, Fault::Busy, 0, When::Nth(1), 0, 2, true},
+      {"302 to an address", {{"discover.body", body.c_str()}, {"discover.location", "::1"}}, Fault::Refuse, 302,
+       When::Nth(1), 0, 2, true},
+      {"302 to a location over 15 characters", {{"discover.location", "controller.example.com"}}, Fault::Refuse, 302,
+       When::Always(), 2, 3, false},
+  };
+  for (const FramingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimWeb web;
+    for (const auto& [k, v] : c.shape) web.web(k, v);
+    if (c.fault != Fault::None) web.fault("discover", c.when, c.fault, c.faultValue);
+    Session s("127.0.0.1", web.port());
+    ASSERT_EQ(s.connectRc(), 0);
+    char reply[1024];
+    memset(reply, 'x', sizeof reply);
+    uint32_t length = sizeof reply;
+    EXPECT_EQ(xmlHttpSendMessage(s.get(), "GET", "/cgi-bin/discover", nullptr, nullptr, 0, reply, &length), c.expectRc);
+    EXPECT_EQ(web.Requests("discover").size(), c.expectRequests);
+    if (c.expectRc == 0) {
+      EXPECT_EQ(length, c.expectBody ? body.size() : 0u);
+      EXPECT_EQ(std::string(reply), c.expectBody ? body : "");
+    }
+  }
+}
+
+TEST(HttpExchange, RedirectReconnectsToTheNamedAddressAndResends) {
+  SimWeb web;
+  web.web("exec.location", "::1").fault("exec", When::Nth(1), Fault::Refuse, 302);
+  Session s("127.0.0.1", web.port());
+  char reply[4096];
+  uint32_t length = sizeof reply;
+  const char doc[] = "<EXEC/>";
+  EXPECT_EQ(xmlHttpSendMessage(s.get(), "POST", "/cgi-bin/exec", "abc", doc, sizeof doc, reply, &length), 0);
+  EXPECT_STREQ(s.get()->host, "::1");
+  auto execs = web.Requests("exec");
+  ASSERT_EQ(execs.size(), 2u);
+  EXPECT_EQ(execs[1].body, std::string(doc, sizeof doc));
+  EXPECT_NE(execs[1].head.find("Host: [::1]:" + std::to_string(web.port()) + "\r\n"), std::string::npos);
+  EXPECT_EQ(web.Connections().back(), "ipv6");
+}
+
+TEST(HttpExchange, DroppedConnectionIsRetried) {
+  SimWeb web;
+  web.fault("exec", When::Nth(1), Fault::Transport);
+  Session s("127.0.0.1", web.port());
+  char reply[4096];
+  uint32_t length = sizeof reply;
+  const char doc[] = "<EXEC/>";
+  EXPECT_EQ(xmlHttpSendMessage(s.get(), "POST", "/cgi-bin/exec", nullptr, doc, sizeof doc, reply, &length), 0);
+  EXPECT_EQ(web.Requests("exec").size(), 2u);  // the next attempt reconnects
+}
+
+TEST(HttpExchange, FailedWriteOfAReseatEndsAtOnce) {
+  SimWeb web;
+  Session s("127.0.0.1", web.port());
+  SSLSocketClose(s.get()->socket);
+  s.get()->socket = nullptr;  // every write now fails
+  char reply[256];
+  uint32_t length = sizeof reply;
+  const char doc[] = "qorctl serveraction reseat";
+  EXPECT_EQ(xmlHttpSendMessage(s.get(), "POST", "/cgi-bin/exec", nullptr, doc, sizeof doc, reply, &length), 1);
+  EXPECT_EQ(xmlHttpSendMessage(s.get(), "GET", "/cgi-bin/exec", nullptr, nullptr, 0, nullptr, &length), 2);
+  length = 0;
+  EXPECT_EQ(xmlHttpSendMessage(s.get(), "GET", "/cgi-bin/exec", nullptr, nullptr, 0, reply, &length), 2);
+}
+
+TEST(HttpExchange, OctetStreamAndHeaderLimits) {
+  SimWeb web;
+  Session s("127.0.0.1", web.port());
+  char reply[256];
+  uint32_t length = sizeof reply;
+  const char data[] = "bytes";
+  xmlHttpSendMessage(s.get(), "POST", "/cgi-bin/putfile", "sid1", data, sizeof data, reply, &length);
+  auto put = web.Requests("putfile");
+  ASSERT_EQ(put.size(), 1u);
+  EXPECT_NE(put[0].head.find("\r\nContent-Type: application/octet-stream\r\nConnection: Keep-Alive\r\n"),
+            std::string::npos);
+  // A start line and headers over 509 characters are refused before anything is sent.
+  std::string longPath = "/cgi-bin/exec?" + std::string(480, 'a');
+  length = sizeof reply;
+  EXPECT_EQ(xmlHttpSendMessage(s.get(), "GET", longPath.c_str(), nullptr, nullptr, 0, reply, &length), 1);
+  EXPECT_EQ(web.Requests().size(), 1u);
+}
+
+}  // namespace
