@@ -1,0 +1,44 @@
+#include "ipmi_commands.h"
+
+#include "sim_cmdservice.h"
+#include "sim_sysinfo.h"
+
+namespace qorsim {
+namespace {
+
+// NetFn 0x06 (App), Get Device ID: the 15 bytes of the device identity.
+void HandleGetDeviceId(const State& state, const IpmiRequest&, IpmiResponse* response) {
+  response->data = BmcDeviceId(state);
+}
+
+// NetFn 0x30, command 0xD2: the command service (texts, output, exit status, file transfer).
+void HandleCommandService(const State& state, const IpmiRequest& request, IpmiResponse* response) {
+  RawExchange exchange;
+  exchange.request.assign(request.data.begin(), request.data.end());
+  exchange.responseData = request.responseDataMax;
+  CmdServiceExchange(state, &exchange);
+  response->transportFailure = exchange.transport != 1;
+  response->ioctlDataStatus = exchange.ioctlStatus;
+  response->ipmiResponseStatus = exchange.ipmiStatus;
+  response->completionCode = exchange.cc;
+  response->data = exchange.response;
+}
+
+// One row per raw command the stand-in controller answers.
+const IpmiCommandRow kIpmiCommands[] = {
+    {0x06, 0x01, "app.getdeviceid", HandleGetDeviceId},
+    {kCmdServiceNetFn, kCmdServiceCommand, "cmdservice", HandleCommandService},
+};
+
+}  // namespace
+
+std::span<const IpmiCommandRow> IpmiCommands() { return kIpmiCommands; }
+
+const IpmiCommandRow* FindIpmiCommand(uint8_t netFn, uint8_t command) {
+  for (const IpmiCommandRow& row : kIpmiCommands) {
+    if (row.netFn == netFn && row.command == command) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace qorsim

@@ -1,0 +1,87 @@
+// Test driver: runs the controller link's start-up and operations named by its arguments, one line
+// of results each, so that tests can run them in a process of their own (library search path,
+// virtual clock). "-d" turns the trace on (to standard output).
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ipmi_system.h"
+#include "qoripmi.h"
+#include "tracelog.h"
+
+namespace {
+
+long long NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// "name:a:b" -> the numbers after the name.
+unsigned Arg(const std::string& action, int index) {
+  size_t at = 0;
+  for (int i = 0; i <= index; ++i) {
+    at = action.find(':', at);
+    if (at == std::string::npos) return 0;
+    ++at;
+  }
+  return static_cast<unsigned>(strtoul(action.c_str() + at, nullptr, 0));
+}
+
+void Run(const std::string& action) {
+  const long long start = NowMs();
+  if (action == "-d") {
+    TraceLogSetLevel(0xFF);
+    return;
+  } else if (action == "load") {
+    HxlFunctionTable table = {};
+    uint32_t rc = loadHxl(&table);
+    printf("loadHxl=%u\n", rc);
+    unloadHxl(&table);
+  } else if (action == "fwcoreinit") {
+    printf("FwcoreInit=%u\n", FwcoreInit());
+  } else if (action == "fwcoreuninit") {
+    printf("FwcoreUninit=%u\n", FwcoreUninit());
+  } else if (action == "geninfo") {
+    printf("generation=%u", QorctlGetGeninfo());
+  } else if (action == "slots") {
+    printf("filled:");
+    for (int n = 0; n < QOR_IPMI_SLOT_COUNT; ++n) {
+      if (QorIpmiSlotValue(g_pQorIpmi, n) != nullptr) printf(" %d", n);
+    }
+  } else if (action == "chan") {
+    QorIpmiPrivateData* priv = g_pQorIpmi ? g_pQorIpmi->pPrivateData : nullptr;
+    uint8_t lan = 0, serial = 0;
+    uint32_t rc = getLanChanNumb(priv, &lan);
+    if (rc == 0) getSerialChanNumb(priv, &serial);
+    printf("rc=%u lan=%u serial=%u", rc, lan, serial);
+  } else if (action == "hostname") {
+    uint32_t encoding = 0;
+    char text[256] = {};
+    uint32_t rc = QorIpmiCall<&QorIpmi::getHostname>(g_pQorIpmi, QOR_IPMI_FUNCTION_FAILED, &encoding, text);
+    printf("getHostname=%u encoding=%u text=%s", rc, encoding, text);
+  } else if (action == "leakreply") {
+    // Takes a reply from the library and never frees it (checks the stand-in's leak report).
+    uint32_t status = 0;
+    g_pQorIpmi->pPrivateData->pHxl->HXLIPMGetWatchdogTimer(0, &status, HXL_TIMEOUT_ARG);
+    printf("leaked status=%u", status);
+  } else if (action.rfind("chassisctl:", 0) == 0) {
+    printf("executeChassisCtrl=%u",
+           QorIpmiCall<&QorIpmi::executeChassisCtrl>(g_pQorIpmi, QOR_IPMI_FUNCTION_FAILED, Arg(action, 0)));
+  } else {
+    printf("unknown action %s\n", action.c_str());
+    exit(2);
+  }
+  if (action != "load" && action != "fwcoreinit" && action != "fwcoreuninit") printf(" s=%lld\n", (NowMs() - start) / 1000);  // whole seconds of the (virtual) clock
+  fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) Run(argv[i]);
+  return 0;
+}

@@ -1,0 +1,108 @@
+// Start-up of the link in a process of its own: the library found (or not) on LD_LIBRARY_PATH,
+// sleeps on the virtual clock, the stand-in's ledger and leak report read afterwards.
+#include <gtest/gtest.h>
+
+#include "link_test_support.h"
+
+namespace {
+
+using linktest::Count;
+using linktest::RunDriver;
+
+const char kNote[] =
+    "\n\nIMPORTANT NOTE!\nThe QOR is unable to communicate with the BMC. This condition may\n"
+    "occur because of (1) no BMC is present, (2) missing or disfunctional\n"
+    "IPMI-related software components. Many QOR features depend on BMC\n"
+    "connectivity in order to work properly, and you may see failures\nas a result.\n";
+
+TEST(Loader, WithoutTheLibraryTheTableStaysEmptyAndTheNoteIsPrintedOnce) {
+  qortest::TempDir sim("sim");
+  auto r = RunDriver({"load", "fwcoreinit", "slots", "fwcoreuninit"}, "", sim.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("loadHxl=3\n") + kNote + "FwcoreInit=23\nfilled: s=0\nFwcoreUninit=0\n");
+  EXPECT_EQ(Count(r.out, "IMPORTANT NOTE!"), 1u);
+}
+
+TEST(Loader, TheGenerationQueryWithoutTheLibraryGives255AndPrintsItsOwnNote) {
+  qortest::TempDir sim("sim");
+  auto r = RunDriver({"fwcoreinit", "geninfo", "fwcoreuninit"}, "", sim.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("generation=255"), std::string::npos) << r.out;
+  EXPECT_EQ(Count(r.out, "IMPORTANT NOTE!"), 2u);
+}
+
+TEST(Loader, ALibraryLackingTheLastEntryPointIsRefusedAndTheTraceNamesIt) {
+  qortest::TempDir sim("sim");
+  auto r = RunDriver({"-d", "load", "fwcoreinit", "fwcoreuninit"}, "hxl-noretry", sim.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("loadHxl: Failed to load symbol: HXLIPMCommandRetry\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Count(r.out, "Failed to load symbol"), 2u) << r.out;
+  EXPECT_NE(r.out.find("loadHxl=5\n"), std::string::npos);
+  EXPECT_NE(r.out.find("FwcoreInit=23\n"), std::string::npos);
+  EXPECT_EQ(Count(r.out, "IMPORTANT NOTE!"), 1u);
+}
+
+TEST(Loader, StartUpReadsTheGenerationAndShutDownReleasesEveryReply) {
+  qortest::TempDir sim("sim");
+  qorsim::State(sim.path()).setValue(qorsim::kControllerFile, "generation", "9");
+  auto r = RunDriver({"fwcoreinit", "geninfo", "hostname", "fwcoreuninit"}, "hxl", sim.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;  // the sanitizer build fails the run on a leak
+  EXPECT_EQ(r.out,
+            "FwcoreInit=0\ngeneration=9 s=0\ngetHostname=0 encoding=0 text=host-under-test s=0\nFwcoreUninit=0\n");
+  EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{});
+  // Parameter 0xdd has 48 characters: sets 0 to 3.
+  EXPECT_EQ(qorsim::ReadLedger(sim.path(), "hxl.HXLIPMGetSystemInfoParameter").size(), 4u + 2u);
+}
+
+TEST(Loader, TheStandInReportsAReplyThatIsNeverFreed) {
+  qortest::TempDir sim("sim");
+  auto r = RunDriver({"fwcoreinit", "leakreply", "fwcoreuninit"}, "hxl", sim.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{"reply never freed: HXLIPMGetWatchdogTimer"});
+}
+
+struct RetryCase {
+  const char* name;
+  const char* fault;
+  const char* generation;
+  size_t requests;
+  const char* seconds;
+};
+
+class GenerationRetry : public ::testing::TestWithParam<RetryCase> {};
+
+TEST_P(GenerationRetry, TimeOutsAreAskedFourTimesOneSecondApartOtherFailuresOnce) {
+  const RetryCase& c = GetParam();
+  qortest::TempDir sim("sim");
+  qorsim::State(sim.path()).write(qorsim::kFaultsFile, c.fault);
+  auto r = RunDriver({"fwcoreinit", "geninfo", "fwcoreuninit"}, "hxl", sim.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(std::string("generation=") + c.generation + " s=" + c.seconds + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(qorsim::ReadLedger(sim.path(), "hxl.HXLIPMGetSystemInfoParameter").size(), c.requests);
+  EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenerationRetry,
+    ::testing::Values(RetryCase{"FourTimeOuts", "hxl.HXLIPMGetSystemInfoParameter 1.. timeout\n", "255", 4, "4"},
+                      RetryCase{"FourIpmiTimeOuts", "hxl.HXLIPMGetSystemInfoParameter 1.. timeout 3\n", "255", 4, "4"},
+                      // Three time-outs, then the answer: set 0 after 3 s, then sets 1-3.
+                      RetryCase{"ThreeTimeOutsThenAnswer", "hxl.HXLIPMGetSystemInfoParameter 1x3 timeout\n", "14", 7, "3"},
+                      // A completion code is not retried.
+                      RetryCase{"CompletionCode", "hxl.HXLIPMGetSystemInfoParameter 1 cc 0xc1\n", "255", 1, "0"},
+                      // Set 2 fails: the generation is unknown.
+                      RetryCase{"LaterSetFails", "hxl.HXLIPMGetSystemInfoParameter 3 cc 0xcc\n", "255", 3, "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChannelLookup, FourTimeOutsFailAfterFourSleepsAndLaterChannelsAreNotAsked) {
+  qortest::TempDir sim("sim");
+  qorsim::State(sim.path()).write(qorsim::kFaultsFile, "hxl.HXLIPMGetChannelInfo 2x4 timeout\n");
+  auto r = RunDriver({"fwcoreinit", "chan", "fwcoreuninit"}, "hxl", sim.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("rc=11 lan=0 serial=0 s=4\n"), std::string::npos) << r.out;
+  std::vector<std::string> asked;
+  for (const auto& rec : qorsim::ReadLedger(sim.path(), "hxl.HXLIPMGetChannelInfo")) asked.push_back(rec.args);
+  EXPECT_EQ(asked, (std::vector<std::string>{"channel=1", "channel=2", "channel=2", "channel=2", "channel=2"}));
+}
+
+}  // namespace

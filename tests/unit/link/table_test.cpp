@@ -1,0 +1,257 @@
+// The controller interface table in this process, over the stand-in library.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "link_test_support.h"
+#include "qoripmi.h"
+#include "sdr_sel.h"
+
+namespace {
+
+class TableTest : public linktest::SimTest {};
+
+TEST_F(TableTest, StartUpFillsExactlyTheSlotsThisBuildProvides) {
+  ASSERT_EQ(FwcoreInit(), 0u);
+  // System information, generation, device ID, watchdog (0-6), chassis (16, 17), readiness (151),
+  // IPv6 alert destinations (284, 285) and the private data (290). Every other slot, among them
+  // the pass-through (300-307), waits for the areas that build it.
+  const std::set<int> filled = {0, 1, 2, 3, 4, 5, 6, 16, 17, 151, 284, 285, 290};
+  for (int n = 0; n < QOR_IPMI_SLOT_COUNT; ++n) {
+    EXPECT_EQ(QorIpmiSlotValue(g_pQorIpmi, n) != nullptr, filled.count(n) == 1)
+        << "slot " << n << " " << QorIpmiSlotName(n);
+  }
+  EXPECT_STREQ(QorIpmiSlotName(4), "getGenInfo");
+  EXPECT_STREQ(QorIpmiSlotName(301), "KcsPtQorProcessCmd");
+  EXPECT_STREQ(QorIpmiSlotName(152), "");
+  EXPECT_EQ(FwcoreUninit(), 0u);
+  EXPECT_EQ(g_pQorIpmi, nullptr);
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+TEST_F(TableTest, CallsThroughAMissingTableOrSlotReturnTheCallersStatusAndSendNothing) {
+  uint32_t available = 7;
+  EXPECT_EQ(QorIpmiCall<&QorIpmi::KcsPtQorCheckMw>(nullptr, 11, &available), 11u);
+  QorIpmi empty = {};
+  uint8_t generation = 0;
+  EXPECT_EQ(QorIpmiCall<&QorIpmi::getGenInfo>(&empty, 15, &generation), 15u);
+  EXPECT_EQ(available, 7u);
+  EXPECT_TRUE(Ledger("hxl").empty());
+}
+
+TEST_F(TableTest, TheWalkersFollowTheLiveTableAfterTheGenerationQueryDropsItsOwn) {
+  ASSERT_EQ(FwcoreInit(), 0u);
+  QorIpmiPrivateData* live = g_pQorIpmi->pPrivateData;
+  EXPECT_EQ(g_pPrivateData, live);
+  EXPECT_EQ(QorctlGetGeninfo(), 14);
+  EXPECT_EQ(g_pPrivateData, live);
+  EXPECT_EQ(FwcoreUninit(), 0u);
+  EXPECT_EQ(g_pPrivateData, nullptr);
+  EXPECT_EQ(getFirstSDR(nullptr), nullptr);
+  EXPECT_EQ(getNextSDR(nullptr, nullptr), nullptr);
+}
+
+TEST_F(TableTest, UninitTwiceOnlyClearsTheSlotsAgain) {
+  QorIpmi table;
+  QorIpmiInitParams params = {};
+  ASSERT_EQ(QorIpmiInit(&table, &params), 0u);
+  EXPECT_EQ(QorIpmiUninit(&table), 0u);
+  EXPECT_EQ(QorIpmiUninit(&table), 0u);
+  EXPECT_EQ(QorIpmiUninit(nullptr), 4u);
+  for (int n = 0; n < QOR_IPMI_SLOT_COUNT; ++n) EXPECT_EQ(QorIpmiSlotValue(&table, n), nullptr) << n;
+}
+
+TEST_F(TableTest, ShutDownDetachesTheCachesThatAreAttached) {
+  QorIpmi table;
+  QorIpmiInitParams params = {};
+  ASSERT_EQ(QorIpmiInit(&table, &params), 0u);
+  table.pPrivateData->sdrCacheAttached = 1;
+  EXPECT_EQ(attachSelCache(table.pPrivateData), 0u);
+  EXPECT_EQ(attachSelCache(table.pPrivateData), 0u);  // once attached, not again
+  EXPECT_EQ(QorIpmiUninit(&table), 0u);
+  EXPECT_EQ(Ledger("hxl.HXLIPMSELCacheAttach").size(), 1u);
+  EXPECT_EQ(Ledger("hxl.HXLIPMSELCacheDetach").size(), 1u);
+  EXPECT_EQ(Ledger("hxl.HXLIPMSDRCacheDetach").size(), 1u);
+  EXPECT_EQ(detachSdrCache(nullptr), 4u);
+  EXPECT_EQ(detachSelCache(nullptr), 4u);
+}
+
+TEST_F(TableTest, ReadinessReportsAPresentAndReadyController) {
+  QorIpmi table;
+  QorIpmiInitParams params = {};
+  ASSERT_EQ(QorIpmiInit(&table, &params), 0u);
+  uint32_t status = 0x100;
+  EXPECT_EQ(getQorStatus(&table, &status), 0u);
+  EXPECT_EQ(status, 0x10Fu);
+  EXPECT_EQ(qexaPresent, 0x51);
+  EXPECT_EQ(g_IpmiQorRSSA, 0x20u);
+  EXPECT_EQ(getQorType(), 0u);
+  EXPECT_EQ(getSpecificQorType(), 0u);
+  status = 0;
+  EXPECT_EQ(getQorStatus(nullptr, &status), 4u);
+  EXPECT_EQ(status, 0x0Fu);
+  EXPECT_EQ(getQorStatus(&table, nullptr), 4u);
+  QorIpmiUninit(&table);
+}
+
+struct ChannelCase {
+  const char* name;
+  const char* channels;
+  uint8_t lan;
+  uint8_t serial;
+};
+
+class ChannelTest : public linktest::SimTest, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(ChannelTest, TheLookupFindsLanAndSerialChannelsAndSkipsAbsentOnes) {
+  const ChannelCase& c = GetParam();
+  Set("channels", c.channels);
+  QorIpmi table;
+  QorIpmiInitParams params = {};
+  ASSERT_EQ(QorIpmiInit(&table, &params), 0u);
+  uint8_t lan = 99, serial = 99;
+  EXPECT_EQ(getLanChanNumb(table.pPrivateData, &lan), 0u);
+  EXPECT_EQ(getSerialChanNumb(table.pPrivateData, &serial), 0u);
+  EXPECT_EQ(lan, c.lan);
+  EXPECT_EQ(serial, c.serial);
+  uint8_t other = 0;
+  EXPECT_EQ(getPresentChanNumb(table.pPrivateData, &other), 0u);
+  EXPECT_EQ(other, 0x0E);
+  EXPECT_EQ(getSystemChanNumb(table.pPrivateData, &other), 0u);
+  EXPECT_EQ(other, 0x0F);
+  EXPECT_EQ(Ledger("hxl.HXLIPMGetChannelInfo").size(), 7u);  // looked up once per table
+  EXPECT_EQ(getLanChanNumb(nullptr, &lan), 4u);
+  EXPECT_EQ(getLanChanNumb(table.pPrivateData, nullptr), 4u);
+  QorIpmiUninit(&table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelTest,
+                         ::testing::Values(ChannelCase{"LanOn3SerialOn5And6", "3:4 5:5 6:5", 3, 6},
+                                           ChannelCase{"NoChannelAtAll", "", 1, 0},
+                                           ChannelCase{"HighestLanWins", "1:4 2:4 7:4", 7, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TableTest, AFailedChannelLookupIsRepeatedOnTheNextQuery) {
+  Faults("hxl.HXLIPMGetChannelInfo 2 cc 0xc1\n");
+  QorIpmi table;
+  QorIpmiInitParams params = {};
+  ASSERT_EQ(QorIpmiInit(&table, &params), 0u);
+  uint8_t lan = 0;
+  EXPECT_EQ(getLanChanNumb(table.pPrivateData, &lan), 11u);
+  EXPECT_EQ(Ledger("hxl.HXLIPMGetChannelInfo").size(), 2u);
+  EXPECT_EQ(getLanChanNumb(table.pPrivateData, &lan), 0u);
+  EXPECT_EQ(lan, 1);
+  EXPECT_EQ(Ledger("hxl.HXLIPMGetChannelInfo").size(), 9u);
+  QorIpmiUninit(&table);
+}
+
+TEST(StatusTexts, LinkStatusesAndCompletionCodesAtTheirBoundaries) {
+  EXPECT_STREQ(QorIpmiGetStatusStr(0), "Command successful");
+  EXPECT_STREQ(QorIpmiGetStatusStr(3), "Loading of shared library failed");
+  EXPECT_STREQ(QorIpmiGetStatusStr(16), "QEXA absent");
+  EXPECT_STREQ(QorIpmiGetStatusStr(18), "Object Absent");
+  EXPECT_STREQ(QorIpmiGetStatusStr(19), "Unknown status code");
+  EXPECT_STREQ(QorIpmiGetStatusStr(254), "Unknown status code");
+
+  const struct {
+    int code;
+    const char* text;
+  } cases[] = {
+      {0, "Command Completed Normally"},
+      {0x01, "Device specific (OEM) completion code"},
+      {0x7E, "Device specific (OEM) completion code"},
+      {0x7F, "Unknown Completion Code"},
+      {0x80, "Command Specific completion code"},
+      {0xBE, "Command Specific completion code"},
+      {0xBF, "Unknown Completion Code"},
+      {0xC0, "Node Busy"},
+      {0xC3, "Timeout while processing command"},
+      {0xCC, "Invalid data field in Request"},
+      {0xD6, "Parameter is illegal because, sub-function unavailable"},
+      {0xD7, "Unknown Completion Code"},
+      {0xFE, "Unknown Completion Code"},
+      {0xFF, "Unknown Status Code"},
+      {0x100, "Unknown Completion Code"},
+      {-1, "Unknown Completion Code"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(getIpmiCompletionCodeStr(c.code), c.text) << std::hex << c.code;
+}
+
+TEST(LoaderUnit, NullTablesAreRefusedAndUnloadOfANeverOpenedTableDoesNothing) {
+  EXPECT_EQ(loadHxl(nullptr), 4u);
+  unloadHxl(nullptr);
+  HxlFunctionTable table = {};
+  unloadHxl(&table);
+  EXPECT_EQ(table.libraryHandle, nullptr);
+  EXPECT_EQ(QorIpmiInit(nullptr, nullptr), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+class StandInCommandTest : public linktest::SimTableTest {
+ protected:
+  // A request block as the program fills it: type 11, responder 0x20, three zero bytes.
+  static HxlIpmCommandBlock Request(uint8_t netFn, uint8_t command, uint32_t dataBytes, uint32_t responseData) {
+    HxlIpmCommandBlock block = {};
+    block.requestType = 11;
+    block.responderAddress = 0x20;
+    block.requestLength = 2 + dataBytes;
+    block.responseLength = 3 + responseData;
+    block.netFnLun = static_cast<uint8_t>(netFn << 2);
+    block.command = command;
+    return block;
+  }
+  int16_t Send(HxlIpmCommandBlock* request, HxlIpmCommandBlock* response) {
+    return table_.pPrivateData->pHxl->HXLIPMCommand(request, response);
+  }
+};
+
+TEST_F(StandInCommandTest, ARowOfTheCommandTableAnswersAndTheExchangeIsRecorded) {
+  HxlIpmCommandBlock request = Request(0x06, 0x01, 0, 15), response;
+  ASSERT_EQ(Send(&request, &response), 1);
+  EXPECT_EQ(response.ipmiResponseStatus, 0u);
+  EXPECT_EQ(response.ioctlDataStatus, 0u);
+  EXPECT_EQ(response.netFnLun, 0x1C);
+  EXPECT_EQ(response.data[0], 0);     // completion code
+  EXPECT_EQ(response.data[1], 0x20);  // device ID
+  auto records = Ledger("hxl.HXLIPMCommand");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].args, "netfn=0x06 cmd=0x01 app.getdeviceid");
+  EXPECT_EQ(records[0].request, (std::vector<uint8_t>{0x18, 0x01}));
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+TEST_F(StandInCommandTest, MalformedBlocksAndUnknownCommandsAreViolations) {
+  HxlIpmCommandBlock response;
+  HxlIpmCommandBlock badType = Request(0x06, 0x01, 0, 15);
+  badType.requestType = 10;
+  badType.zero[1] = 7;
+  EXPECT_EQ(Send(&badType, &response), 0);
+  HxlIpmCommandBlock badLength = Request(0x06, 0x01, 0, 15);
+  badLength.responderAddress = 0x22;
+  badLength.requestLength = 1;
+  badLength.responseLength = 41;
+  EXPECT_EQ(Send(&badLength, &response), 0);
+  HxlIpmCommandBlock unknown = Request(0x2E, 0x99, 0, 4);
+  EXPECT_EQ(Send(&unknown, &response), 1);
+  EXPECT_EQ(response.data[0], 0xC1);
+  HxlIpmCommandBlock tooShort = Request(0x06, 0x01, 0, 2);  // the device ID has 15 bytes
+  EXPECT_EQ(Send(&tooShort, &response), 1);
+  EXPECT_EQ(Violations(), (std::vector<std::string>{
+                              "HXLIPMCommand protocol violation: requestType=10 non-zero bytes 21-23",
+                              "HXLIPMCommand protocol violation: responder=0x22 requestLength=1 responseLength=41",
+                              "unexpected command netfn=0x2e cmd=0x99 ?",
+                              "HXLIPMCommand response longer than asked: netfn=0x06 cmd=0x01 app.getdeviceid",
+                          }));
+}
+
+TEST_F(StandInCommandTest, EntryPointsWithoutBehaviourFailAndAreReported) {
+  uint32_t status = 0;
+  EXPECT_EQ(table_.pPrivateData->pHxl->HXLIPMGetUserName(0, 2, &status, HXL_TIMEOUT_ARG), nullptr);
+  EXPECT_NE(status, 0u);
+  EXPECT_EQ(Violations(), std::vector<std::string>{"unexpected call: HXLIPMGetUserName"});
+}
+
+}  // namespace
