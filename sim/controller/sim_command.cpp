@@ -9,6 +9,7 @@
 
 #include "sim_fault.h"
 #include "sim_ledger.h"
+#include "sim_sysinfo.h"
 
 namespace qorsim {
 namespace {
@@ -147,6 +148,25 @@ struct Line {
   const char* key;
 };
 
+// Fields that the IPMI system-information parameters ("sysinfo.<pp>") or the chassis status also
+// carry are read through that layer, so getsysinfo and the IPMI reads show one value.
+std::string FieldValue(const State& state, std::string_view key) {
+  if (key == "chassis.power") {
+    std::vector<uint8_t> status = ChassisStatus(state);
+    return !status.empty() && (status[0] & 1) ? "ON" : "OFF";
+  }
+  long param = 0;
+  if (key.substr(0, 8) != "sysinfo." || !ParseNumber("0x" + std::string(key.substr(8)), &param))
+    return ControllerValue(state, key);
+  std::vector<uint8_t> r;
+  const uint8_t p = static_cast<uint8_t>(param);
+  if (p == 0xC5 && SysInfoGet(state, p, 0, 0, 255, &r)) return std::string(r.begin() + 2, r.begin() + 2 + r[1]);
+  if (p == 0xF4 && SysInfoGet(state, p, 0, 0, 2, &r)) return std::to_string(r[1]);
+  std::vector<uint8_t> b = SysInfoStringBuffer(state, p);  // encoding, length, text
+  std::string text(b.begin() + 2, b.begin() + 2 + std::min<size_t>(b[1], b.size() - 2));
+  return text.substr(0, text.find('\0'));
+}
+
 std::string Render(const State& state, std::initializer_list<Line> lines) {
   std::string out;
   for (auto& l : lines) {
@@ -155,7 +175,7 @@ std::string Render(const State& state, std::initializer_list<Line> lines) {
       out += l.label;
     } else {
       char buf[256];
-      snprintf(buf, sizeof buf, "%-24s= %s", l.label, ControllerValue(state, l.key).c_str());
+      snprintf(buf, sizeof buf, "%-24s= %s", l.label, FieldValue(state, l.key).c_str());
       out += buf;
     }
   }
@@ -171,13 +191,13 @@ std::string GetSysInfo(const State& s) {
                     {"MAC Address", "nic.mac"},
                     {"", ""},
                     {"System Information:", ""},
-                    {"System Model", "system.model"},
-                    {"System Revision", "system.revision"},
-                    {"BIOS Version", "bios.version"},
-                    {"Unit Tag", "system.unittag"},
-                    {"Host Name", "system.hostname"},
-                    {"OS Name", "system.os"},
-                    {"Power Status", "system.power"}});
+                    {"System Model", "sysinfo.d1"},
+                    {"System Revision", "sysinfo.f4"},
+                    {"BIOS Version", "sysinfo.01"},
+                    {"Unit Tag", "sysinfo.c5"},
+                    {"Host Name", "sysinfo.02"},
+                    {"OS Name", "sysinfo.04"},
+                    {"Power Status", "chassis.power"}});
 }
 
 std::string GetNicCfg(const State& s) {
@@ -200,9 +220,9 @@ std::string GetNicCfg(const State& s) {
 }
 
 std::string GetVersion(const State& s) {
-  return Render(s, {{"BIOS Version", "bios.version"},
+  return Render(s, {{"BIOS Version", "sysinfo.01"},
                     {"Controller Version", "firmware.version"},
-                    {"Lifecycle Manager Version", "firmware.lcm"}});
+                    {"Controller Build", "firmware.build"}});
 }
 
 constexpr struct {
@@ -233,7 +253,6 @@ bool RunBuiltin(const State& state, std::string_view text, CommandResult* result
 constexpr DefaultValue kDefaults[] = {
     {kControllerFile, "firmware.version", "7.10.30.00"},
     {kControllerFile, "firmware.build", "41"},
-    {kControllerFile, "firmware.lcm", "7.10.30.00"},
     {kControllerFile, "controller.name", "qor-sim"},
     {kControllerFile, "nic.mac", "00:1a:2b:3c:4d:5e"},
     {kControllerFile, "nic.enabled", "1"},
@@ -247,13 +266,6 @@ constexpr DefaultValue kDefaults[] = {
     {kControllerFile, "nic.link", "Yes"},
     {kControllerFile, "nic.speed", "1000 Mb/s"},
     {kControllerFile, "nic.duplex", "Full Duplex"},
-    {kControllerFile, "system.model", "Zelkor Server R9 (simulated)"},
-    {kControllerFile, "system.revision", "I"},
-    {kControllerFile, "system.unittag", "SIM0001"},
-    {kControllerFile, "system.hostname", "host01"},
-    {kControllerFile, "system.os", "VMware ESXi"},
-    {kControllerFile, "system.power", "ON"},
-    {kControllerFile, "bios.version", "2.3.5"},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "nsrun.h"
 #include "scenario_writer.h"
+#include "sim_sysinfo.h"
 
 namespace {
 
@@ -57,6 +58,15 @@ TEST_F(SimCommand, BuiltinsFollowControllerValuesAndRejectOtherWords) {
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.output.find("IP Address              = 10.1.2.3\n"), std::string::npos) << r.output;
   EXPECT_NE(Run("qorctl getversion").output.find("Controller Version      = 7.10.30.00"), std::string::npos);
+
+  // System fields show what the IPMI system-information and chassis reads report.
+  w_.value("sysinfo.02", "myhost").value("sysinfo.c5", "TAG9").value("sysinfo.f4", "7");
+  ASSERT_TRUE(qorsim::ChassisControl(qorsim::State(dir_.path()), 0));  // power down
+  r = Run("qorctl getsysinfo");
+  for (const char* line : {"\nHost Name               = myhost\n", "\nUnit Tag                = TAG9\n",
+                           "\nSystem Revision         = 7\n", "\nPower Status            = OFF"}) {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+  }
 
   struct {
     const char* text;
