@@ -32,7 +32,7 @@ std::string DefaultText(uint8_t parameter) {
     case 0x02: return "host-under-test";
     case 0x03: return "";
     case 0x04: return "VMkernel 8.0.2";
-    case 0xD1: return "Rack Server R740";
+    case 0xD1: return "Corvane Rack Server 2U";
     case 0xDD: return std::string(48, '0');  // the generation byte is put at buffer byte 40
     default: return "";
   }
