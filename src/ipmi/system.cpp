@@ -108,9 +108,10 @@ QorIpmiStatus getSysInfoParamType1(QorIpmiPrivateData* priv, uint8_t parameter, 
   hxl->HXLIPMIFreeGeneric(reply);
 
   const uint32_t length = out[1];
+  const bool capped = parameter == 3 || parameter == 4;
+  if (capped) QOR_TRACE_DEBUG("String Len = 0x%02X\n\n", length);
   uint32_t rest;
-  if ((parameter == 3 || parameter == 4) && length > 62) {
-    QOR_TRACE_DEBUG("String Len = 0x%02X\n\n", length);
+  if (capped && length > 62) {
     rest = kCappedStringRest;
   } else if (length <= 14) {
     TraceHexDump(TRACE_DEBUG, "getSysInfoParamType1 returned data:\n", out, 256);

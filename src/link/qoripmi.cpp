@@ -215,7 +215,8 @@ QorIpmiStatus QorIpmiUninit(QorIpmi* table) {
 }
 
 uint32_t FwcoreInit() {
-  g_pQorIpmi = static_cast<QorIpmi*>(malloc(sizeof(QorIpmi)));
+  // Zero-filled, so that FwcoreUninit finds no private data when the start-up stops early.
+  g_pQorIpmi = static_cast<QorIpmi*>(calloc(1, sizeof(QorIpmi)));
   if (g_pQorIpmi == nullptr) return 12;
   g_pInitParams = static_cast<QorIpmiInitParams*>(calloc(1, sizeof(QorIpmiInitParams)));
   if (g_pInitParams == nullptr) return 12;

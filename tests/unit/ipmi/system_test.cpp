@@ -2,6 +2,8 @@
 // destinations over the stand-in library.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <cstring>
 
 #include "ipmi_system.h"
@@ -220,6 +222,26 @@ TEST_F(SystemTest, ChassisControlSwitchesPowerAndACompletionCodeIsNotRetried) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].args, "control=0");
   EXPECT_EQ(calls[1].result, "status=0xc1");
+}
+
+long long NowSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec;
+}
+
+TEST_F(SystemTest, TimedOutRequestsAreSentFourTimesWithAPauseAfterEach) {
+  Faults("hxl.HXLIPMChassisControl 1.. timeout\nhxl.HXLIPMGetDeviceID 1x2 timeout 3\n");
+  const long long start = NowSeconds();
+  EXPECT_EQ(executeChassisCtrl(&table_, 2), 11u);
+  EXPECT_EQ(NowSeconds() - start, 4);
+  EXPECT_EQ(Ledger("hxl.HXLIPMChassisControl").size(), 4u);
+  // Two time-outs, then the answer; the slave address is asked before every attempt.
+  BmcDeviceIdRecord id;
+  EXPECT_EQ(getBmcInfo(&table_, &id), 0u);
+  EXPECT_EQ(NowSeconds() - start, 6);
+  EXPECT_EQ(Ledger("hxl.HXLIPMGetDeviceID").size(), 3u);
+  EXPECT_EQ(Ledger("hxl.HXLIPMGetBMCSlaveAddress").size(), 1u + 3u);  // one at start-up
 }
 
 TEST_F(SystemTest, SysInfoFailsWithoutALoadedLibrary) {

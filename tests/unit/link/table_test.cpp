@@ -1,6 +1,7 @@
 // The controller interface table in this process, over the stand-in library.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "link_test_support.h"
@@ -175,6 +176,17 @@ TEST(StatusTexts, LinkStatusesAndCompletionCodesAtTheirBoundaries) {
       {-1, "Unknown Completion Code"},
   };
   for (const auto& c : cases) EXPECT_STREQ(getIpmiCompletionCodeStr(c.code), c.text) << std::hex << c.code;
+}
+
+TEST_F(TableTest, ALoadResolvesEveryEntryPointAndAReloadStartsClean) {
+  HxlFunctionTable table;
+  memset(&table, 0x5A, sizeof table);
+  ASSERT_EQ(loadHxl(&table), 0u);
+  const void* const* entries = reinterpret_cast<const void* const*>(&table.HXLIPMIFreeGeneric);
+  for (int i = 0; i < HXL_ENTRY_POINT_COUNT; ++i) EXPECT_NE(entries[i], nullptr) << i;
+  unloadHxl(&table);
+  EXPECT_EQ(table.libraryHandle, nullptr);
+  EXPECT_NE(table.HXLIPMCommand, nullptr);  // the entry points are left as they are
 }
 
 TEST(LoaderUnit, NullTablesAreRefusedAndUnloadOfANeverOpenedTableDoesNothing) {
