@@ -1,9 +1,15 @@
 #include "ipmi_commands.h"
 
 #include "sim_cmdservice.h"
+#include "sim_partition.h"
 #include "sim_sysinfo.h"
 
 namespace qorsim {
+
+// Partition service and reset probe (ipmi_partition.cpp).
+void HandlePartitionService(const State& state, const IpmiRequest& request, IpmiResponse* response);
+void HandleResetProbe(const State& state, const IpmiRequest& request, IpmiResponse* response);
+
 namespace {
 
 // NetFn 0x06 (App), Get Device ID: the 15 bytes of the device identity.
@@ -28,6 +34,8 @@ void HandleCommandService(const State& state, const IpmiRequest& request, IpmiRe
 const IpmiCommandRow kIpmiCommands[] = {
     {0x06, 0x01, "app.getdeviceid", HandleGetDeviceId},
     {kCmdServiceNetFn, kCmdServiceCommand, "cmdservice", HandleCommandService},
+    {0x30, kTavorCommand, "tavor", HandlePartitionService},
+    {0x30, kResetProbeCommand, "resetprobe", HandleResetProbe},
 };
 
 }  // namespace

@@ -1,0 +1,305 @@
+// Host-side partition staging on Linux and the progress copy.
+#include "syscore_copy.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "syscore_tavor.h"
+#include "system.h"
+#include "tracelog.h"
+
+const char SYSCORE_CLEAR_LINE[] =
+    "\r                                                                             \r";
+static_assert(sizeof SYSCORE_CLEAR_LINE == 80, "a carriage return, 77 blanks and a carriage return");
+
+namespace {
+
+// Writes a host tool's command line into the caller's buffer (shown in traces, never run by a shell).
+void NoteCommand(char* command, size_t size, const char* const* argv) {
+  if (command == nullptr || size == 0) return;
+  size_t used = 0;
+  command[0] = '\0';
+  for (int i = 0; argv[i] != nullptr && used + 1 < size; ++i) {
+    int n = snprintf(command + used, size - used, i == 0 ? "%s" : " %s", argv[i]);
+    if (n < 0) break;
+    used += static_cast<size_t>(n);
+  }
+  QOR_TRACE_DEBUG("Running: %s\n", command);
+}
+
+int RunNoted(char* command, size_t size, const char* const* argv, bool discardErrors) {
+  NoteCommand(command, size, argv);
+  return SyscoreRunTool(argv, discardErrors);
+}
+
+// The copy of every member of the family; member names the caller in traces.
+int ProgressCopy(const char* member, const char* source, const char* destination) {
+  if (source == nullptr || destination == nullptr) return 1;
+  FILE* in = fopen(source, "rb+");
+  if (in == nullptr) {
+    QOR_TRACE_DEBUG("%s: cannot open %s: %s\n", member, source, strerror(errno));
+    return 1;
+  }
+  FILE* out = fopen(destination, "wb+");
+  if (out == nullptr) {
+    QOR_TRACE_DEBUG("%s: cannot create %s: %s\n", member, destination, strerror(errno));
+    fclose(in);
+    return 1;
+  }
+  int result = 0;
+  off_t total = -1;
+  if (fseeko(in, 0, SEEK_END) != 0 || (total = ftello(in)) < 0 || fseeko(in, 0, SEEK_SET) != 0) result = 1;
+
+  std::vector<unsigned char> block(SYSCORE_COPY_CHUNK);
+  uint64_t done = 0;
+  while (result == 0) {
+    memset(block.data(), 0, block.size());
+    size_t n = fread(block.data(), 1, block.size(), in);
+    if (n < block.size() && ferror(in)) {
+      QOR_TRACE_DEBUG("%s: read error on %s\n", member, source);
+      result = 1;
+      break;
+    }
+    done += n;
+    if (n > 0 && fwrite(block.data(), 1, n, out) != n) {
+      QOR_TRACE_DEBUG("%s: short write on %s\n", member, destination);
+      result = 1;
+      break;
+    }
+    // An empty source is complete at once.
+    long percent = total > 0 ? static_cast<long>(static_cast<float>(done) / static_cast<float>(total) * 100.0f)
+                             : 100L;
+    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+    QorctlPrintNoNewline("Progress = %ld%c", percent, '%');
+    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+    if (n == 0) break;
+  }
+  // The bytes must be on the device before the caller unmounts it.
+  if (result == 0 && (fflush(out) != 0 || fsync(fileno(out)) != 0)) {
+    QOR_TRACE_DEBUG("%s: flush of %s failed: %s\n", member, destination, strerror(errno));
+    result = 1;
+  }
+  if (fclose(out) != 0) result = 1;
+  fclose(in);
+  return result;
+}
+
+// Tries the attempts of a staging copy, each after the wait; 0 as soon as one copied.
+int CopyAttempts(const char* source, const char* name) {
+  int rc = 1;
+  for (uint32_t attempt = 0; attempt < SYSCORE_COPY_ATTEMPTS; ++attempt) {
+    OSSleep(SYSCORE_COPY_WAIT_MS);
+    char command[SYSCORE_COMMAND_ROOM] = {};
+    rc = Syscore_CopyFileToLocal(command, source, name);
+    if (rc != 1) break;
+  }
+  return rc != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int Syscore_CopyFileWithStatus(const char* source, const char* destination) {
+  return ProgressCopy("Syscore_CopyFileWithStatus", source, destination);
+}
+int XMLCopyFileWithStatus(const char* source, const char* destination) {
+  return ProgressCopy("XMLCopyFileWithStatus", source, destination);
+}
+int CopyFileWithStatus_SECUPD(const char* source, const char* destination) {
+  return ProgressCopy("CopyFileWithStatus_SECUPD", source, destination);
+}
+int CopyFileWithStatus(const char* source, const char* destination) {
+  return ProgressCopy("CopyFileWithStatus", source, destination);
+}
+int hwinCopyFileWithStatus(const char* source, const char* destination) {
+  return ProgressCopy("hwinCopyFileWithStatus", source, destination);
+}
+
+int SyscoreFindLabelledDevice(const char* directory, const char* label, char* devicePath, size_t devicePathSize) {
+  if (directory == nullptr || label == nullptr || devicePath == nullptr || devicePathSize == 0) return 1;
+  DIR* dir = opendir(directory);
+  if (dir == nullptr) return 1;
+  int result = 1;
+  while (struct dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (strlen(name) < 3 || strncmp(name, "sd", 2) != 0) continue;
+    int n = snprintf(devicePath, devicePathSize, "%s/%s", directory, name);
+    if (n < 0 || static_cast<size_t>(n) >= devicePathSize) continue;
+    int fd = open(devicePath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (lseek(fd, SYSCORE_LABEL_OFFSET, SEEK_SET) != static_cast<off_t>(SYSCORE_LABEL_OFFSET)) {
+      close(fd);
+      break;  // a failed seek ends the search
+    }
+    char field[SYSCORE_LABEL_LENGTH];
+    ssize_t got = read(fd, field, sizeof field);
+    close(fd);
+    if (got == static_cast<ssize_t>(sizeof field) && memcmp(field, label, sizeof field) == 0) {
+      result = 0;
+      break;
+    }
+  }
+  closedir(dir);
+  if (result != 0) devicePath[0] = '\0';
+  return result;
+}
+
+bool SyscoreMountPointIsOurs(const char* path) {
+  struct stat st;
+  if (path == nullptr || lstat(path, &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == 0;
+}
+
+int SyscoreMakeMountPoint(const char* path) {
+  if (path == nullptr) return 1;
+  if (mkdir(path, 0700) == 0) return SyscoreMountPointIsOurs(path) ? 0 : 1;
+  if (errno == EEXIST && SyscoreMountPointIsOurs(path)) return 0;
+  QOR_TRACE_ERROR("Refusing mount point %s: not a directory owned by root\n", path);
+  return 1;
+}
+
+void SyscoreRemoveMountPoint(const char* path) {
+  if (!SyscoreMountPointIsOurs(path)) return;
+  if (rmdir(path) != 0) QOR_TRACE_DEBUG("rmdir %s: %s\n", path, strerror(errno));
+}
+
+int SyscoreRunTool(const char* const* argv, bool discardErrors) {
+  if (argv == nullptr || argv[0] == nullptr) return -1;
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (discardErrors) {
+      int fd = open("/dev/null", O_WRONLY);
+      if (fd >= 0) {
+        dup2(fd, STDERR_FILENO);
+        if (fd != STDERR_FILENO) close(fd);
+      }
+    }
+    execvp(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int SyscoreUnmount(const char* mountPoint, char* command, size_t commandSize) {
+  const char* plain[] = {"umount", mountPoint, nullptr};
+  if (RunNoted(command, commandSize, plain, true) == 0) return 0;
+  const char* lazy[] = {"umount", "-lf", mountPoint, nullptr};
+  return RunNoted(command, commandSize, lazy, true) == 0 ? 0 : 1;
+}
+
+int Syscore_CopyFileToLocal(char* command, const char* source, const char* name) {
+  const size_t commandSize = command != nullptr ? SYSCORE_COMMAND_ROOM : 0;
+  if (source == nullptr || name == nullptr) return 1;
+  char device[SYSCORE_PATH_ROOM] = {};
+  if (SyscoreFindLabelledDevice(SYSCORE_DEVICE_DIR, SYSCORE_LABEL_QORCTL, device, sizeof device) != 0) {
+    QOR_TRACE_DEBUG("No device labelled %s\n", SYSCORE_LABEL_QORCTL);
+    SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
+    return 1;
+  }
+  // A mount point that is not ours is left untouched: no mount, unmount or removal on it.
+  if (SyscoreMakeMountPoint(SYSCORE_MOUNT_POINT) != 0) return 1;
+
+  int result = 1;
+  const char* mountArgs[] = {"mount", device, SYSCORE_MOUNT_POINT, nullptr};
+  if (RunNoted(command, commandSize, mountArgs, false) == 0) {
+    const std::string destination = std::string(SYSCORE_MOUNT_POINT) + "/" + name;
+    // Paths that do not fit the 100-byte buffers are left to the host's copy tool.
+    bool fits = destination.size() < SYSCORE_PATH_ROOM && strlen(source) < SYSCORE_PATH_ROOM;
+    int copied = fits ? Syscore_CopyFileWithStatus(source, destination.c_str()) : 1;
+    if (copied != 0) {
+      const char* cpArgs[] = {"cp", source, destination.c_str(), nullptr};
+      copied = RunNoted(command, commandSize, cpArgs, false) == 0 ? 0 : 1;
+    }
+    if (copied == 0) {
+      sync();
+      SyscoreUnmount(SYSCORE_MOUNT_POINT, command, commandSize);
+      result = 0;
+    }
+  }
+  const char* again[] = {"umount", SYSCORE_MOUNT_POINT, nullptr};
+  RunNoted(command, commandSize, again, true);
+  SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
+  return result;
+}
+
+int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* beginStatus, uint8_t* createStatus,
+                               uint8_t* attachStatus, uint8_t* session, uint8_t* key, uint8_t* index,
+                               uint8_t* index2) {
+  if (beginStatus == nullptr || createStatus == nullptr || attachStatus == nullptr || session == nullptr ||
+      key == nullptr || index == nullptr || index2 == nullptr) {
+    QOR_TRACE_ASSERT();
+    return 1;
+  }
+  *beginStatus = *createStatus = *attachStatus = SYSCORE_STEP_NOT_TRIED;
+  uint8_t s = 0, k = 0, i = 0, i2 = 1;
+  uint32_t status = 0;
+  *session = s;
+  *key = k;
+  *index = i;
+  *index2 = i2;
+
+  if (syscore_tavorBeginSession(&s, &k, &status) != 0) {
+    *beginStatus = SYSCORE_STEP_FAILED;
+    return 1;
+  }
+  *beginStatus = SYSCORE_STEP_DONE;
+  *session = s;
+  *key = k;
+
+  if (syscore_tavorCreateDynamicPartition(s, k, 0, SYSCORE_LABEL_QORCTL, SYSCORE_PARTITION_SIZE, &status) != 0) {
+    *createStatus = SYSCORE_STEP_FAILED;
+    return 1;
+  }
+  *createStatus = SYSCORE_STEP_DONE;
+
+  if (syscore_tavorGetDynamicPartitionIndexInfo(s, k, &i, &i2, &status) != 0) {
+    QOR_TRACE_DEBUG("Partition index query failed; using %u %u\n", i, i2);
+    i = 0;
+    i2 = 1;
+  }
+  *index = i;
+  *index2 = i2;
+
+  if (syscore_tavorAttachDynamicPartition(s, k, i, i2, &status) != 0) {
+    *attachStatus = SYSCORE_STEP_FAILED;
+    return 1;
+  }
+  *attachStatus = SYSCORE_STEP_DONE;
+
+  int result = CopyAttempts(source, name);
+
+  if (*attachStatus == SYSCORE_STEP_DONE) {
+    syscore_tavorDetachDynamicPartition(s, k, i, i2, &status);
+    *attachStatus = SYSCORE_STEP_NOT_TRIED;
+  }
+  return result;
+}
+
+void ClearTAVORPartitions(uint8_t* beginStatus, uint8_t* createStatus, uint8_t* /*attachStatus*/, uint8_t session,
+                          uint8_t key, uint8_t index, uint8_t index2) {
+  uint32_t status = 0;
+  if (createStatus != nullptr && *createStatus == SYSCORE_STEP_DONE) {
+    syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status);
+    *createStatus = SYSCORE_STEP_NOT_TRIED;
+  }
+  if (beginStatus != nullptr && *beginStatus == SYSCORE_STEP_DONE) {
+    syscore_tavorEndSession(session, key, &status);
+    *beginStatus = SYSCORE_STEP_NOT_TRIED;
+  }
+}
