@@ -1,12 +1,16 @@
 #include "sync.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ipc.h>
 #include <sys/sem.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "nsrun.h"
 #include "ostest.h"
 
 namespace {
@@ -15,7 +19,23 @@ int SemaphoreId(uint32_t key) { return semget(static_cast<key_t>(key), 1, 0); }
 
 int SemaphoreValue(uint32_t key) { return semctl(SemaphoreId(key), 0, GETVAL); }
 
-using OSLockTest = ostest::TraceCapture;
+// The semaphore key is the low 32 bits of the record's address, and heap layouts repeat between test
+// processes (always under the sanitizer's allocator), so lock tests running in parallel processes would
+// share sets. They take turns through a file lock.
+class OSLockTest : public ostest::TraceCapture {
+ protected:
+  void SetUp() override {
+    fd_ = open(qortest::BuildPath("oslock-tests.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    ASSERT_GE(fd_, 0);
+    ASSERT_EQ(flock(fd_, LOCK_EX), 0);
+    ostest::TraceCapture::SetUp();
+  }
+  void TearDown() override {
+    ostest::TraceCapture::TearDown();
+    if (fd_ >= 0) close(fd_);
+  }
+  int fd_ = -1;
+};
 
 TEST_F(OSLockTest, LifeCycle) {
   OSLock* lock = OSLockInit("objmgr");
