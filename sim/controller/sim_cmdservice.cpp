@@ -198,7 +198,8 @@ void Poll(const State& state, Answer& a, const Fault& f) {
 
 void Check(const State& state, Answer& a, const Fault& f) {
   if (ApplyFault(state, a, f, 0)) return;
-  a.r()[1] = ControllerValue(state, "cmdservice.unavailable") == "1" ? 1 : 0;
+  // r[1] = 1: the service answers; r[2] = 1: local configuration is disabled.
+  a.r()[1] = ControllerValue(state, "cmdservice.unavailable") == "1" ? 0 : 1;
   a.r()[2] = ControllerValue(state, "cmdservice.localconfdisable") == "1" ? 1 : 0;
 }
 

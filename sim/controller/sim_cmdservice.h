@@ -24,8 +24,9 @@
 //                  (0xC0, 0xFF), an odd status, or 0 without id (V = 0); for a text or data chunk
 //                  V = 0x7E is the busy marker (the chunk is kept and the sender told to stop)
 //   short N        only the first N response data bytes are sent
-// Controller values: "cmdservice.unavailable" = 1 makes the check report the service unavailable,
-// "cmdservice.localconfdisable" = 1 reports local configuration disabled.
+// Check service (op 3): r[1] = 1 when the service answers (0 with the controller value
+// "cmdservice.unavailable" = 1), r[2] = 1 when local configuration is disabled
+// ("cmdservice.localconfdisable" = 1).
 #pragma once
 #include <cstdint>
 #include <vector>

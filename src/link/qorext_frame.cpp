@@ -33,7 +33,7 @@ QorExtCfgRuling QorExtCfgRuleHeaderRead(uint8_t token, uint32_t libraryStatus) {
   switch (token) {
     case 0x09:
     case 0x16:
-      return {libraryStatus == HXL_STATUS_ABSENT ? kObjectAbsent
+      return {libraryStatus == HXL_STATUS_OBJECT_ABSENT ? kObjectAbsent
               : libraryStatus != 0               ? kFunctionFailed
                                                  : kCommandFailed,
               false, 0};
@@ -50,7 +50,7 @@ QorExtCfgRuling QorExtCfgRuleWrite(uint8_t token, uint32_t libraryStatus) {
     case 0x0E:
     case 0x0F:
     case 0x14:
-      return {libraryStatus == HXL_STATUS_ABSENT ? kSdAbsent : kCommandFailed, false, 0};
+      return {libraryStatus == HXL_STATUS_OBJECT_ABSENT ? kSdAbsent : kCommandFailed, false, 0};
     case QOREXT_TOKEN_KEEP_CC:
       if (KeptRange(libraryStatus)) return {0, true, static_cast<uint8_t>(libraryStatus & 0xFF)};
       return {kCommandFailed, false, 0};

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "hxl_api.h"
+
 // The 5-byte header at offset 0 of every parameter block, little-endian.
 struct QorExtCfgHeader {
   uint16_t length;      // total bytes of the block, these 5 included
@@ -22,10 +24,7 @@ constexpr uint32_t QorExtCfgNextChunk(uint32_t remaining) {
 }
 
 // Library statuses the transport tests.
-constexpr uint32_t HXL_STATUS_TIMEOUT = 0x10C3;
-constexpr uint32_t HXL_STATUS_TIMEOUT_SHORT = 3;
-constexpr uint32_t HXL_STATUS_ABSENT = 0x10CB;
-constexpr bool HxlStatusIsTimeout(uint32_t s) { return s == HXL_STATUS_TIMEOUT || s == HXL_STATUS_TIMEOUT_SHORT; }
+constexpr bool HxlStatusIsTimeout(uint32_t s) { return s == HXL_STATUS_TIMEOUT || s == HXL_STATUS_TIMEOUT_IPMI; }
 
 // Tokens the transport treats specially.
 constexpr uint8_t QOREXT_TOKEN_LOG = 0x15;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ipmi_system.h"
+#include "kcspt_table.h"
 #include "sdr_sel.h"
 #include "seltext/seltext.h"
 #include "system.h"
@@ -116,6 +117,7 @@ void fillSlots(QorIpmi* t) {
   t->getQorStatus = getQorStatus;
   t->getPetIpv6AlertDest = getPetIpv6AlertDest;
   t->setPetIpv6AlertDest = setPetIpv6AlertDest;
+  KcsPtFillSlots(t);
 }
 
 QorIpmiStatus initReturn(QorIpmiStatus rc) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "linux/hxl.h"
+#include "logcache.h"
 
 typedef uint32_t QorIpmiStatus;
 
@@ -453,6 +454,10 @@ struct QorIpmiPrivateData {
   uint8_t presentChannel;
   uint8_t systemChannel;
   // The configuration layer's group caches, log caches and status words follow here.
+  uint32_t traceLogCacheValid;
+  LogLineCache traceLogCache;
+  uint32_t qorLogCacheValid;
+  LogLineCache qorLogCache;
   uint32_t controllerStatus;
   uint32_t lastExtCfgStatus;
 };

@@ -234,10 +234,15 @@ TEST_F(PassThruTest, ProxyFormsUseTheirOwnOperations) {
 }
 
 TEST_F(PassThruTest, CheckServiceAndExitStatusFailures) {
+  // The out value is 0 when the service answers (r[1] = 1), 1 when it does not.
   uint32_t available = 9;
   EXPECT_EQ(KcsPtLinkCheckMw(Link(), &available), 0u);
-  EXPECT_EQ(available, 1u);
+  EXPECT_EQ(available, 0u);
   EXPECT_EQ(localconfdisable, 0u);
+  sim.value("cmdservice.unavailable", "1");
+  EXPECT_EQ(KcsPtLinkCheckMw(Link(), &available), 0u);
+  EXPECT_EQ(available, 1u);
+  sim.value("cmdservice.unavailable", "0");
   EXPECT_EQ(Ledger("cmd.check").at(0).request, (std::vector<uint8_t>{3, 2}));
 
   sim.value("cmdservice.localconfdisable", "1");
