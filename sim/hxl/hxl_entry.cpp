@@ -26,7 +26,8 @@ constexpr uint32_t kStatusTransport = 0x10FF;
 constexpr uint32_t kStatusBusy = 0xC0;
 constexpr uint32_t kStatusNoParameter = 0x80;  // parameter not supported
 
-// Reply buffers handed out and not yet freed, with the entry point that made each.
+// Reply buffers handed out and not yet freed, with the entry point that made each; reported when
+// the library is unloaded.
 class ReplyTracker {
  public:
   ~ReplyTracker() {
@@ -54,10 +55,9 @@ class ReplyTracker {
   std::map<void*, std::string> live_;
 };
 
-ReplyTracker& Replies() {
-  static ReplyTracker tracker;
-  return tracker;
-}
+// Built when the library is loaded, so that its unload check runs even when no reply was made.
+ReplyTracker g_replies;
+ReplyTracker& Replies() { return g_replies; }
 
 std::string Hex2(unsigned value) {
   char text[8];

@@ -106,3 +106,48 @@ void unloadHxl(HxlFunctionTable* table) {
   }
   table->libraryHandle = nullptr;
 }
+
+uint32_t HxlRawRequest(HxlFunctionTable* hxl, uint8_t netFn, uint8_t command, const uint8_t* data,
+                       uint32_t dataLength, uint32_t responseDataLength, HxlRawReply* reply, bool secret) {
+  if (reply == nullptr) return 4;
+  memset(reply, 0, sizeof(*reply));
+  if (hxl == nullptr || hxl->HXLIPMCommand == nullptr || (data == nullptr && dataLength != 0) ||
+      dataLength > HXL_MAX_REQUEST_DATA || responseDataLength > HXL_MAX_RESPONSE_DATA) {
+    return 4;
+  }
+  HxlIpmCommandBlock request = {};
+  HxlIpmCommandBlock response = {};
+  request.requestType = HXL_REQUEST_TYPE;
+  request.responderAddress = HXL_RESPONDER_ADDRESS;
+  request.requestLength = 2 + dataLength;
+  request.responseLength = 3 + responseDataLength;
+  request.netFnLun = static_cast<uint8_t>(netFn << 2);
+  request.command = command;
+  if (dataLength != 0) memcpy(request.data, data, dataLength);
+
+  if (secret) {
+    QOR_TRACE_DEBUG("Request message: %u bytes (not shown)\n", request.requestLength);
+  } else {
+    TraceHexDump(TRACE_DEBUG, "Request message:\n", &request.netFnLun, static_cast<int32_t>(request.requestLength));
+  }
+  reply->transport = hxl->HXLIPMCommand(&request, &response);
+  if (secret) {
+    QOR_TRACE_DEBUG("Response message: %u bytes (not shown)\n", request.responseLength);
+  } else {
+    TraceHexDump(TRACE_DEBUG, "Response message:\n", &response.netFnLun, static_cast<int32_t>(request.responseLength));
+  }
+
+  reply->ioctlDataStatus = response.ioctlDataStatus;
+  reply->ipmiResponseStatus = response.ipmiResponseStatus;
+  reply->netFnLun = response.netFnLun;
+  reply->completionCode = response.data[0];
+  memcpy(reply->data, response.data + 1, responseDataLength);
+  reply->good = reply->transport == HXL_COMMAND_WENT_THROUGH && reply->ipmiResponseStatus == 0 &&
+                reply->ioctlDataStatus == 0 && reply->completionCode == 0;
+  if (!reply->good) {
+    QOR_TRACE_DEBUG("HXLIPMCommand result: %d, ipmiResponseStatus: 0x%X, completion code: 0x%02X, "
+                    "ioctlDataStatus: 0x%X\n",
+                    reply->transport, reply->ipmiResponseStatus, reply->completionCode, reply->ioctlDataStatus);
+  }
+  return 0;
+}

@@ -267,3 +267,68 @@ TEST_F(StandInCommandTest, EntryPointsWithoutBehaviourFailAndAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+class RawRequestTest : public linktest::SimTableTest {
+ protected:
+  HxlFunctionTable* hxl() { return table_.pPrivateData->pHxl; }
+};
+
+TEST_F(RawRequestTest, AGoodAnswerIsJudgedAndHoldsOnlyTheBytesAskedFor) {
+  HxlRawReply reply;
+  const uint8_t data[] = {0xAA, 0xBB};
+  ASSERT_EQ(HxlRawRequest(hxl(), 0x06, 0x01, data, sizeof data, 4, &reply), 0u);
+  auto records = Ledger("hxl.HXLIPMCommand");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].request, (std::vector<uint8_t>{0x18, 0x01, 0xAA, 0xBB}));
+  // The device ID has 15 bytes; 4 were asked for, so the stand-in reports the program asked too few.
+  EXPECT_EQ(Violations().size(), 1u);
+  EXPECT_TRUE(reply.good);
+  EXPECT_EQ(reply.netFnLun, 0x1C);
+  EXPECT_EQ(reply.data[0], 0x20);
+  EXPECT_EQ(reply.data[4], 0);
+}
+
+TEST_F(RawRequestTest, TheCommandTableCarriesTheControllerServices) {
+  HxlRawReply reply;
+  const uint8_t probe[] = {0, 0, 0, 0};
+  ASSERT_EQ(HxlRawRequest(hxl(), 0x30, 0xD4, probe, sizeof probe, 29, &reply), 0u);
+  EXPECT_TRUE(reply.good);
+  EXPECT_EQ(reply.data[0] & 1, 1);
+  const uint8_t check[] = {3};  // command service: is it available
+  ASSERT_EQ(HxlRawRequest(hxl(), 0x30, 0xD2, check, sizeof check, 2, &reply), 0u);
+  EXPECT_TRUE(reply.good);
+  std::vector<std::string> args;
+  for (const auto& rec : Ledger("hxl.HXLIPMCommand")) args.push_back(rec.args);
+  EXPECT_EQ(args, (std::vector<std::string>{"netfn=0x30 cmd=0xd4 reset", "netfn=0x30 cmd=0xd2 cmdservice"}));
+  EXPECT_EQ(Ledger("reset.probe").size(), 1u);
+  EXPECT_EQ(Ledger("cmd.check").size(), 1u);
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+TEST_F(RawRequestTest, FailuresOfEachKindAreNotGood) {
+  Faults("hxl.HXLIPMCommand 1 transport\nhxl.HXLIPMCommand 2 timeout\nhxl.HXLIPMCommand 3 busy\n"
+         "hxl.HXLIPMCommand 4 cc 0xc3\n");
+  struct {
+    int16_t transport;
+    uint32_t ipmi;
+    uint8_t cc;
+  } expected[] = {{0, 0, 0}, {1, 3, 0}, {1, 8, 0}, {1, 0, 0xC3}};
+  for (const auto& e : expected) {
+    HxlRawReply reply;
+    ASSERT_EQ(HxlRawRequest(hxl(), 0x06, 0x01, nullptr, 0, 15, &reply), 0u);
+    EXPECT_FALSE(reply.good);
+    EXPECT_EQ(reply.transport, e.transport);
+    EXPECT_EQ(reply.ipmiResponseStatus, e.ipmi);
+    EXPECT_EQ(reply.completionCode, e.cc);
+  }
+  HxlRawReply reply;
+  uint8_t big[HXL_MAX_REQUEST_DATA + 1] = {};
+  EXPECT_EQ(HxlRawRequest(hxl(), 0x06, 0x01, big, sizeof big, 15, &reply), 4u);
+  EXPECT_EQ(HxlRawRequest(hxl(), 0x06, 0x01, nullptr, 0, HXL_MAX_RESPONSE_DATA + 1, &reply), 4u);
+  EXPECT_EQ(HxlRawRequest(nullptr, 0x06, 0x01, nullptr, 0, 15, &reply), 4u);
+  EXPECT_EQ(Ledger("hxl.HXLIPMCommand").size(), 4u);
+}
+
+}  // namespace
