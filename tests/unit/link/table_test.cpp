@@ -301,7 +301,7 @@ TEST_F(RawRequestTest, TheCommandTableCarriesTheControllerServices) {
   EXPECT_TRUE(reply.good);
   std::vector<std::string> args;
   for (const auto& rec : Ledger("hxl.HXLIPMCommand")) args.push_back(rec.args);
-  EXPECT_EQ(args, (std::vector<std::string>{"netfn=0x30 cmd=0xd4 reset", "netfn=0x30 cmd=0xd2 cmdservice"}));
+  EXPECT_EQ(args, (std::vector<std::string>{"netfn=0x30 cmd=0xd4 resetprobe", "netfn=0x30 cmd=0xd2 cmdservice"}));
   EXPECT_EQ(Ledger("reset.probe").size(), 1u);
   EXPECT_EQ(Ledger("cmd.check").size(), 1u);
   EXPECT_EQ(Violations(), std::vector<std::string>{});
