@@ -158,6 +158,7 @@ void SendChunk(const State& state, Answer& a, const Fault& f) {
   if (ApplyFault(state, a, f, 0) && !marked) return;
   Command* cmd = Find(state, a, id);
   if (cmd == nullptr) return;
+  if (offset + n > cmd->length) RecordViolation(state, a.channel + ": text chunk beyond the opened length (" + a.args + ")");
   if (cmd->text.size() < offset + n) cmd->text.resize(offset + n);
   for (uint32_t i = 0; i < n && 6 + i < d.size(); ++i) cmd->text[offset + i] = static_cast<char>(d[6 + i]);
   cmd->received += n;
@@ -189,6 +190,8 @@ void Poll(const State& state, Answer& a, const Fault& f) {
   if (ApplyFault(state, a, f, 0)) return;
   Command* cmd = Find(state, a, id);
   if (cmd == nullptr) return;
+  if (!cmd->ran || offset + n > ReportedSize(cmd->output))
+    RecordViolation(state, a.channel + ": read beyond the reported output (" + a.args + ")");
   for (size_t i = 0; i < 5; ++i) a.r()[1 + i] = At(d, 1 + i);
   for (uint32_t i = 0; i < n && 6 + i < a.r().size(); ++i) {
     size_t at = offset + i;
