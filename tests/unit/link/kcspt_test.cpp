@@ -245,8 +245,10 @@ TEST_F(PassThruTest, CheckServiceAndExitStatusFailures) {
   sim.value("cmdservice.unavailable", "0");
   EXPECT_EQ(Ledger("cmd.check").at(0).request, (std::vector<uint8_t>{3, 2}));
 
-  sim.value("cmdservice.localconfdisable", "1");
+  // r[1] = 0 and r[2] = 1: available all the same, and local configuration disabled.
+  sim.value("cmdservice.unavailable", "1").value("cmdservice.localconfdisable", "1");
   EXPECT_EQ(KcsPtLinkCheckMw(Link(), &available), 0u);
+  EXPECT_EQ(Ledger("cmd.check").back().response[1], 0);
   EXPECT_EQ(available, 0u);
   EXPECT_EQ(localconfdisable, 1u);
 
