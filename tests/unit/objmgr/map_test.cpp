@@ -3,19 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "map.h"
 #include "memmgr.h"
 #include "objmgr.h"
 #include "nsrun.h"
 #include "qoripmi.h"
+#include "tracelog.h"
 
 namespace {
 
-TEST(Map, UninitBeforeInitDoesNothing) {
+TEST(Map, UninitBeforeInitOnlyLogs) {
   ASSERT_EQ(bMapInitialized, 0u);
   ASSERT_EQ(MemMgrInit(), 0u);
+  uint32_t level = traceLogLevel, timestamps = traceLogTimestamps;
+  TraceLogSetLevel(0xFFFFFFFF);
+  TraceLogEnableTimestamps(0);
+  testing::internal::CaptureStdout();
   EXPECT_EQ(MapUninit(), 0u);
+  std::string trace = testing::internal::GetCapturedStdout();
+  TraceLogSetLevel(level);
+  TraceLogEnableTimestamps(timestamps);
+  EXPECT_EQ(trace.rfind("DEBUG: map.cpp [", 0), 0u) << trace;
+  EXPECT_NE(trace.find("]: MAP is not initialized, exiting...\n"), std::string::npos) << trace;
   EXPECT_NE(pMemMgr, nullptr) << "nothing was taken down";
   MemMgrUninit();
 }
