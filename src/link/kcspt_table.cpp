@@ -9,52 +9,58 @@
 
 namespace {
 
-// Dumps the message bytes (from the network-function byte). A secret payload shows as its length.
-void DumpMessage(const char* title, const uint8_t* message, uint32_t length, uint32_t headerBytes, bool secret) {
-  if (!TraceLogEnabled(TRACE_DEBUG)) return;
-  if (!secret || headerBytes >= length) {
-    TraceHexDump(TRACE_DEBUG, title, message, static_cast<int32_t>(length));
-    return;
-  }
-  TraceHexDump(TRACE_DEBUG, title, message, static_cast<int32_t>(headerBytes));
-  QOR_TRACE_DEBUG("%u payload bytes not shown\n", length - headerBytes);
+// The message bytes (network function, command, data) of a request, for QorPrintDebugInfo.
+void PrintDebugRequest(const KcsPtRequest& request) {
+  uint8_t message[2 + sizeof request.data];
+  message[0] = KCSPT_NETFN_LUN;
+  message[1] = KCSPT_COMMAND;
+  std::memcpy(message + 2, request.data, request.dataLength);
+  QorPrintDebugInfo(message, 2 + request.dataLength, 1);
 }
 
+void PrintDebugResponse(const HxlRawReply& raw, uint32_t dataBytes) {
+  uint8_t message[3 + HXL_MAX_RESPONSE_DATA];
+  message[0] = raw.netFnLun;
+  message[1] = KCSPT_COMMAND;
+  message[2] = raw.completionCode;
+  std::memcpy(message + 3, raw.data, dataBytes);
+  QorPrintDebugInfo(message, 3 + dataBytes, 2);
+}
+
+// One exchange through the library's command entry point (HxlRawRequest fills the block, traces
+// and judges it). A secret payload is traced as its header and its length only.
 bool TableExchange(void* context, const KcsPtRequest& request, KcsPtReply* reply) {
   auto* table = static_cast<QorIpmi*>(context);
   QorIpmiPrivateData* priv = table != nullptr ? table->pPrivateData : nullptr;
   HxlFunctionTable* hxl = priv != nullptr ? priv->pHxl : nullptr;
-  if (hxl == nullptr || hxl->HXLIPMCommand == nullptr) return false;
+  uint32_t dataBytes = request.responseLength > 3 ? request.responseLength - 3 : 0;
+  if (dataBytes > HXL_MAX_RESPONSE_DATA) dataBytes = HXL_MAX_RESPONSE_DATA;
 
-  HxlIpmCommandBlock rq{};
-  HxlIpmCommandBlock rs{};
-  rq.requestType = HXL_REQUEST_TYPE;
-  rq.responderAddress = HXL_RESPONDER_ADDRESS;
-  rq.requestLength = 2 + request.dataLength;
-  rq.responseLength = request.responseLength;
-  rq.netFnLun = KCSPT_NETFN_LUN;
-  rq.command = KCSPT_COMMAND;
-  std::memcpy(rq.data, request.data, request.dataLength);
+  // Only exchanges that carry secret bytes (a key chunk sent, a token chunk received) are masked.
+  const bool secretOut = request.secret && request.dataLength > request.headerLength;
+  const bool secretIn = request.secret && request.replyDataAt != 0;
+  if (secretOut && TraceLogEnabled(TRACE_DEBUG)) {
+    TraceHexDump(TRACE_DEBUG, "Request header:\n", request.data, static_cast<int32_t>(request.headerLength));
+    QOR_TRACE_DEBUG("%u payload bytes not shown\n", request.dataLength - request.headerLength);
+  }
+  if (debug_flag != 0) PrintDebugRequest(request);
+  HxlRawReply raw;
+  if (HxlRawRequest(hxl, KCSPT_NETFN_LUN >> 2, KCSPT_COMMAND, request.data, request.dataLength, dataBytes, &raw,
+                    secretOut || secretIn) != 0)
+    return false;
+  if (secretIn && TraceLogEnabled(TRACE_DEBUG)) {
+    TraceHexDump(TRACE_DEBUG, "Response header:\n", raw.data, request.replyDataAt);
+    QOR_TRACE_DEBUG("%u payload bytes not shown\n", dataBytes - request.replyDataAt);
+  }
+  if (debug_flag != 0) PrintDebugResponse(raw, dataBytes);
 
-  DumpMessage("IPMI request", &rq.netFnLun, rq.requestLength, 2 + request.headerLength, request.secret);
-  if (debug_flag != 0) QorPrintDebugInfo(&rq.netFnLun, rq.requestLength, 1);
-  reply->transport = hxl->HXLIPMCommand(&rq, &rs);
-  // Message bytes: netFn, command, completion code, then the response data.
-  uint32_t messageLength = request.responseLength < 2 + sizeof rs.data ? request.responseLength : 2 + sizeof rs.data;
-  uint32_t replyHeader = request.replyDataAt != 0 ? 3u + request.replyDataAt : messageLength;
-  DumpMessage("IPMI response", &rs.netFnLun, messageLength, replyHeader, request.secret);
-  if (debug_flag != 0) QorPrintDebugInfo(&rs.netFnLun, messageLength, 2);
-
-  reply->ioctlStatus = rs.ioctlDataStatus;
-  reply->ipmiStatus = rs.ipmiResponseStatus;
-  reply->cc = rs.data[0];
-  uint32_t dataBytes = messageLength > 3 ? messageLength - 3 : 0;
-  if (dataBytes > KCSPT_REPLY_DATA) dataBytes = KCSPT_REPLY_DATA;
-  std::memcpy(reply->r, rs.data + 1, dataBytes);
-  reply->ok = reply->transport == HXL_COMMAND_WENT_THROUGH && reply->ioctlStatus == 0 && reply->ipmiStatus == 0;
-  if (!reply->ok)
-    QOR_TRACE_DEBUG("HXLIPMCommand result %d, IPMI status %u, cc 0x%02X, ioctl status %u\n", reply->transport,
-                    reply->ipmiStatus, reply->cc, reply->ioctlStatus);
+  reply->transport = raw.transport;
+  reply->ioctlStatus = raw.ioctlDataStatus;
+  reply->ipmiStatus = raw.ipmiResponseStatus;
+  reply->cc = raw.completionCode;
+  std::memcpy(reply->r, raw.data, dataBytes < KCSPT_REPLY_DATA ? dataBytes : KCSPT_REPLY_DATA);
+  // The pass-through judges the completion code itself (a poll answered 0xFF, a refused open).
+  reply->ok = raw.transport == HXL_COMMAND_WENT_THROUGH && raw.ioctlDataStatus == 0 && raw.ipmiResponseStatus == 0;
   return reply->ok;
 }
 
