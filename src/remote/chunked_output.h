@@ -1,0 +1,48 @@
+// Controller output fetched in numbered pieces ("qorctl getfile N" ... "Complete"), the pager of
+// "--more", the exec wrapper with the standard status checks, the decimal reader of size and
+// progress replies, and the job-style export to a file or a remote share.
+#pragma once
+#include <cstdint>
+
+#include "qorctl_status.h"
+#include "transport/xmlhttp.h"
+
+// Screen-line pager over pieces of text. The line counter carries over from one piece to the next.
+struct QorctlPager {
+  int lines = 0;
+  int (*readKey)() = nullptr;  // null: getch
+};
+// Shows one piece line by line, with "[more]" every 23 screen lines; "q" leaves the rest of the
+// piece unshown. The piece is cut at its line feeds in place.
+void QorctlPagePiece(QorctlPager* pager, char* piece);
+
+// 0 when the controller answered "Complete", 1 on failure, 3 when the piece buffer is missing.
+int QorctlTransferOutputByChunks(XmlHttpSession* session, int more);
+
+// Exec (large != 0: the large form) with the standard checks: 0; 1; or the command status.
+int QorctlExportXmlHttpSendCommand(XmlHttpSession** slot, const char* command, char* reply, uint32_t replySize,
+                                   int large);
+
+// Decimal digits, carriage returns and line feeds only: 0 with the value (wrapping at 32 bits), else 2.
+int QorctlExportConvertSTRtoUINT32(const char* text, uint32_t* value);
+
+struct QorctlExportParams {
+  char* command;               // 1024-byte buffer holding the export command; reused afterwards
+  const char* file;            // local file that receives the export
+  const char* item;            // name of the exported thing (QOR930)
+  const char* statusCommand;   // progress of a share export
+  const char* statusCleanup;   // removes the progress state
+  const char* sizeCommand;     // size in bytes of the prepared export
+  const char* pieceCleanup;    // removes the prepared export
+  const char* pieceFormat;     // fetches piece N (one %d)
+  const char* title;           // not used by the operation
+  uint32_t share;              // non-zero: the controller writes to a remote share itself
+};
+constexpr uint32_t kQorctlExportCommandSize = 1024;
+
+// 0 exported; 1 failed (message shown); 2 the probe could not be sent or the piece buffer is
+// missing; 3 no memory at the start.
+int QorctlExportOperation(XmlHttpSession** slot, QorctlExportParams params);
+
+// Percentage of a progress line: 0 while the total is unknown (0), else done x 100 / total.
+long QorctlProgressPercent(uint32_t done, uint32_t total);
