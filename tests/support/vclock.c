@@ -100,3 +100,7 @@ unsigned int sleep(unsigned int s) {
   advance((int64_t)s * 1000000000LL);
   return 0;
 }
+
+/* Total time this process has slept on the virtual clock, for tests that link the clock in and
+ * check the sleeps they expect exactly, without reading real time. */
+long long qor_vclock_slept_ns(void) { return g_offset_ns; }
