@@ -205,7 +205,8 @@ uint8_t Serve(const State& st, const OpInfo& op, std::span<const uint8_t> r, Raw
     }
     for (const char* field : {"label", "size", "kind", "session", "attached"}) Set(st, PartKey(i, field), "");
     Set(st, sessionPart, "");
-    if (st.ok()) unlink(st.path(ImageName(i)).c_str());
+    // The content is kept for the tests as "partitions/<i>.img.deleted".
+    if (st.ok()) ::rename(st.path(ImageName(i)).c_str(), st.path(ImageName(i) + ".deleted").c_str());
   }
   return StartSlow(st, s, op.code);
 }
@@ -274,8 +275,8 @@ void PartitionServiceCheckAtUnload(const State& state) {
   }
 }
 
-std::string PartitionImagePath(const std::string& dir, uint8_t index) {
-  std::string path = dir + "/" + ImageName(index);
+std::string PartitionImagePath(const std::string& dir, uint8_t index, bool deleted) {
+  std::string path = dir + "/" + ImageName(index) + (deleted ? ".deleted" : "");
   struct stat st;
   return stat(path.c_str(), &st) == 0 ? path : "";
 }

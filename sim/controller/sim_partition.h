@@ -4,7 +4,8 @@
 // State file "tavor" (key = value): "next" the next session byte; "session.<s> = <key>" per open
 // session; per partition <i> (its index byte): "part.<i>.label", ".size", ".kind" (ordinary or
 // fwupdate), ".session", ".attached" (0/1); "pending.<s> = <op> <polls left>" while an operation runs.
-// A partition's content is a real FAT16 image, "partitions/<i>.img", made with mkfs.fat at create.
+// A partition's content is a real FAT16 image, "partitions/<i>.img", made with mkfs.fat at create;
+// at delete it is kept as "partitions/<i>.img.deleted" for the tests.
 //
 // Controller values (file "controller"):
 //   tavor.polls = N     slow operations answer completion code 2, then N status polls "2 running"
@@ -52,7 +53,8 @@ RawAnswer ResetProbeAnswer(const State& state, std::span<const uint8_t> request)
 // any presentation still in place.
 void PartitionServiceCheckAtUnload(const State& state);
 
-// Test side: the image file of a partition, "" when there is none.
-std::string PartitionImagePath(const std::string& dir, uint8_t index);
+// Test side: the image file of a partition (deleted: the content it had when it was deleted), ""
+// when there is none.
+std::string PartitionImagePath(const std::string& dir, uint8_t index, bool deleted = false);
 
 }  // namespace qorsim

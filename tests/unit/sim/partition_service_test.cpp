@@ -42,6 +42,7 @@ TEST_F(SimPartitionTest, CreateMakesALabelledFat16Image) {
   EXPECT_EQ(qortest::ReadFile(image).substr(43, 6), "SECUPD");
   EXPECT_EQ(Ask({0x08, s, k, i, 0x00, 0x00, 0x00, 0x00, 0x00}).completionCode, 0);
   EXPECT_EQ(qorsim::PartitionImagePath(dir.path(), i), "");
+  EXPECT_NE(qorsim::PartitionImagePath(dir.path(), i, true), "");
   EXPECT_EQ(Ask({0x01, s, k, 0x00, 0x00}).completionCode, 0);
   qorsim::PartitionServiceCheckAtUnload(sim.state());
   EXPECT_EQ(Violations(), std::vector<std::string>{});
