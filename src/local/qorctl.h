@@ -1,0 +1,45 @@
+// The local front end: root check, back-end start, generation hand-off to the older tools, the
+// single-instance lock, the execution context handed to every local handler, and the local main.
+#pragma once
+#include <cstdint>
+
+#include "qorctl_status.h"
+
+struct ObjMgrInterface;
+struct ObjMgrHandle;
+struct AuthContext;
+
+// Interface type of the local tool.
+constexpr uint32_t QORCTL_INTERFACE_LOCAL = 1;
+
+// Handed to every local handler; handlers read only interfaceType.
+struct QorctlExecutionContext {
+  const ObjMgrInterface* objMgr;
+  ObjMgrHandle* handle;  // from Connect; may be null
+  uint64_t auth01;       // auth words 0 and 1
+  uint32_t auth2;        // auth word 2
+  uint32_t interfaceType;
+  uint32_t auth1;        // auth word 1 again
+};
+
+// The controller generation found at start-up (255 when it cannot be read).
+extern uint8_t generation;
+
+extern const char* const kQorctlPidFile;  // "/var/run/local_qorctl.pid"
+extern const char* const kQorctl5Path;    // the older tools that serve older generations
+extern const char* const kCorvanectlPath;
+
+QorctlStatus LocalQorctlMain(int argc, char** argv);
+QorctlStatus QorctlMain(int argc, char** argv, AuthContext* auth, uint32_t interfaceType);
+
+// 0, 1 (no client interface) or 3 (no memory).
+QorctlStatus QorctlGetExecutionContext(QorctlExecutionContext** out, int argc, char** argv, uint32_t interfaceType);
+// Disconnects the handle and frees the context; returns 1 (null accepted).
+int QorctlFreeExecutionContext(QorctlExecutionContext* context);
+
+// The older tool that replaces this process for a generation, or null when it runs here.
+const char* QorctlHandOffTool(uint8_t generationId);
+
+// Single-instance lock: 0 when this process now owns the pid file, 15 when a live process holds it
+// (message printed), 2 when the file cannot be written (message printed).
+QorctlStatus QorctlTakeInstanceLock(const char* pidFile);

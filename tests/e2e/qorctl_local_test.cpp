@@ -1,0 +1,259 @@
+// qorctl in local mode, end to end: the real binary as root in a private mount namespace, with the
+// stand-in hardware-access library, the virtual clock, the older-tool stand-ins at their fixed
+// paths and a private /var/run for the pid file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host_env.h"
+#include "scenario_writer.h"
+
+namespace {
+
+using qorsim::ReadLedger;
+
+const std::string kNoLocalQor =
+    "ERROR: QORCTL is unable to process the requested subcommand because there is no\nlocal QOR configuration to "
+    "communicate with.\n\nLocal QORCTL subcommand execution requires the following:\n\n 1. A Zurara Virove "
+    "Zozizevira (QOR) must be present on the managed server\n 2. Appropriate managed node software must be "
+    "installed and running on the\n    server\n\n";
+
+struct Local {
+  qortest::TempDir state{"local-state"};
+  qortest::TempDir tools{"local-tools"};
+  qortest::TempDir run{"local-run"};  // bound at /var/run
+  qortest::TempDir scratch{"local-scratch"};
+  qorsim::ScenarioWriter sim{state.path()};
+  bool library = true;
+  int uid = -1;
+
+  Local() { e2e::PlaceRecorders(tools, {"qorctl5", "corvanectl"}); }
+
+  qortest::NsRunResult Run(std::vector<std::string> args) {
+    qortest::NsRunSpec spec;
+    spec.program = qortest::BuildPath("bin/qorctl");
+    spec.argv0 = "qorctl";
+    spec.args = std::move(args);
+    spec.env = e2e::BaseEnv(state.path());
+    spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so") + ":" +
+                       qortest::BuildPath("lib/libqorcmdline.so"));
+    spec.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    if (library) spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
+    spec.mounts = {{"/var/run", run.path()}, {"/opt/zelkor/mgrpak/bin", tools.path()}};
+    spec.scratchDir = scratch.path();
+    spec.uid = uid;
+    spec.gid = uid;
+    spec.timeoutMs = 30000;
+    return qortest::NsRun(spec);
+  }
+  std::vector<std::string> RunTexts() {
+    std::vector<std::string> texts;
+    for (const auto& r : ReadLedger(state.path(), "run.local")) texts.push_back(r.args);
+    return texts;
+  }
+};
+
+TEST(LocalMode, PassThroughRunsTheTextAndMapsTheExitStatus) {
+  Local l;
+  l.sim.command("qorctl getniccfg").output("NIC Enabled = 1\nIP Address = 10.1.2.3").exitStatus(3);
+  auto r = l.Run({"getniccfg"});
+  EXPECT_EQ(r.exitCode, 7) << r.err;  // controller status 3
+  EXPECT_EQ(r.out, "NIC Enabled = 1\nIP Address = 10.1.2.3\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadLedger(l.state.path(), "cmd.check").size(), 1u);
+  auto opens = ReadLedger(l.state.path(), "cmd.open");
+  ASSERT_EQ(opens.size(), 1u);
+  ASSERT_GE(opens[0].request.size(), 3u);
+  EXPECT_EQ(opens[0].request[1] | opens[0].request[2] << 8, 16);  // the text length
+  auto sends = ReadLedger(l.state.path(), "cmd.send");
+  ASSERT_EQ(sends.size(), 1u);
+  const std::string text = "qorctl getniccfg";
+  ASSERT_EQ(sends[0].request.size(), 6 + text.size());
+  EXPECT_EQ(sends[0].request[1], 16);
+  EXPECT_EQ(std::string(sends[0].request.begin() + 6, sends[0].request.end()), text);
+  EXPECT_FALSE(ReadLedger(l.state.path(), "cmd.poll").empty());
+  EXPECT_FALSE(ReadLedger(l.state.path(), "cmd.read").empty());
+  EXPECT_EQ(ReadLedger(l.state.path(), "cmd.exit").size(), 1u);
+  EXPECT_EQ(l.RunTexts(), std::vector<std::string>{text});
+  EXPECT_TRUE(qorsim::ReadViolations(l.state.path()).empty());
+}
+
+TEST(LocalMode, ArgumentsAreBlankWhileTheCommandRunsAndRestoredAfter) {
+  Local l;
+  l.sim.command("qorctl getniccfg -p secret").output("ok");
+  auto r = l.Run({"getniccfg", "-p", "secret"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  // NUL bytes read as '|': the program name, then the blanked texts of their full lengths.
+  EXPECT_EQ(qortest::ReadFile(l.state.file("cmdline.load")), "qorctl|||||||||||||||||||||");
+  EXPECT_EQ(qortest::ReadFile(l.state.file("cmdline.exit")), "qorctl|getniccfg|-p|secret|");
+}
+
+TEST(LocalMode, VersionAloneNeedsNoRootAndNoLibrary) {
+  Local l;
+  l.library = false;
+  l.uid = 65534;
+  auto r = l.Run({"version"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 24), "QORCTL version 10.2.0.0\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(LocalMode, VersionInAnyCaseReachesTheTableRow) {
+  Local l;
+  auto r = l.Run({"VERSION"});
+  EXPECT_EQ(r.exitCode, 4) << r.err;  // the row returns 2
+  EXPECT_EQ(r.out.substr(0, 26), " \nQORCTL version 10.2.0.0\n");
+  EXPECT_EQ(r.out.substr(r.out.size() - 22), "All Rights Reserved\n \n");
+  EXPECT_TRUE(ReadLedger(l.state.path(), "cmd.exit").empty());
+  r = l.Run({"version", "-x"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.err, "ERROR: The specified subcommand does not take any options\n");
+}
+
+const std::string kEquals(79, '=');
+const std::string kDashes(79, '-');
+
+TEST(LocalMode, NoSubcommandPrintsTheBanners) {
+  Local l;
+  auto r = l.Run({});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  size_t usage = r.out.find("QORCTL usage syntax:");
+  size_t remote = r.out.find("Remote QORCTL usage syntax:");
+  ASSERT_NE(usage, std::string::npos);
+  ASSERT_NE(remote, std::string::npos);
+  EXPECT_EQ(r.out.substr(0, 81), "\n" + kEquals + "\n");
+  EXPECT_LT(usage, remote);
+  EXPECT_EQ(r.out.substr(r.out.size() - 83), "\n\n" + kDashes + "\n\n");
+  EXPECT_EQ(r.out.substr(remote - 83, 83), "\n\n" + kDashes + "\n\n");
+  // Without the library only the remote usage stands.
+  l.library = false;
+  r = l.Run({});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.find("QORCTL usage syntax:\n\n qorctl <subcommand>"), std::string::npos);
+  EXPECT_NE(r.out.find("Remote QORCTL usage syntax:"), std::string::npos);
+}
+
+TEST(LocalMode, NonRootIsRefused) {
+  Local l;
+  l.uid = 65534;
+  for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"getniccfg"}}) {
+    auto r = l.Run(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "ERROR: Insufficient privilege level - You do not have\nthe required privileges to run this "
+              "application locally\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(LocalMode, DebugSwitch) {
+  Local l;
+  auto r = l.Run({"-d"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.err, "ERROR: Invalid subcommand specified.\n");
+  l.sim.command("qorctl getniccfg").output("NIC Enabled = 1");
+  r = l.Run({"-d", "getniccfg"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  size_t first = r.out.find("It is recommended to review and cleanup");
+  size_t output = r.out.find("\nNIC Enabled = 1\n");
+  size_t second = r.out.find("It is recommended to review\tand cleanup");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(output, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, output);
+  EXPECT_LT(output, second);
+  EXPECT_NE(r.out.find("DEBUG: qorctl.cpp ["), std::string::npos);  // the trace goes to stdout
+  EXPECT_NE(r.out.find("Qorctl ExitStatus(0)"), std::string::npos);
+  EXPECT_EQ(l.RunTexts(), std::vector<std::string>{"qorctl getniccfg"});
+}
+
+TEST(LocalMode, InnerRemoteWordsAreDropped) {
+  Local l;
+  l.sim.command("qorctl getniccfg").output("x");
+  auto r = l.Run({"--nocertwarn", "getniccfg"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  r = l.Run({"--proxy", "getniccfg"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(l.RunTexts(), (std::vector<std::string>{"qorctl getniccfg", "qorctl getniccfg"}));
+}
+
+TEST(LocalMode, PidFileOfALiveProcessRefusesTheRun) {
+  Local l;
+  qortest::WriteFile(l.run.file("local_qorctl.pid"), std::to_string(getpid()));
+  auto r = l.Run({"getniccfg"});
+  EXPECT_EQ(r.exitCode, 15);
+  EXPECT_EQ(r.out, "\nOne Instance of Local QORCTL is already executing. Exiting the current session.\n\n");
+  EXPECT_TRUE(l.RunTexts().empty());
+  EXPECT_EQ(qortest::ReadFile(l.run.file("local_qorctl.pid")), std::to_string(getpid()));
+}
+
+TEST(LocalMode, StalePidFileIsReplaced) {
+  for (const char* stale : {"999999999", "garbage", ""}) {
+    Local l;
+    l.sim.command("qorctl getniccfg").output("x");
+    qortest::WriteFile(l.run.file("local_qorctl.pid"), stale);
+    auto r = l.Run({"getniccfg"});
+    EXPECT_EQ(r.exitCode, 0) << stale << r.err;
+    std::string pid = qortest::ReadFile(l.run.file("local_qorctl.pid"));
+    EXPECT_NE(pid, stale);
+    EXPECT_GT(std::stol(pid), 0);
+    EXPECT_EQ(pid.find('\n'), std::string::npos);
+    EXPECT_EQ(l.RunTexts().size(), 1u);
+  }
+}
+
+TEST(LocalMode, OlderGenerationsHandOffToTheOlderTools) {
+  const struct {
+    int generation;
+    const char* tool;  // null: runs here
+  } cases[] = {{0, "qorctl5"}, {7, "qorctl5"}, {8, "corvanectl"}, {10, "corvanectl"}, {11, "corvanectl"},
+               {9, nullptr},  {13, nullptr},  {255, nullptr}};
+  for (const auto& c : cases) {
+    Local l;
+    l.sim.value("generation", std::to_string(c.generation));
+    l.sim.value("host", "qorctl5.exit", "5");
+    l.sim.command("qorctl getniccfg -x a").output("here");
+    auto r = l.Run({"getniccfg", "-x", "a"});
+    auto calls = e2e::HostCalls(l.state.path());
+    if (c.tool == nullptr) {
+      EXPECT_EQ(r.exitCode, 0) << c.generation << r.err;
+      EXPECT_EQ(r.out, "here\n");
+      EXPECT_TRUE(calls.empty()) << c.generation;
+    } else {
+      ASSERT_EQ(calls.size(), 1u) << c.generation;
+      EXPECT_EQ(calls[0], (std::vector<std::string>{c.tool, "qorctl", "getniccfg", "-x", "a"}));
+      EXPECT_EQ(r.exitCode, std::string(c.tool) == "qorctl5" ? 5 : 0);  // the older tool's own status
+      EXPECT_TRUE(l.RunTexts().empty());
+    }
+  }
+}
+
+TEST(LocalMode, UnavailableServiceAndMissingLibrary) {
+  Local l;
+  l.sim.value("cmdservice.unavailable", "1");
+  auto r = l.Run({"getniccfg"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "ERROR: Unable to perform requested operation\n");
+  EXPECT_TRUE(l.RunTexts().empty());
+  Local none;
+  none.library = false;
+  r = none.Run({"getniccfg"});
+  EXPECT_EQ(r.exitCode, 1);  // status 16
+  EXPECT_EQ(r.err, kNoLocalQor);
+}
+
+TEST(LocalMode, ControllerOutcomesGiveTheirMessages) {
+  Local l;
+  l.sim.command("qorctl getsel").output("QOR960 : No entries").exitStatus(0);
+  auto r = l.Run({"getsel"});
+  EXPECT_EQ(r.out, "QOR960 : No entries\n");
+  EXPECT_EQ(r.exitCode, 1);  // 201
+  l.sim.fault("cmd.open", qorsim::When::From(1), qorsim::Fault::Refuse, 0xFF);
+  r = l.Run({"getniccfg"});
+  EXPECT_EQ(r.err, "ERROR: Failed to perform the requested operation\n");
+  EXPECT_EQ(r.exitCode, 255);
+}
+
+}  // namespace
