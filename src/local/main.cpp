@@ -6,15 +6,9 @@
 #include "linux/qorctl_lnx.h"
 #include "output.h"
 #include "qorctl.h"
+#include "remote.h"
 #include "tracelog.h"
 #include "version.h"
-
-namespace {
-
-// The remote front end declines every line until it is built: not a remote invocation.
-QorctlStatus RemoteFrontEnd(int /*argc*/, char** /*argv*/) { return QORCTL_NOT_REMOTE; }
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (QorctlOsInit() != 0) {
@@ -40,7 +34,7 @@ int main(int argc, char** argv) {
     QorctlOsUninit();
     return 7;
   }
-  QorctlStatus status = RemoteFrontEnd(argc, args.copy);
+  QorctlStatus status = RemoteQorctlMain(argc, args.copy);
   if (status == QORCTL_NOT_REMOTE) {
     // The local line is the line without an inner "--proxy" or "--nocertwarn" (remote-mode words).
     int count = QorctlArgCount(args.copy);

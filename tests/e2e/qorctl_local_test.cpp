@@ -179,6 +179,15 @@ TEST(LocalMode, InnerRemoteWordsAreDropped) {
   EXPECT_EQ(l.RunTexts(), (std::vector<std::string>{"qorctl getniccfg", "qorctl getniccfg"}));
 }
 
+TEST(LocalMode, RemoteLinesNeverReachTheLocalFrontEnd) {
+  Local l;
+  l.uid = 65534;  // the local front end would refuse a non-root user
+  auto r = l.Run({"-r", "127.0.0.1:1", "-u", "a", "-p", "b", "getniccfg"});
+  EXPECT_EQ(r.err, "ERROR: Unable to connect to QOR at specified IP address.\n");
+  EXPECT_EQ(r.exitCode, 12);
+  EXPECT_TRUE(l.RunTexts().empty());
+}
+
 TEST(LocalMode, PidFileOfALiveProcessRefusesTheRun) {
   Local l;
   qortest::WriteFile(l.run.file("local_qorctl.pid"), std::to_string(getpid()));
