@@ -8,6 +8,7 @@
 
 #include "ipmi_system.h"
 #include "kcspt_table.h"
+#include "qorext.h"
 #include "sdr_sel.h"
 #include "seltext/seltext.h"
 #include "system.h"
@@ -282,6 +283,16 @@ QorIpmiStatus getQorStatus(QorIpmi* table, uint32_t* status) {
   qexaPresent = 0x51;
   g_IpmiQorRSSA = 0x20;
   *status |= 0x0F;
+  return QOR_IPMI_SUCCESS;
+}
+
+QorIpmiStatus getQorInitStatus(QorIpmi* table, uint32_t* out) {
+  if (table == nullptr || out == nullptr) return QOR_IPMI_INVALID_PARAMETER;
+  uint8_t value = 0;
+  uint16_t received = 0;
+  QorIpmiStatus rc = getQorExtCfgParam(table->pPrivateData, 0x1A, 0, sizeof(value), &received, &value);
+  if (rc != 0) return rc;
+  *out = value;
   return QOR_IPMI_SUCCESS;
 }
 

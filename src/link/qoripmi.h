@@ -480,6 +480,8 @@ QorIpmiStatus QorIpmiUninit(QorIpmi* table);
 uint8_t QorctlGetGeninfo();
 
 QorIpmiStatus getQorStatus(QorIpmi* table, uint32_t* status);
+// The controller's initialisation status byte (extended configuration 0x1A, index 0).
+QorIpmiStatus getQorInitStatus(QorIpmi* table, uint32_t* out);
 uint32_t getQorType();
 uint32_t getSpecificQorType();
 

@@ -7,6 +7,7 @@
 #include "link_test_support.h"
 #include "qoripmi.h"
 #include "sdr_sel.h"
+#include "sim_extcfg.h"
 
 namespace {
 
@@ -92,6 +93,21 @@ TEST_F(TableTest, ReadinessReportsAPresentAndReadyController) {
   EXPECT_EQ(getQorStatus(nullptr, &status), 4u);
   EXPECT_EQ(status, 0x0Fu);
   EXPECT_EQ(getQorStatus(&table, nullptr), 4u);
+  QorIpmiUninit(&table);
+}
+
+TEST_F(TableTest, TheInitialisationStatusIsOneByteOfTheExtendedConfiguration) {
+  QorIpmi table;
+  QorIpmiInitParams params = {};
+  ASSERT_EQ(QorIpmiInit(&table, &params), 0u);
+  uint32_t out = 99;
+  EXPECT_EQ(getQorInitStatus(&table, &out), 11u);  // no such block: the read fails
+  EXPECT_EQ(out, 99u);
+  ASSERT_TRUE(qorsim::ExtCfgPutRecord(state(), 0x1A, 0, "\x05"));
+  EXPECT_EQ(getQorInitStatus(&table, &out), 0u);
+  EXPECT_EQ(out, 5u);
+  EXPECT_EQ(getQorInitStatus(&table, nullptr), 4u);
+  EXPECT_EQ(getQorInitStatus(nullptr, &out), 4u);
   QorIpmiUninit(&table);
 }
 
