@@ -38,11 +38,12 @@ inline long long NowMs() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// The virtual clock also runs with real time: the sleeps are exact, the rest is small.
-inline void ExpectSlept(long long startMs, long long sleptMs) {
+// The virtual clock also runs with real time: the sleeps are exact, the rest is small (allow for a
+// slow, loaded sanitizer build; every sleep these tests expect is at least a second).
+inline void ExpectSlept(long long startMs, long long sleptMs, long long realAllowanceMs = 900) {
   long long elapsed = NowMs() - startMs;
   EXPECT_GE(elapsed, sleptMs);
-  EXPECT_LT(elapsed, sleptMs + 500);
+  EXPECT_LT(elapsed, sleptMs + realAllowanceMs);
 }
 
 class PassThruTest : public ::testing::Test {

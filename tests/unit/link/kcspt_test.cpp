@@ -193,7 +193,8 @@ TEST_F(PassThruTest, PollBudget) {
   char reply[64];
   long long start = NowMs();
   EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", reply, sizeof reply), 11u);
-  kcspttest::ExpectSlept(start, 3700LL * 50);
+  // 3700 exchanges take real time too; the poll count below pins the sleeps.
+  kcspttest::ExpectSlept(start, 3700LL * 50, 20000);
   EXPECT_EQ(Ledger("cmd.poll").size(), 3700u);
   EXPECT_TRUE(Ledger("cmd.read").empty());
 }

@@ -167,7 +167,7 @@ TEST_F(QorExtTest, TimeOutsAreAskedTenTimesFiveSecondsApart) {
   EXPECT_EQ(getQorExtCfgParam(priv_, 0x20, 0, sizeof buffer, &got, buffer), 11u);
   long long elapsed = NowMs() - start;
   EXPECT_GE(elapsed, 50000);
-  EXPECT_LT(elapsed, 50500);
+  EXPECT_LT(elapsed, 54000);  // an eleventh pause would make it 55 s
   EXPECT_EQ(Ledger("extcfg.get").size(), 10u);
 
   // A write as well; the eleventh attempt is never made, and a later success ends the retries.
