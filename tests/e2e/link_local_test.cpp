@@ -1,0 +1,76 @@
+// The controller link as a user sees it: qorctl in local mode with the hardware-access library
+// missing, incomplete or present (the stand-in), run as root in a private mount namespace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_env.h"
+#include "scenario_writer.h"
+#include "sim_ledger.h"
+
+namespace {
+
+const char kNote[] =
+    "\n\nIMPORTANT NOTE!\nThe QOR is unable to communicate with the BMC. This condition may\n"
+    "occur because of (1) no BMC is present, (2) missing or disfunctional\n"
+    "IPMI-related software components. Many QOR features depend on BMC\n"
+    "connectivity in order to work properly, and you may see failures\nas a result.\n";
+
+// Runs qorctl with the given library folder under lib/ ("" for none) on LD_LIBRARY_PATH.
+qortest::NsRunResult RunQorctl(const std::string& libFolder, const qortest::TempDir& state,
+                               std::vector<std::string> args) {
+  qortest::TempDir run("link-run");
+  qortest::TempDir scratch("link-scratch");
+  qortest::NsRunSpec spec;
+  spec.program = qortest::BuildPath("bin/qorctl");
+  spec.argv0 = "qorctl";
+  spec.args = std::move(args);
+  spec.env = e2e::BaseEnv(state.path());
+  spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
+  spec.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  if (!libFolder.empty()) spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/" + libFolder));
+  spec.mounts = {{"/var/run", run.path()}};
+  spec.scratchDir = scratch.path();
+  spec.timeoutMs = 30000;
+  return qortest::NsRun(spec);
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(LinkLocal, WithoutTheLibraryTheNoteIsPrintedOnceOnStandardOutput) {
+  qortest::TempDir state("link-state");
+  auto r = RunQorctl("", state, {"getniccfg"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, kNote);
+  EXPECT_NE(r.err.find("no\nlocal QOR configuration"), std::string::npos) << r.err;
+}
+
+TEST(LinkLocal, ALibraryLackingAnEntryPointIsRefusedAndTheTraceNamesIt) {
+  qortest::TempDir state("link-state");
+  auto r = RunQorctl("hxl-noretry", state, {"-d", "getniccfg"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Count(r.out, "IMPORTANT NOTE!"), 1u);
+  EXPECT_NE(r.out.find("loadHxl: Failed to load symbol: HXLIPMCommandRetry\n"), std::string::npos) << r.out;
+}
+
+TEST(LinkLocal, AStartUpReadsTheGenerationOnceAndLeavesNoReplyUnfreed) {
+  qortest::TempDir state("link-state");
+  qorsim::ScenarioWriter sim(state.path());
+  sim.value("generation", "14");
+  auto r = RunQorctl("hxl", state, {"getniccfg"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Count(r.out, "IMPORTANT NOTE!"), 0u);
+  size_t generationReads = 0;
+  for (const auto& rec : qorsim::ReadLedger(state.path(), "hxl.HXLIPMGetSystemInfoParameter")) {
+    if (rec.args.rfind("param=0xdd set=0 ", 0) == 0) ++generationReads;
+  }
+  EXPECT_EQ(generationReads, 1u);
+  EXPECT_EQ(qorsim::ReadViolations(state.path()), std::vector<std::string>{});
+}
+
+}  // namespace
