@@ -6,7 +6,7 @@
 
 namespace qorsim::web {
 
-std::string InstallSelfSignedCertificate(SSL_CTX* ctx, const std::string& commonName) {
+std::string InstallSelfSignedCertificate(SSL_CTX* ctx, const std::string& commonName, const std::string& san) {
   EVP_PKEY* key = EVP_EC_gen("P-256");
   X509* cert = X509_new();
   std::string pem;
@@ -23,7 +23,6 @@ std::string InstallSelfSignedCertificate(SSL_CTX* ctx, const std::string& common
     X509V3_CTX v3;
     X509V3_set_ctx_nodb(&v3);
     X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
-    std::string san = "DNS:" + commonName + ",IP:127.0.0.1,IP:::1";
     if (X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, san.c_str())) {
       X509_add_ext(cert, ext, -1);
       X509_EXTENSION_free(ext);

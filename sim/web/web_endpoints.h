@@ -15,6 +15,7 @@
 //   putfile.status / .empty                                 (empty = 1: an empty reply)
 //   logout.rc
 //   cert.cn          common name of the certificate made at start (default localhost)
+//   cert.san         its alternative names (default DNS:<cn>,IP:127.0.0.1,IP:::1)
 // HTTP-level faults come from the core's "faults" file, exchange "web.<endpoint>":
 //   transport: drop the connection; timeout: send one byte of the status line, stall <value> ms
 //   (default 10000), close; busy: 503; refuse: HTTP status <value> (default 403; 302 redirects);

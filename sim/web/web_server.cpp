@@ -147,7 +147,9 @@ int main() {
   signal(SIGPIPE, SIG_IGN);
   State state = State::FromEnv();
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-  std::string pem = InstallSelfSignedCertificate(ctx, state.valueOr("web", "cert.cn", "localhost"));
+  std::string cn = state.valueOr("web", "cert.cn", "localhost");
+  std::string pem =
+      InstallSelfSignedCertificate(ctx, cn, state.valueOr("web", "cert.san", "DNS:" + cn + ",IP:127.0.0.1,IP:::1"));
   if (pem.empty()) {
     fprintf(stderr, "qorsim-web: no certificate\n");
     return 1;

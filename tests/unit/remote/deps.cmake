@@ -14,4 +14,14 @@ target_link_libraries(qortest_oldssl PRIVATE ${CMAKE_DL_LIBS})
 set_target_properties(qortest_oldssl PROPERTIES OUTPUT_NAME ssl SUFFIX ".so.1.0.1e" NO_SONAME ON
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/oldssl)
 
-cmake_language(DEFER CALL add_dependencies qor_remote_tests qorsim-web qor_remote_driver qortest_oldssl qorvclock)
+# The same without one required entry point, which the loader must refuse.
+add_library(qortest_oldssl_incomplete SHARED ${CMAKE_CURRENT_LIST_DIR}/oldssl/oldssl.cc)
+target_compile_definitions(qortest_oldssl_incomplete PRIVATE QORTEST_OLDSSL_INCOMPLETE)
+target_compile_options(qortest_oldssl_incomplete PRIVATE -fno-sanitize=all)
+target_link_options(qortest_oldssl_incomplete PRIVATE -fno-sanitize=all)
+target_link_libraries(qortest_oldssl_incomplete PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(qortest_oldssl_incomplete PROPERTIES OUTPUT_NAME ssl SUFFIX ".so.1.0.1e" NO_SONAME ON
+                      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/oldssl-incomplete)
+
+cmake_language(DEFER CALL add_dependencies qor_remote_tests qorsim-web qor_remote_driver qortest_oldssl
+               qortest_oldssl_incomplete qorvclock)

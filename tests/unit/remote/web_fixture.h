@@ -26,7 +26,10 @@ struct WebRequest {
 
 class SimWeb {
  public:
-  SimWeb() : dir_("web"), scenario_(dir_.path()) {
+  // startValues: "web" values the server reads at start (the certificate's names).
+  explicit SimWeb(const std::vector<std::pair<std::string, std::string>>& startValues = {})
+      : dir_("web"), scenario_(dir_.path()) {
+    for (const auto& [k, v] : startValues) web(k, v);
     int fds[2];
     if (pipe(fds) != 0) abort();
     pid_ = fork();

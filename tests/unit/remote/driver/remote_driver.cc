@@ -2,6 +2,8 @@
 // need a fresh process (the virtual clock preload, a different TLS library on the search path, a
 // read that must not hang). Prints one "name=value" line per result.
 #include <dlfcn.h>
+#include <netdb.h>
+#include <sys/socket.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "system.h"
+#include "tracelog.h"
 #include "transport/xmlhttp.h"
 
 namespace {
@@ -72,9 +75,54 @@ int Stall(const char* host, int port) {
   SSLSocketAddRequestHeaders(sock, "Connection: Keep-Alive\r\n");
   printf("write=%u\n", SSLSocketWrite(sock, nullptr, 0));
   char head[256];
-  printf("headers=%d first=%c\n", SSLSocketReadHttpHeaders(sock, head, sizeof head), head[0]);
+  int rc = SSLSocketReadHttpHeaders(sock, head, sizeof head);
+  printf("headers=%d first=%c\n", rc, head[0]);
   SSLSocketClose(sock);
   UnloadSSLLibrary();
+  return 0;
+}
+
+// Connects with certificate checking on and reports the verdict.
+int Verify(const char* host, int port) {
+  sslCertificateConfig(0, 0);
+  if (LoadSSLLibrary() == 0) return 1;
+  SSLSocket* sock = SSLSocketConnect(host, static_cast<uint16_t>(port), 1000);
+  const char* text = SSLCertErrorStr();
+  printf("connect=%s certerr=%x text=%s\n", sock != nullptr ? "ok" : "failed", sslCertificateError(1, 0),
+         text != nullptr ? text : "(none)");
+  if (sock != nullptr) SSLSocketClose(sock);
+  UnloadSSLLibrary();
+  return 0;
+}
+
+// The address families the resolver gives for a name, in order, once each.
+int Resolve(const char* name) {
+  addrinfo* list = nullptr;
+  if (getaddrinfo(name, "1", nullptr, &list) != 0) return 1;
+  std::string order;
+  for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
+    const char* f = ai->ai_family == AF_INET6 ? "ipv6" : "ipv4";
+    if (order.find(f) == std::string::npos) order += std::string(order.empty() ? "" : " ") + f;
+  }
+  freeaddrinfo(list);
+  printf("%s\n", order.c_str());
+  return 0;
+}
+
+int Tcp(const char* host, int port) {
+  TcpSocket* s = SocketConnect(host, static_cast<uint16_t>(port), 1000);
+  if (s == nullptr) {
+    printf("connect=failed\n");
+    return 0;
+  }
+  sockaddr_storage peer{};
+  socklen_t len = sizeof peer;
+  if (getpeername(s->fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0)
+    printf("connect=unconnected\n");  // an object over a refused connect
+  else
+    printf("connect=ok family=%s\n", peer.ss_family == AF_INET6 ? "ipv6" : peer.ss_family == AF_INET ? "ipv4" : "?");
+  SocketClose(s);
+  free(s);
   return 0;
 }
 
@@ -83,10 +131,14 @@ int Stall(const char* host, int port) {
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (getenv("QORTEST_TRACE") != nullptr) TraceLogSetLevel(0xFF);
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "load") return Load();
   if (mode == "session" && argc == 4) return RunSession(argv[2], atoi(argv[3]));
   if (mode == "stall" && argc == 4) return Stall(argv[2], atoi(argv[3]));
-  fprintf(stderr, "usage: qor_remote_driver load | session HOST PORT | stall HOST PORT\n");
+  if (mode == "verify" && argc == 4) return Verify(argv[2], atoi(argv[3]));
+  if (mode == "tcp" && argc == 4) return Tcp(argv[2], atoi(argv[3]));
+  if (mode == "resolve" && argc == 3) return Resolve(argv[2]);
+  fprintf(stderr, "usage: qor_remote_driver load | resolve NAME | session|stall|verify|tcp HOST PORT\n");
   return 2;
 }

@@ -64,4 +64,6 @@ FORWARD(void, SSL_CTX_set_verify, (void* c, int m, void* cb), (c, m, cb))
 FORWARD(void, SSL_CTX_set_verify_depth, (void* c, int d), (c, d))
 FORWARD(int, X509_STORE_CTX_get_error, (void* s), (s))
 FORWARD(const char*, X509_verify_cert_error_string, (long e), (e))
+#ifndef QORTEST_OLDSSL_INCOMPLETE  // the incomplete build lacks one required entry point
 FORWARD(const char*, X509_get_default_cert_file, (), ())
+#endif

@@ -1,0 +1,171 @@
+// The TLS socket: certificate policy and name checks, read time-outs, header blocks, write limits,
+// and the run-time loading of the TLS library (the system's, and one of the older generation).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "web_fixture.h"
+
+namespace {
+
+using remotetest::SimWeb;
+
+qortest::NsRunResult RunDriver(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                               const std::vector<qortest::NsMount>& mounts = {}) {
+  qortest::NsRunSpec spec;
+  spec.program = qortest::BuildPath("bin/qor_remote_driver");
+  spec.args = args;
+  spec.env = env;
+  spec.mounts = mounts;
+  spec.newNamespace = !mounts.empty();
+  spec.timeoutMs = 60000;
+  return qortest::NsRun(spec);
+}
+
+TEST(TlsSocket, SelfSignedCertificateIsRefusedWithCheckingOnAndAcceptedWithItOff) {
+  SimWeb web;
+  ASSERT_EQ(LoadSSLLibrary(), 1);
+  sslCertificateConfig(0, 0);
+  EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);
+  EXPECT_EQ(sslCertificateError(1, 0), 0xFFFF);
+  ASSERT_NE(SSLCertErrorStr(), nullptr);
+  EXPECT_STREQ(SSLCertErrorStr(), "self-signed certificate");
+  EXPECT_STREQ(xmlSslCertErrStr(), "self-signed certificate");
+  sslCertificateConfig(0, 1);
+  SSLSocket* s = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->host, "127.0.0.1");
+  EXPECT_EQ(s->port, web.port());
+  EXPECT_EQ(SSLSocketClose(s), 0);
+  sslCertificateError(0, 0);
+  EXPECT_EQ(UnloadSSLLibrary(), 1);
+  EXPECT_EQ(pSsl, nullptr);
+  EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);  // not loaded
+}
+
+// With checking on and the stand-in's certificate in the trust store, the name must match too.
+TEST(TlsSocket, CheckingOnVerifiesTheHostName) {
+  struct Case {
+    const char* cn;
+    const char* san;
+    const char* host;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"localhost", nullptr, "127.0.0.1", "connect=ok certerr=0 text=(none)"},
+      {"localhost", nullptr, "localhost", "connect=ok certerr=0 text=(none)"},
+      {"localhost", nullptr, "::1", "connect=ok certerr=0 text=(none)"},
+      {"controller.example", "DNS:controller.example", "127.0.0.1",
+       "connect=failed certerr=ffff text=IP address mismatch"},
+      {"controller.example", "DNS:controller.example", "localhost",
+       "connect=failed certerr=ffff text=hostname mismatch"},
+  };
+  const char* trust = "/etc/ssl/certs/ca-certificates.crt";  // where the default trust file points
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cn) + " " + c.host);
+    std::vector<std::pair<std::string, std::string>> names = {{"cert.cn", c.cn}};
+    if (c.san != nullptr) names.emplace_back("cert.san", c.san);
+    SimWeb web(names);
+    auto r = RunDriver({"verify", c.host, std::to_string(web.port())}, {},
+                       {{trust, web.dir() + "/web-cert.pem"}});
+    EXPECT_EQ(r.out, std::string(c.expect) + "\n") << r.err;
+  }
+}
+
+TEST(TlsSocket, HeaderReadEndsByItsTimeOutWhenTheServerStalls) {
+  for (const char* libPath : {"", "lib/oldssl"}) {
+    SCOPED_TRACE(libPath);
+    SimWeb web;
+    web.fault("discover", qorsim::When::Always(), qorsim::Fault::Timeout, 120000);  // stops by itself
+    std::vector<std::string> env;
+    if (libPath[0] != '\0') env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath(libPath));
+    auto r = RunDriver({"stall", "127.0.0.1", std::to_string(web.port())}, env);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.out.find("headers=0 first=H"), std::string::npos) << r.out << r.err;
+  }
+}
+
+TEST(TlsSocket, HeaderBlocks) {
+  struct Case {
+    std::string raw;
+    int size;
+    int expect;
+  };
+  const Case cases[] = {
+      {"\n\r\n\r\n", 64, 1},  // five bytes end a block
+      {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 64, 1},
+      {"HTTP/1.1 200 OK\r\nX: " + std::string(100, 'a') + "\r\n\r\n", 64, 0},  // fills the buffer
+  };
+  for (const Case& c : cases) {
+    SimWeb web;
+    web.web("discover.raw", c.raw);
+    ASSERT_EQ(LoadSSLLibrary(), 1);
+    sslCertificateConfig(0, 1);
+    SSLSocket* s = SSLSocketConnect("::1", static_cast<uint16_t>(web.port()), 1000);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->host, "[::1]");
+    ASSERT_EQ(SSLSocketSetRequestInfo(s, "GET", "/cgi-bin/discover", "HTTP/1.1"), 1);
+    EXPECT_EQ(SSLSocketWrite(s, nullptr, 0), 0u);
+    std::vector<char> buf(static_cast<size_t>(c.size));
+    EXPECT_EQ(SSLSocketReadHttpHeaders(s, buf.data(), c.size), c.expect);
+    if (c.expect == 1) {
+      EXPECT_EQ(std::string(buf.data()), c.raw);
+    }
+    SSLSocketClose(s);
+    UnloadSSLLibrary();
+  }
+}
+
+TEST(TlsSocket, RequestBlockAndWriteLimits) {
+  SimWeb web;
+  ASSERT_EQ(LoadSSLLibrary(), 1);
+  sslCertificateConfig(0, 1);
+  SSLSocket* s = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(SSLSocketSetRequestInfo(s, "GET", nullptr, "HTTP/1.1"), 0);
+  EXPECT_EQ(SSLSocketSetRequestInfo(s, "GET", std::string(506, 'p').c_str(), "HTTP/1.1"), 0);
+  ASSERT_EQ(SSLSocketSetRequestInfo(s, "POST", "/cgi-bin/exec", "HTTP/1.1"), 1);
+  const std::string start = "POST /cgi-bin/exec HTTP/1.1\r\nUser-Agent: dadado\r\nHost: 127.0.0.1:" +
+                            std::to_string(web.port()) + "\r\n";
+  EXPECT_EQ(std::string(s->request), start);
+  std::string fill(509 - start.size(), 'h');
+  EXPECT_EQ(SSLSocketAddRequestHeaders(s, (fill + "h").c_str()), 0);
+  EXPECT_EQ(SSLSocketAddRequestHeaders(s, fill.c_str()), 1);
+  // Request block plus body at most 131072 bytes.
+  s->request[0] = '\0';
+  std::vector<char> body(kSslSendBufferSize + 1, 'b');
+  EXPECT_EQ(SSLSocketWrite(s, body.data(), kSslSendBufferSize + 1), 0u);
+  EXPECT_EQ(SSLSocketWrite(s, body.data(), kSslSendBufferSize), kSslSendBufferSize);
+  SSLSocketClose(s);
+  UnloadSSLLibrary();
+}
+
+TEST(TlsLibrary, SystemLibraryIsLoadedByItsGenericName) {
+  auto r = RunDriver({"load"});
+  EXPECT_NE(r.out.find("loaded=1\ninit=OPENSSL_init_ssl\nlib=libssl.so"), std::string::npos) << r.out << r.err;
+  EXPECT_EQ(r.out.find("1.0.1e"), std::string::npos) << r.out;
+}
+
+TEST(TlsLibrary, OlderGenerationIsAcceptedAndUsed) {
+  SimWeb web;
+  const std::string env = "LD_LIBRARY_PATH=" + qortest::BuildPath("lib/oldssl");
+  auto r = RunDriver({"load"}, {env});
+  EXPECT_EQ(r.out, "loaded=1\ninit=SSL_library_init\nlib=libssl.so.1.0.1e\nclient_method_lib=libssl.so.1.0.1e\n")
+      << r.err;
+  r = RunDriver({"session", "127.0.0.1", std::to_string(web.port())}, {env});
+  EXPECT_NE(r.out.find("\nlogin=0 "), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.out.find("exec=0 status=0 reply=IPv4 settings:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("logout=0\nuninit=1\n"), std::string::npos) << r.out;
+}
+
+TEST(TlsLibrary, LibraryMissingARequiredEntryPointIsRefused) {
+  const std::string env = "LD_LIBRARY_PATH=" + qortest::BuildPath("lib/oldssl-incomplete");
+  auto r = RunDriver({"load"}, {env});
+  EXPECT_EQ(r.out, "loaded=0\n") << r.err;
+  r = RunDriver({"session", "127.0.0.1", "1"}, {env});
+  EXPECT_EQ(r.out, "init=failed\n") << r.err;
+}
+
+}  // namespace
