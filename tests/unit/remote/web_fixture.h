@@ -29,6 +29,7 @@ class SimWeb {
   // startValues: "web" values the server reads at start (the certificate's names).
   explicit SimWeb(const std::vector<std::pair<std::string, std::string>>& startValues = {})
       : dir_("web"), scenario_(dir_.path()) {
+    signal(SIGPIPE, SIG_IGN);  // a peer that closes must not end the test process
     for (const auto& [k, v] : startValues) web(k, v);
     int fds[2];
     if (pipe(fds) != 0) abort();
