@@ -13,6 +13,7 @@
 #include "scenario_writer.h"
 #include "sim_cmdservice.h"
 #include "sim_ledger.h"
+#include "vclock.h"
 
 namespace kcspttest {
 
@@ -31,19 +32,11 @@ inline bool SimExchange(void* context, const KcsPtRequest& request, KcsPtReply* 
   return reply->ok;
 }
 
-// Milliseconds of the (virtual) monotonic clock.
-inline long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+// Milliseconds slept so far on the virtual clock (no real time in it, so the checks are exact).
+inline long long NowMs() { return qortest::VirtualSleptMs(); }
 
-// The virtual clock also runs with real time: the sleeps are exact, the rest is small (allow for a
-// slow, loaded sanitizer build; every sleep these tests expect is at least a second).
-inline void ExpectSlept(long long startMs, long long sleptMs, long long realAllowanceMs = 900) {
-  long long elapsed = NowMs() - startMs;
-  EXPECT_GE(elapsed, sleptMs);
-  EXPECT_LT(elapsed, sleptMs + realAllowanceMs);
+inline void ExpectSlept(long long startMs, long long sleptMs) {
+  EXPECT_EQ(NowMs() - startMs, sleptMs);
 }
 
 class PassThruTest : public ::testing::Test {

@@ -194,7 +194,7 @@ TEST_F(PassThruTest, PollBudget) {
   long long start = NowMs();
   EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", reply, sizeof reply), 11u);
   // 3700 exchanges take real time too; the poll count below pins the sleeps.
-  kcspttest::ExpectSlept(start, 3700LL * 50, 20000);
+  kcspttest::ExpectSlept(start, 3700LL * 50);
   EXPECT_EQ(Ledger("cmd.poll").size(), 3700u);
   EXPECT_TRUE(Ledger("cmd.read").empty());
 }

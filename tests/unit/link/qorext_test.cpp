@@ -8,17 +8,15 @@
 
 #include "link_test_support.h"
 #include "qorext.h"
+#include "vclock.h"
 #include "qoripmi.h"
 #include "sim_extcfg.h"
 #include "sim_fault.h"
 
 namespace {
 
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+// Milliseconds slept so far on the virtual clock.
+long long NowMs() { return qortest::VirtualSleptMs(); }
 
 class QorExtTest : public linktest::SimTest {
  protected:
@@ -166,8 +164,7 @@ TEST_F(QorExtTest, TimeOutsAreAskedTenTimesFiveSecondsApart) {
   long long start = NowMs();
   EXPECT_EQ(getQorExtCfgParam(priv_, 0x20, 0, sizeof buffer, &got, buffer), 11u);
   long long elapsed = NowMs() - start;
-  EXPECT_GE(elapsed, 50000);
-  EXPECT_LT(elapsed, 54000);  // an eleventh pause would make it 55 s
+  EXPECT_EQ(elapsed, 50000);  // an eleventh pause would make it 55 s
   EXPECT_EQ(Ledger("extcfg.get").size(), 10u);
 
   // A write as well; the eleventh attempt is never made, and a later success ends the retries.
