@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,10 @@ TEST(LocalMode, VersionInAnyCaseReachesTheTableRow) {
   EXPECT_EQ(r.out.substr(0, 26), " \nQORCTL version 10.2.0.0\n");
   EXPECT_EQ(r.out.substr(r.out.size() - 22), "All Rights Reserved\n \n");
   EXPECT_TRUE(ReadLedger(l.state.path(), "cmd.exit").empty());
+  r = l.Run({"-d", "version"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_NE(r.out.find("\n \n"), std::string::npos);
+  EXPECT_NE(r.out.find("Software Version\nQORCTL version 10.2.0.0\n"), std::string::npos);
   r = l.Run({"version", "-x"});
   EXPECT_EQ(r.exitCode, 4);
   EXPECT_EQ(r.err, "ERROR: The specified subcommand does not take any options\n");
@@ -263,6 +268,62 @@ TEST(LocalMode, ControllerOutcomesGiveTheirMessages) {
   r = l.Run({"getniccfg"});
   EXPECT_EQ(r.err, "ERROR: Failed to perform the requested operation\n");
   EXPECT_EQ(r.exitCode, 255);
+}
+
+TEST(LocalMode, FailedExchangesGiveTheFixedMessages) {
+  const struct {
+    const char* exchange;
+    qorsim::Fault::Kind kind;
+    uint32_t value;
+    const char* err;
+    int exit;
+  } cases[] = {
+      {"cmd.poll", qorsim::Fault::Busy, 0, "ERROR: Unable to perform requested operation\n", 7},
+      {"cmd.poll", qorsim::Fault::Transport, 0,
+       "ERROR: Resource currently in use by another process. Please retry again later.\n", 3},
+      {"cmd.open", qorsim::Fault::Refuse, 0xC0, "ERROR: Unable to perform requested operation\n", 192},
+  };
+  for (const auto& c : cases) {
+    Local l;
+    l.sim.command("qorctl getniccfg").output("x");
+    l.sim.fault(c.exchange, qorsim::When::From(1), c.kind, c.value);
+    auto r = l.Run({"getniccfg"});
+    EXPECT_EQ(r.err, c.err) << c.exchange;
+    EXPECT_EQ(r.out, "") << c.exchange;
+    EXPECT_EQ(r.exitCode, c.exit) << c.exchange;
+  }
+}
+
+TEST(LocalMode, UpdateWithoutTimelyAnswerReportsTheJob) {
+  Local l;
+  l.sim.commandGlob("qorctl update *").output("done");
+  l.sim.fault("cmd.poll", qorsim::When::From(1), qorsim::Fault::Busy);
+  auto r = l.Run({"update", "-f", "fw.exe", "-l", "//share/fw.exe"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 51), "QOR987: Firmware update job for fw.exe is initiated");
+  EXPECT_NE(r.out.find("require a manual reboot.\nTo reboot the system  manually"), std::string::npos);
+  r = l.Run({"update", "-f", "fw.exe", "--reboot"});
+  EXPECT_EQ(r.out.substr(0, 52), "QOR1172: Firmware update job for fw.exe is initiated");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(LocalMode, LegacyGetFormPrintsTheValue) {
+  Local l;
+  l.sim.commandGlob("qorctl get Corvane.Info.Name*").output("[Key=Corvane.Info.Name]\nName=abc");
+  auto r = l.Run({"get", "Corvane.Info.Name", "-z", "legacy"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "abc\n");
+  EXPECT_EQ(l.RunTexts(), std::vector<std::string>{"qorctl get Corvane.Info.Name "});
+}
+
+TEST(LocalMode, UnwritablePidFileStopsTheRun) {
+  Local l;
+  std::filesystem::create_directory(l.run.file("local_qorctl.pid"));
+  qortest::WriteFile(l.run.file("local_qorctl.pid/keep"), "");
+  auto r = l.Run({"getniccfg"});
+  EXPECT_EQ(r.err, "ERROR: Unable to perform the requested operation\n");
+  EXPECT_EQ(r.exitCode, 4);  // status 2
+  EXPECT_TRUE(l.RunTexts().empty());
 }
 
 }  // namespace
