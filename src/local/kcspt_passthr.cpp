@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "handlers/kcspt_generichandler.h"
 #include "output.h"
 #include "kcspt_table.h"
 #include "system.h"
@@ -19,6 +20,8 @@ uint32_t SystemLockDownFlag = 0;
 // Rows join as their host-side handlers are built; every other subcommand is passed through.
 const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"version", QorctlVersion, 0x1},
+    {"qorreset", KcsPtQorReset, 0x100},
+    {"qorresetcfg", KcsPtQorReset, 0x100},
     {nullptr, nullptr, 0},
 };
 

@@ -1,0 +1,196 @@
+#include "kcspt_generichandler.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "kcspt_table.h"
+#include "output.h"
+#include "syscore_copy.h"
+#include "syscore_reset.h"
+#include "tracelog.h"
+
+const char KCSPT_RESET_INITIATED[] =
+    "QOR reset operation initiated successfully. It may take a few minutes for the\nQOR to come back online again.";
+const char KCSPT_RESET_DONE[] = "QOR1131: Corvane was successfully reset.";
+
+namespace {
+
+constexpr size_t kCommandSize = 32768;
+constexpr size_t kReplySize = 0x42000;
+constexpr uint32_t kReceiveChunk = 28;
+constexpr char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
+
+struct FreeDeleter {
+  void operator()(char* p) const { free(p); }
+};
+using Buffer = std::unique_ptr<char, FreeDeleter>;
+Buffer Zeroed(size_t size) { return Buffer(static_cast<char*>(calloc(1, size))); }
+
+// "qorctl " + the words joined by single blanks (+ a prefix word when given); false when it does
+// not fit the command buffer.
+bool BuildCommand(const char* prefix, int count, char* const* words, char* out, size_t size) {
+  std::string text = "qorctl";
+  if (prefix != nullptr) text += std::string(" ") + prefix;
+  for (int i = 0; i < count && words[i] != nullptr; ++i) text += std::string(" ") + words[i];
+  if (text.size() >= size) {
+    QOR_TRACE_ERROR("Command line of %zu characters does not fit\n", text.size());
+    return false;
+  }
+  memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// The messages of a failed command; the handler then returns 1.
+void ReportFailure(uint32_t status) {
+  switch (status) {
+    case 11:
+    case 192:
+      QorctlError("Unable to perform requested operation");
+      break;
+    case 193:
+      QorctlError("The specified subcommand is not supported in the interface that is \ncurrently being used");
+      break;
+    case 255:
+      QorctlError("Failed to perform the requested operation");
+      break;
+    default:
+      QorctlError("Unknown error occurred");
+      break;
+  }
+}
+
+// Runs one command text and prints its output; 0 or 1.
+int RunAndPrint(const char* prefix, int count, char* const* words) {
+  Buffer command = Zeroed(kCommandSize);
+  Buffer reply = Zeroed(kReplySize);
+  if (!command || !reply) {
+    QorctlError(kNoMemory);
+    QorctlError("Unknown error occurred");
+    return 1;
+  }
+  if (!BuildCommand(prefix, count, words, command.get(), kCommandSize)) {
+    ReportFailure(11);
+    return 1;
+  }
+  uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
+  if (status != 0) {
+    ReportFailure(status);
+    return 1;
+  }
+  QorctlPrint("%s", reply.get());
+  return 0;
+}
+
+}  // namespace
+
+void MaskWait(uint32_t* count, char** words, uint32_t index) {
+  if (count == nullptr || words == nullptr || index >= *count) return;
+  for (uint32_t i = index; i + 1 < *count; ++i) words[i] = words[i + 1];
+  words[*count - 1] = nullptr;
+  --*count;
+}
+
+QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char** words) {
+  Buffer command = Zeroed(kCommandSize);
+  Buffer reply = Zeroed(kReplySize);
+  if (!command || !reply) {
+    QorctlError(kNoMemory);
+    return 1;
+  }
+  uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
+  bool wait = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (words[i] != nullptr && strcasecmp(words[i], "--wait") == 0) {
+      MaskWait(&n, words, i);
+      wait = true;
+      break;
+    }
+  }
+  if (!BuildCommand(nullptr, static_cast<int>(n), words, command.get(), kCommandSize)) {
+    ReportFailure(11);
+    return 1;
+  }
+  uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
+  if (status == 0) {
+    if (strstr(reply.get(), "ERROR") != nullptr || !wait) {
+      QorctlPrint("%s", reply.get());
+    } else if (syscore_CorvaneStatus() == 0) {
+      QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+      QorctlPrint("%s", KCSPT_RESET_DONE);
+    } else {
+      QorctlPrint("%s", KCSPT_RESET_INITIATED);
+    }
+    return 0;
+  }
+  if (status == 7) {  // the controller went away before it answered: the reset runs
+    QorctlPrint("%s", KCSPT_RESET_INITIATED);
+    return 0;
+  }
+  ReportFailure(status);
+  return 1;
+}
+
+int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
+  FILE* file = path != nullptr ? fopen(path, "wb") : nullptr;
+  if (file == nullptr) {
+    QorctlError("Failed to create file %s", path != nullptr ? path : "");
+    return 1;
+  }
+  uint32_t size = 0;
+  uint8_t id = 0;
+  bool ok = KcsPtRcvFileStartTrans(fileType, &size, &id, nullptr) == 0;
+  uint32_t offset = 0;
+  uint32_t progress = 0;
+  while (ok) {
+    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+    QorctlPrintNoNewline("Progress = %u%%", progress);
+    uint32_t n = size - offset < kReceiveChunk ? size - offset : kReceiveChunk;
+    uint8_t chunk[32] = {};
+    if (KcsPtRcvFileWithStats(fileType, chunk, id, n, offset, nullptr) != 0) {
+      ok = false;
+      break;
+    }
+    // Every byte received, zero bytes included.
+    if (n > 0 && fwrite(chunk, 1, n, file) != n) {
+      QorctlError("Unable to write to specified file");
+      QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+      fclose(file);
+      return 1;
+    }
+    uint32_t received = offset + n;
+    if (received >= size) {
+      if (KcsPtRcvFileEndTrans(fileType, id, n, offset, nullptr) != 0) {
+        ok = false;
+        break;
+      }
+      QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+      if (fclose(file) != 0) {
+        QorctlError("Unable to write to specified file");
+        return 1;
+      }
+      return 0;
+    }
+    progress = static_cast<uint32_t>(100.0f * static_cast<float>(received) / static_cast<float>(size));
+    offset = received;
+  }
+  QorctlError("Unable to perform the requested operation");
+  QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+  fclose(file);  // what was written stays
+  return 1;
+}
+
+int KcsPtGenericHandler(QorctlExecutionContext* /*context*/, int count, char** words) {
+  return RunAndPrint(nullptr, count, words);
+}
+
+int KcsPtGenericHelpHandler(const char* subcommand) {
+  char* words[] = {const_cast<char*>(subcommand != nullptr ? subcommand : ""), nullptr};
+  return RunAndPrint("help", 1, words);
+}
+
+int KcsPtTestKmsConnectivityHelp() { return KcsPtGenericHelpHandler("testkmsconnectivity"); }
