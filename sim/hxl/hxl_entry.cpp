@@ -13,6 +13,7 @@
 #include "sim_extcfg.h"
 #include "sim_fault.h"
 #include "sim_ledger.h"
+#include "sim_sdr.h"
 #include "sim_state.h"
 #include "sim_sysinfo.h"
 
@@ -320,9 +321,28 @@ int32_t HXLIPMSELCacheDetach() {
 
 // Entry points without behaviour yet: a failure answer and an "unexpected call" violation.
 uint32_t HXLIPMGetIPMIVersion() { return UnexpectedRead<uint32_t>("HXLIPMGetIPMIVersion", nullptr); }
-uint8_t* HXLIPMGetSDRHandleList() { return UnexpectedRead<uint8_t*>("HXLIPMGetSDRHandleList", nullptr); }
-uint8_t* HXLIPMGetSDR(uint16_t) { return UnexpectedRead<uint8_t*>("HXLIPMGetSDR", nullptr); }
-uint32_t HXLIPMGetNumSDREntries() { return UnexpectedRead<uint32_t>("HXLIPMGetNumSDREntries", nullptr); }
+// The SDR repository through the library's cache (no status word: null is the failure).
+uint8_t* HXLIPMGetSDRHandleList() {
+  State state = State::FromEnv();
+  Fault fault = qorsim::TakeFault(state, "hxl.HXLIPMGetSDRHandleList");
+  std::vector<uint8_t> list = fault ? std::vector<uint8_t>{} : qorsim::SdrHandleList(state);
+  qorsim::LedgerAppend(state, "hxl.HXLIPMGetSDRHandleList", "", {}, list, fault ? "no list" : "ok");
+  return fault ? nullptr : Replies().make("HXLIPMGetSDRHandleList", list);
+}
+uint8_t* HXLIPMGetSDR(uint16_t handle) {
+  State state = State::FromEnv();
+  std::vector<uint8_t> record;
+  bool found = !qorsim::TakeFault(state, "hxl.HXLIPMGetSDR") && qorsim::SdrByHandle(state, handle, &record);
+  qorsim::LedgerAppend(state, "hxl.HXLIPMGetSDR", "handle=" + std::to_string(handle), {}, record,
+                       found ? "ok" : "no record");
+  return found ? Replies().make("HXLIPMGetSDR", record) : nullptr;
+}
+uint32_t HXLIPMGetNumSDREntries() {
+  State state = State::FromEnv();
+  const uint32_t count = static_cast<uint32_t>(qorsim::SdrRecords(state).size());
+  qorsim::LedgerAppend(state, "hxl.HXLIPMGetNumSDREntries", "count=" + std::to_string(count), {}, {}, "ok");
+  return count;
+}
 uint8_t* HXLIPMGetSDRByIndex(uint16_t) { return UnexpectedRead<uint8_t*>("HXLIPMGetSDRByIndex", nullptr); }
 uint32_t HXLIPMGetNumSELEntries() { return UnexpectedRead<uint32_t>("HXLIPMGetNumSELEntries", nullptr); }
 uint8_t* HXLIPMGetSELEntryByIndex(uint16_t) { return UnexpectedRead<uint8_t*>("HXLIPMGetSELEntryByIndex", nullptr); }

@@ -61,6 +61,15 @@ TEST(Loader, TheStandInReportsAReplyThatIsNeverFreed) {
   EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{"reply never freed: HXLIPMGetWatchdogTimer"});
 }
 
+TEST(Loader, TheRecordAWalkerHandedOutLastGoesBackAtShutDown) {
+  qortest::TempDir sim("sim");
+  qorsim::State(sim.path()).setValue(qorsim::kControllerFile, "sdr", "0100510112 0700510212");
+  auto r = RunDriver({"fwcoreinit", "sdrfirst", "fwcoreuninit"}, "hxl", sim.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("first SDR found"), std::string::npos) << r.out;
+  EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{});
+}
+
 struct RetryCase {
   const char* name;
   const char* fault;

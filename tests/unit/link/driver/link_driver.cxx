@@ -10,6 +10,7 @@
 
 #include "ipmi_system.h"
 #include "qoripmi.h"
+#include "sdr_sel.h"
 #include "tracelog.h"
 
 namespace {
@@ -63,6 +64,8 @@ void Run(const std::string& action) {
     char text[256] = {};
     uint32_t rc = QorIpmiCall<&QorIpmi::getHostname>(g_pQorIpmi, QOR_IPMI_FUNCTION_FAILED, &encoding, text);
     printf("getHostname=%u encoding=%u text=%s", rc, encoding, text);
+  } else if (action == "sdrfirst") {
+    printf("first SDR %s", getFirstSDR(nullptr) != nullptr ? "found" : "none");
   } else if (action == "leakreply") {
     // Takes a reply from the library and never frees it (checks the stand-in's leak report).
     uint32_t status = 0;
