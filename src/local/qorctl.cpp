@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "handlers/tavor_session.h"
 #include "kcspt_passthr.h"
 #include "map.h"
 #include "objmgr.h"
@@ -217,6 +218,8 @@ QorctlStatus LocalQorctlMain(int argc, char** argv) {
     }
     status = QorctlMain(argc, argv, &auth, QORCTL_INTERFACE_LOCAL);
   }
+  // A partition session a handler left open is undone while the controller link still stands.
+  TavorRunPendingCleanup();
   MapUninit();
   return status;
 }

@@ -1,0 +1,58 @@
+// A handler that fails half-way through a partition session: the pending clean-up runs while the
+// controller link stands, and the atexit hook afterwards is harmless.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_env.h"
+#include "scenario_writer.h"
+#include "sim_ledger.h"
+
+namespace {
+
+struct HookRun {
+  qortest::TempDir state{"hook-state"};
+  qorsim::ScenarioWriter sim{state.path()};
+  qortest::NsRunResult Run(const char* mode) {
+    qortest::NsRunSpec spec;
+    spec.program = qortest::BuildPath("bin/probes/exithook_probe");
+    spec.args = {mode};
+    spec.env = e2e::BaseEnv(state.path());
+    spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
+    spec.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
+    spec.newNamespace = false;
+    return qortest::NsRun(spec);
+  }
+  std::vector<std::string> Steps() {
+    std::vector<std::string> steps;
+    for (const auto& r : qorsim::ReadLedger(state.path(), "tavor")) steps.push_back(r.channel.substr(6));
+    return steps;
+  }
+};
+
+TEST(ExitHook, PendingCleanupBeforeTheLinkGoesLeavesNothingOpen) {
+  HookRun h;
+  auto r = h.Run("front");
+  EXPECT_EQ(r.exitCode, 5) << r.err;  // the handler's status, not a crash
+  EXPECT_EQ(r.termSignal, 0);
+  EXPECT_EQ(h.Steps(), (std::vector<std::string>{"begin", "create", "index", "attach", "detach", "delete", "end"}));
+  EXPECT_EQ(qorsim::ReadViolations(h.state.path()), std::vector<std::string>{});
+}
+
+// Without the clean-up before the teardown the hook finds the table gone: it sends nothing and does
+// not crash, and the stand-in reports what was left open.
+TEST(ExitHook, HookAfterTheTeardownIsHarmless) {
+  HookRun h;
+  auto r = h.Run("late");
+  EXPECT_EQ(r.exitCode, 5) << r.err;
+  EXPECT_EQ(r.termSignal, 0);
+  EXPECT_EQ(h.Steps(), (std::vector<std::string>{"begin", "create", "index", "attach"}));
+  std::vector<std::string> v = qorsim::ReadViolations(h.state.path());
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_NE(v[0].find("never ended"), std::string::npos);
+  EXPECT_NE(v[1].find("never deleted"), std::string::npos);
+}
+
+}  // namespace
