@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_env.h"
+#include "partition_env.h"
 #include "scenario_writer.h"
 #include "sim_ledger.h"
 
@@ -15,15 +16,7 @@ struct HookRun {
   qortest::TempDir state{"hook-state"};
   qorsim::ScenarioWriter sim{state.path()};
   qortest::NsRunResult Run(const char* mode) {
-    qortest::NsRunSpec spec;
-    spec.program = qortest::BuildPath("bin/probes/exithook_probe");
-    spec.args = {mode};
-    spec.env = e2e::BaseEnv(state.path());
-    spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
-    spec.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
-    spec.newNamespace = false;
-    return qortest::NsRun(spec);
+    return qortest::NsRun(e2e::LibraryRunSpec(qortest::BuildPath("bin/probes/exithook_probe"), {mode}, state.path()));
   }
   std::vector<std::string> Steps() {
     std::vector<std::string> steps;

@@ -1,5 +1,7 @@
 #include "partition_env.h"
 
+#include "host_env.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -51,17 +53,27 @@ PartitionHost::PartitionHost() {
   sim.value("tavor.present", kPartitionDevice);
 }
 
-qortest::NsRunSpec PartitionHost::Spec(const std::string& program, std::vector<std::string> args) const {
+qortest::NsRunSpec LibraryRunSpec(const std::string& program, std::vector<std::string> args,
+                                  const std::string& stateDir) {
   qortest::NsRunSpec spec;
   spec.program = program;
   spec.args = std::move(args);
-  spec.scratchDir = scratch.path();
+  spec.newNamespace = false;
   spec.timeoutMs = 60000;
   std::string asan = "verify_asan_link_order=0";
   if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-  spec.env = {"PATH=" + tools.path() + ":/usr/sbin:/usr/bin:/sbin:/bin", "QORSIM_DIR=" + state.path(),
-              "LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"),
-              "LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"), "ASAN_OPTIONS=" + asan};
+  spec.env = BaseEnv(stateDir);
+  spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
+  spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
+  spec.env.push_back("ASAN_OPTIONS=" + asan);
+  return spec;
+}
+
+qortest::NsRunSpec PartitionHost::Spec(const std::string& program, std::vector<std::string> args) const {
+  qortest::NsRunSpec spec = LibraryRunSpec(program, std::move(args), state.path());
+  spec.newNamespace = true;
+  spec.scratchDir = scratch.path();
+  spec.env[0] = "PATH=" + tools.path() + ":/usr/sbin:/usr/bin:/sbin:/bin";
   const std::string hostDev = scratch.file("hostdev");
   spec.mounts = {{hostDev, "/dev"}, {"/dev", ""}, {"/tmp", ""}};
   for (const char* node : {"null", "zero", "full", "urandom", "random"})

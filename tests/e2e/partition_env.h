@@ -17,6 +17,11 @@ namespace e2e {
 
 inline constexpr const char* kPartitionDevice = "/dev/sdq";
 
+// A run of a program against the stand-in library: PATH and QORSIM_DIR (BaseEnv), the virtual clock
+// preloaded, the stand-in library on LD_LIBRARY_PATH; in the caller's namespace unless changed.
+qortest::NsRunSpec LibraryRunSpec(const std::string& program, std::vector<std::string> args,
+                                  const std::string& stateDir);
+
 class PartitionHost {
  public:
   PartitionHost();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_env.h"
+#include "partition_env.h"
 #include "scenario_writer.h"
 #include "sim_ledger.h"
 
@@ -29,16 +30,10 @@ struct Reset {
   qorsim::ScenarioWriter sim{state.path()};
 
   qortest::NsRunResult Run(std::vector<std::string> args) {
-    qortest::NsRunSpec spec;
-    spec.program = qortest::BuildPath("bin/qorctl");
+    qortest::NsRunSpec spec = e2e::LibraryRunSpec(qortest::BuildPath("bin/qorctl"), std::move(args), state.path());
     spec.argv0 = "qorctl";
-    spec.args = std::move(args);
-    spec.env = e2e::BaseEnv(state.path());
-    spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
-    spec.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
+    spec.newNamespace = true;
     spec.mounts = {{"/var/run", run.path()}};
-    spec.timeoutMs = 30000;
     return qortest::NsRun(spec);
   }
   std::vector<std::string> Texts() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_env.h"
+#include "partition_env.h"
 #include "scenario_writer.h"
 #include "sim_ledger.h"
 
@@ -20,15 +21,7 @@ struct Receive {
 
   qortest::NsRunResult Run(const std::string& path, const std::string& content, const char* type = "14") {
     sim.state().write(std::string("files/to-host.") + type, content);
-    qortest::NsRunSpec spec;
-    spec.program = qortest::BuildPath("bin/probes/receive_probe");
-    spec.args = {path, type};
-    spec.env = e2e::BaseEnv(state.path());
-    spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
-    spec.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
-    spec.newNamespace = false;
-    return qortest::NsRun(spec);
+    return qortest::NsRun(e2e::LibraryRunSpec(qortest::BuildPath("bin/probes/receive_probe"), {path, type}, state.path()));
   }
   // "off=N" of each data step (the byte counts show in the file content).
   std::vector<std::string> DataSteps() {
