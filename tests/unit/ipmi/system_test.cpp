@@ -2,13 +2,12 @@
 // destinations over the stand-in library.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <cstring>
 
 #include "ipmi_system.h"
 #include "link_test_support.h"
 #include "qoripmi.h"
+#include "vclock.h"
 
 namespace {
 
@@ -224,22 +223,16 @@ TEST_F(SystemTest, ChassisControlSwitchesPowerAndACompletionCodeIsNotRetried) {
   EXPECT_EQ(calls[1].result, "status=0xc1");
 }
 
-long long NowSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec;
-}
-
 TEST_F(SystemTest, TimedOutRequestsAreSentFourTimesWithAPauseAfterEach) {
   Faults("hxl.HXLIPMChassisControl 1.. timeout\nhxl.HXLIPMGetDeviceID 1x2 timeout 3\n");
-  const long long start = NowSeconds();
+  const long long start = qortest::VirtualSleptMs();
   EXPECT_EQ(executeChassisCtrl(&table_, 2), 11u);
-  EXPECT_EQ(NowSeconds() - start, 4);
+  EXPECT_EQ(qortest::VirtualSleptMs() - start, 4000);
   EXPECT_EQ(Ledger("hxl.HXLIPMChassisControl").size(), 4u);
   // Two time-outs, then the answer; the slave address is asked before every attempt.
   BmcDeviceIdRecord id;
   EXPECT_EQ(getBmcInfo(&table_, &id), 0u);
-  EXPECT_EQ(NowSeconds() - start, 6);
+  EXPECT_EQ(qortest::VirtualSleptMs() - start, 6000);
   EXPECT_EQ(Ledger("hxl.HXLIPMGetDeviceID").size(), 3u);
   EXPECT_EQ(Ledger("hxl.HXLIPMGetBMCSlaveAddress").size(), 1u + 3u);  // one at start-up
 }

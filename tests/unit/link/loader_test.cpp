@@ -19,7 +19,7 @@ TEST(Loader, WithoutTheLibraryTheTableStaysEmptyAndTheNoteIsPrintedOnce) {
   qortest::TempDir sim("sim");
   auto r = RunDriver({"load", "fwcoreinit", "slots", "fwcoreuninit"}, "", sim.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, std::string("loadHxl=3\n") + kNote + "FwcoreInit=23\nfilled: s=0\nFwcoreUninit=0\n");
+  EXPECT_EQ(r.out, std::string("loadHxl=3\n") + kNote + "FwcoreInit=23\nfilled: slept=0ms\nFwcoreUninit=0\n");
   EXPECT_EQ(Count(r.out, "IMPORTANT NOTE!"), 1u);
 }
 
@@ -48,7 +48,7 @@ TEST(Loader, StartUpReadsTheGenerationAndShutDownReleasesEveryReply) {
   auto r = RunDriver({"fwcoreinit", "geninfo", "hostname", "fwcoreuninit"}, "hxl", sim.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;  // the sanitizer build fails the run on a leak
   EXPECT_EQ(r.out,
-            "FwcoreInit=0\ngeneration=9 s=0\ngetHostname=0 encoding=0 text=host-under-test s=0\nFwcoreUninit=0\n");
+            "FwcoreInit=0\ngeneration=9 slept=0ms\ngetHostname=0 encoding=0 text=host-under-test slept=0ms\nFwcoreUninit=0\n");
   EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{});
   // Parameter 0xdd has 48 characters: sets 0 to 3.
   EXPECT_EQ(qorsim::ReadLedger(sim.path(), "hxl.HXLIPMGetSystemInfoParameter").size(), 4u + 2u);
@@ -75,7 +75,7 @@ struct RetryCase {
   const char* fault;
   const char* generation;
   size_t requests;
-  const char* seconds;
+  const char* slept;
 };
 
 class GenerationRetry : public ::testing::TestWithParam<RetryCase> {};
@@ -86,17 +86,17 @@ TEST_P(GenerationRetry, TimeOutsAreAskedFourTimesOneSecondApartOtherFailuresOnce
   qorsim::State(sim.path()).write(qorsim::kFaultsFile, c.fault);
   auto r = RunDriver({"fwcoreinit", "geninfo", "fwcoreuninit"}, "hxl", sim.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find(std::string("generation=") + c.generation + " s=" + c.seconds + "\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(std::string("generation=") + c.generation + " slept=" + c.slept + "ms\n"), std::string::npos) << r.out;
   EXPECT_EQ(qorsim::ReadLedger(sim.path(), "hxl.HXLIPMGetSystemInfoParameter").size(), c.requests);
   EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GenerationRetry,
-    ::testing::Values(RetryCase{"FourTimeOuts", "hxl.HXLIPMGetSystemInfoParameter 1.. timeout\n", "255", 4, "4"},
-                      RetryCase{"FourIpmiTimeOuts", "hxl.HXLIPMGetSystemInfoParameter 1.. timeout 3\n", "255", 4, "4"},
+    ::testing::Values(RetryCase{"FourTimeOuts", "hxl.HXLIPMGetSystemInfoParameter 1.. timeout\n", "255", 4, "4000"},
+                      RetryCase{"FourIpmiTimeOuts", "hxl.HXLIPMGetSystemInfoParameter 1.. timeout 3\n", "255", 4, "4000"},
                       // Three time-outs, then the answer: set 0 after 3 s, then sets 1-3.
-                      RetryCase{"ThreeTimeOutsThenAnswer", "hxl.HXLIPMGetSystemInfoParameter 1x3 timeout\n", "14", 7, "3"},
+                      RetryCase{"ThreeTimeOutsThenAnswer", "hxl.HXLIPMGetSystemInfoParameter 1x3 timeout\n", "14", 7, "3000"},
                       // A completion code is not retried.
                       RetryCase{"CompletionCode", "hxl.HXLIPMGetSystemInfoParameter 1 cc 0xc1\n", "255", 1, "0"},
                       // Set 2 fails: the generation is unknown.
@@ -108,7 +108,7 @@ TEST(ChannelLookup, FourTimeOutsFailAfterFourSleepsAndLaterChannelsAreNotAsked) 
   qorsim::State(sim.path()).write(qorsim::kFaultsFile, "hxl.HXLIPMGetChannelInfo 2x4 timeout\n");
   auto r = RunDriver({"fwcoreinit", "chan", "fwcoreuninit"}, "hxl", sim.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("rc=11 lan=0 serial=0 s=4\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("rc=11 lan=0 serial=0 slept=4000ms\n"), std::string::npos) << r.out;
   std::vector<std::string> asked;
   for (const auto& rec : qorsim::ReadLedger(sim.path(), "hxl.HXLIPMGetChannelInfo")) asked.push_back(rec.args);
   EXPECT_EQ(asked, (std::vector<std::string>{"channel=1", "channel=2", "channel=2", "channel=2", "channel=2"}));

@@ -1,7 +1,7 @@
 // Test driver: runs the controller link's start-up and operations named by its arguments, one line
 // of results each, so that tests can run them in a process of their own (library search path,
 // virtual clock). "-d" turns the trace on (to standard output).
-#include <time.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +15,11 @@
 
 namespace {
 
-long long NowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+// Milliseconds slept so far on the virtual clock (preloaded by the tests), 0 without it.
+long long SleptMs() {
+  using SleptFn = long long (*)();
+  static auto slept = reinterpret_cast<SleptFn>(dlsym(RTLD_DEFAULT, "qor_vclock_slept_ns"));
+  return slept != nullptr ? slept() / 1000000 : 0;
 }
 
 // "name:a:b" -> the numbers after the name.
@@ -33,7 +34,7 @@ unsigned Arg(const std::string& action, int index) {
 }
 
 void Run(const std::string& action) {
-  const long long start = NowMs();
+  const long long start = SleptMs();
   if (action == "-d") {
     TraceLogSetLevel(0xFF);
     return;
@@ -78,7 +79,7 @@ void Run(const std::string& action) {
     printf("unknown action %s\n", action.c_str());
     exit(2);
   }
-  if (action != "load" && action != "fwcoreinit" && action != "fwcoreuninit") printf(" s=%lld\n", (NowMs() - start) / 1000);  // whole seconds of the (virtual) clock
+  if (action != "load" && action != "fwcoreinit" && action != "fwcoreuninit") printf(" slept=%lldms\n", SleptMs() - start);
   fflush(stdout);
 }
 
