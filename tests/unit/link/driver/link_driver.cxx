@@ -22,17 +22,6 @@ long long SleptMs() {
   return slept != nullptr ? slept() / 1000000 : 0;
 }
 
-// "name:a:b" -> the numbers after the name.
-unsigned Arg(const std::string& action, int index) {
-  size_t at = 0;
-  for (int i = 0; i <= index; ++i) {
-    at = action.find(':', at);
-    if (at == std::string::npos) return 0;
-    ++at;
-  }
-  return static_cast<unsigned>(strtoul(action.c_str() + at, nullptr, 0));
-}
-
 void Run(const std::string& action) {
   const long long start = SleptMs();
   if (action == "-d") {
@@ -72,14 +61,13 @@ void Run(const std::string& action) {
     uint32_t status = 0;
     g_pQorIpmi->pPrivateData->pHxl->HXLIPMGetWatchdogTimer(0, &status, HXL_TIMEOUT_ARG);
     printf("leaked status=%u", status);
-  } else if (action.rfind("chassisctl:", 0) == 0) {
-    printf("executeChassisCtrl=%u",
-           QorIpmiCall<&QorIpmi::executeChassisCtrl>(g_pQorIpmi, QOR_IPMI_FUNCTION_FAILED, Arg(action, 0)));
   } else {
     printf("unknown action %s\n", action.c_str());
     exit(2);
   }
-  if (action != "load" && action != "fwcoreinit" && action != "fwcoreuninit") printf(" slept=%lldms\n", SleptMs() - start);
+  if (action != "load" && action != "fwcoreinit" && action != "fwcoreuninit") {
+    printf(" slept=%lldms\n", SleptMs() - start);
+  }
   fflush(stdout);
 }
 
