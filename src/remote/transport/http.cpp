@@ -154,28 +154,33 @@ int xmlHttpSendMessage(XmlHttpSession* session, const char* method, const char* 
   return status;
 }
 
-uint32_t xmlReadHttpHeaders(SSLSocket* socket, char* buffer, uint32_t size, uint32_t* contentLength,
-                            uint32_t /*timeoutMs: the header read has its own*/, uint32_t* status) {
-  if (status != nullptr) *status = 0;
-  if (buffer == nullptr || size == 0 || contentLength == nullptr || status == nullptr) return 0;
-  memset(buffer, 0, size);
-  if (SSLSocketReadHttpHeaders(socket, buffer, static_cast<int>(size)) == 0) return 0;
-  uint32_t length = static_cast<uint32_t>(strlen(buffer)) + 1;
-  if (strstr(buffer, "Keep-Alive: timeout=60, max=5\r\n") != nullptr) prev_res = 1;
-  const char* version = strstr(buffer, "HTTP/1.");
+uint32_t xmlParseHttpHeaders(const char* headers, uint32_t* contentLength, uint32_t* status) {
+  *status = 0;
+  uint32_t length = static_cast<uint32_t>(strlen(headers)) + 1;
+  const char* version = strstr(headers, "HTTP/1.");
   const char* first = version != nullptr ? strchr(version, ' ') : nullptr;
   const char* second = first != nullptr ? strchr(first + 1, ' ') : nullptr;
   if (second == nullptr) return length;
   *status = static_cast<uint32_t>(strtoul(std::string(first + 1, second).c_str(), nullptr, 10));
   if (*status != 200) return length;
-  const char* cl = strstr(buffer, "Content-Length:");
-  if (cl == nullptr) cl = strstr(buffer, "Content-length:");
+  const char* cl = strstr(headers, "Content-Length:");
+  if (cl == nullptr) cl = strstr(headers, "Content-length:");
   if (cl == nullptr) return 0;
   const char* value = cl + strlen("Content-Length:");
   const char* end = strstr(value, "\r\n");
   if (end == nullptr) return 0;
   *contentLength = static_cast<uint32_t>(strtoul(std::string(value, end).c_str(), nullptr, 10));
   return length;
+}
+
+uint32_t xmlReadHttpHeaders(SSLSocket* socket, char* buffer, uint32_t size, uint32_t* contentLength,
+                            uint32_t /*timeoutMs: the header read has its own*/, uint32_t* status) {
+  if (status != nullptr) *status = 0;
+  if (buffer == nullptr || size == 0 || contentLength == nullptr || status == nullptr) return 0;
+  memset(buffer, 0, size);
+  if (SSLSocketReadHttpHeaders(socket, buffer, static_cast<int>(size)) == 0) return 0;
+  if (strstr(buffer, "Keep-Alive: timeout=60, max=5\r\n") != nullptr) prev_res = 1;
+  return xmlParseHttpHeaders(buffer, contentLength, status);
 }
 
 int xmlHttpRedirection(XmlHttpSession* session, const char* responseHeaders) {

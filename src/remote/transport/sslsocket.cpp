@@ -39,7 +39,8 @@ constexpr uint32_t kHeaderByteTimeoutMs = 5000;
 // (library 20, reason 294) where the older one reported a system-call error with nothing queued.
 bool IsUnexpectedEof(unsigned long error) { return ((error >> 23) & 0xFF) == 20 && (error & 0x7FFFFF) == 294; }
 
-// Bounds the handshake and the writes, so a controller that stops answering cannot hang the tool.
+// Bounds the handshake and the writes (every setting keeps this send time-out), so a controller
+// that stops answering cannot hang the tool.
 constexpr int kHandshakeTimeoutSeconds = 30;
 
 OpenSslInterface g_table;
@@ -236,6 +237,7 @@ void ReconnectSocket(SSLSocket* s) {
   s->ssl = fresh.ssl;
   s->bio = fresh.bio;
   s->tcp = fresh.tcp;
+  s->recvSeconds = 0;
 }
 
 bool Connected(const SSLSocket* s) { return pSsl != nullptr && s->ssl != nullptr && s->tcp != nullptr; }
@@ -358,7 +360,6 @@ uint32_t SSLSocketWrite(SSLSocket* s, const void* body, uint32_t length) {
   }
   if (length != 0 && body != nullptr) memcpy(buf + head, body, length);
   int total = static_cast<int>(head + length);
-  SetSocketTimeouts(s->tcp->fd, kHandshakeTimeoutSeconds, kHandshakeTimeoutSeconds);
   int written = pSsl->SSL_write(s->ssl, buf, total);
   int err = pSsl->SSL_get_error(s->ssl, written);
   free(buf);
@@ -379,7 +380,10 @@ int SSLSocketRead(SSLSocket* s, void* buffer, int length, uint32_t timeoutMs) {
   // Every read honours its time-out: the socket wait is skipped only while the TLS layer holds
   // decrypted bytes; without a way to ask, the descriptor's receive time-out bounds the read.
   int recvSeconds = static_cast<int>(timeoutMs / 1000) > 0 ? static_cast<int>(timeoutMs / 1000) : 1;
-  SetSocketTimeouts(s->tcp->fd, recvSeconds, kHandshakeTimeoutSeconds);
+  if (s->recvSeconds != recvSeconds) {
+    SetSocketTimeouts(s->tcp->fd, recvSeconds, kHandshakeTimeoutSeconds);
+    s->recvSeconds = recvSeconds;
+  }
   char* out = static_cast<char*>(buffer);
   int total = 0;
   while (total < length) {

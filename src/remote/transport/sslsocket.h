@@ -65,6 +65,7 @@ struct SSLSocket {
   char request[512];   // request header block under construction
   TcpSocket* tcp;
   char connectHost[257];  // host text as given to SSLSocketConnect, for reconnecting
+  int recvSeconds;        // receive time-out last set on the descriptor (0: not set)
 };
 
 int LoadSSLLibrary();    // 1 loaded, 0 failed (nothing stays loaded)

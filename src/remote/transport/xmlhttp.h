@@ -54,6 +54,9 @@ const char* xmlSslCertErrStr();
 // One HTTP/1.1 exchange over the session's connection, up to three attempts (http.cpp).
 int xmlHttpSendMessage(XmlHttpSession* session, const char* method, const char* path, const char* sessionId,
                        const void* body, uint32_t bodyLength, void* reply, uint32_t* replyLength);
+// The status and Content-Length of a response header block (pure): header length plus 1, or 0 for a
+// 200 without a usable Content-Length.
+uint32_t xmlParseHttpHeaders(const char* headers, uint32_t* contentLength, uint32_t* status);
 uint32_t xmlReadHttpHeaders(SSLSocket* socket, char* buffer, uint32_t size, uint32_t* contentLength,
                             uint32_t timeoutMs, uint32_t* status);
 int xmlHttpRedirection(XmlHttpSession* session, const char* responseHeaders);

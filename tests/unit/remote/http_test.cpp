@@ -124,3 +124,38 @@ TEST(HttpExchange, OctetStreamAndHeaderLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpHeaders, StatusAndContentLength) {
+  struct Case {
+    const char* headers;
+    bool ok;  // a non-zero length back
+    uint32_t status;
+    uint32_t contentLength;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Length: 42\r\n\r\n", true, 200, 42},
+      {"HTTP/1.0 200 OK\r\nContent-length: 7\r\n\r\n", true, 200, 7},
+      {"HTTP/1.1 200 OK\r\nContent-Length:0\r\n\r\n", true, 200, 0},
+      {"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n", false, 200, 0},  // no Content-Length
+      {"HTTP/1.1 200 OK\r\nContent-Length: 9", false, 200, 0},  // value without its line end
+      {"HTTP/1.1 302 Found\r\nLocation: 10.0.0.2\r\n\r\n", true, 302, 0},
+      {"HTTP/1.1 403 Forbidden\r\n\r\n", true, 403, 0},
+      {"HTTP/1.1 200\r\n\r\n", true, 0, 0},  // one blank only: no status
+      {"\n\r\n\r\n", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.headers);
+    uint32_t cl = 0, status = 99;
+    uint32_t n = xmlParseHttpHeaders(c.headers, &cl, &status);
+    EXPECT_EQ(n != 0, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(n, strlen(c.headers) + 1);
+    }
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(cl, c.contentLength);
+  }
+}
+
+}  // namespace
