@@ -125,7 +125,8 @@ TEST_F(ChunkedOutput, FetchesPiecesUntilCompleteThenRemoves) {
                                                        "qorctl getfile remove"}));
 }
 
-TEST_F(ChunkedOutput, EndingsOfTheLoop) {
+// One session per case: the process loads the TLS library for one session at a time.
+TEST(ChunkedOutputEndings, EachEndingShowsOnceAndRemoves) {
   struct Case {
     const char* output;
     int exitStatus;
@@ -232,7 +233,7 @@ TEST_F(ChunkedOutput, ShareExportFollowsProgressToComplete) {
                                       "qorctl gethwinventory remove"}));
 }
 
-TEST_F(ChunkedOutput, ShareExportFailures) {
+TEST(ChunkedOutputShareExport, FailuresReportQor930AndClean) {
   struct Case {
     const char* first;    // reply to the export command
     const char* status;   // reply to the first progress query
