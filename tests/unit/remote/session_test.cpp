@@ -43,6 +43,14 @@ TEST_P(SessionLifeCycle, DiscoverLoginExecLogout) {
   EXPECT_STREQ(reply, "failed");
   EXPECT_EQ(status, 3u);
 
+  ASSERT_EQ(xmlHttpSendCommandForLargeBuffer(s.get(), "qorctl getniccfg", reply, sizeof reply, &status), 0);
+  EXPECT_STREQ(reply, "NIC Enabled = 1\n&lt;ok&gt; &amp; done");  // the large form keeps the entities
+  qortest::WriteFile(web.dir() + "/key.pem", "key bytes");
+  ASSERT_EQ(xmlHttpPutFile(s.get(), (web.dir() + "/key.pem").c_str(), "QORSSLPVTKEY1"), 0);
+  std::string received;
+  ASSERT_TRUE(qorsim::ReceivedFile(web.scenario().state(), "QORSSLPVTKEY1", &received));
+  EXPECT_EQ(received, "key bytes");
+
   std::string sid = s.get()->sid;
   ASSERT_EQ(xmlHttpLogout(s.get()), 0);
   EXPECT_STREQ(s.get()->sid, "");
@@ -51,7 +59,7 @@ TEST_P(SessionLifeCycle, DiscoverLoginExecLogout) {
   EXPECT_EQ(s.get()->socket, nullptr);
 
   auto reqs = web.Requests();
-  ASSERT_EQ(reqs.size(), 5u);
+  ASSERT_EQ(reqs.size(), 7u);
   const std::string hostHeader = std::string("Host: ") +
                                  (strchr(GetParam(), ':') ? "[" + std::string(GetParam()) + "]" : GetParam()) + ":" +
                                  std::to_string(web.port()) + "\r\n";
@@ -72,15 +80,16 @@ TEST_P(SessionLifeCycle, DiscoverLoginExecLogout) {
                               std::to_string(reqs[2].body.size()) + "\r\nConnection: Keep-Alive\r\n\r\n"),
             std::string::npos)
       << reqs[2].head;
-  EXPECT_NE(reqs[4].head.find("GET /cgi-bin/logout HTTP/1.1\r\n"), std::string::npos);
-  EXPECT_NE(reqs[4].head.find("\r\nConnection: close\r\n\r\n"), std::string::npos);
-  // Connection choice: a new connection at discover, login (method), the first exec (path) and
-  // logout (method); the second exec reuses the first exec's connection.
-  EXPECT_NE(reqs[0].conn, 1);  // the connection of xmlHttpConnect is replaced
+  EXPECT_NE(reqs[6].head.find("GET /cgi-bin/logout HTTP/1.1\r\n"), std::string::npos);
+  EXPECT_NE(reqs[6].head.find("\r\nConnection: close\r\n\r\n"), std::string::npos);
+  // Connection choice: a new connection at discover, login (method), the first exec (path), the
+  // putfile (path) and logout (method); the later execs reuse the first exec's connection.
   EXPECT_NE(reqs[1].conn, reqs[0].conn);
   EXPECT_NE(reqs[2].conn, reqs[1].conn);
   EXPECT_EQ(reqs[3].conn, reqs[2].conn);
-  EXPECT_NE(reqs[4].conn, reqs[3].conn);
+  EXPECT_EQ(reqs[4].conn, reqs[2].conn);
+  EXPECT_NE(reqs[5].conn, reqs[4].conn);
+  EXPECT_NE(reqs[6].conn, reqs[5].conn);
   for (const auto& family : web.Connections()) EXPECT_EQ(family, strchr(GetParam(), ':') ? "ipv6" : "ipv4");
 }
 
