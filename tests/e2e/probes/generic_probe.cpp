@@ -1,0 +1,17 @@
+// Drives the generic handlers: "help <subcommand>", "kms" (the testkmsconnectivity help) or
+// "run <words...>". Exits with the handler's result.
+#include <cstring>
+
+#include "handlers/kcspt_generichandler.h"
+#include "qoripmi.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  if (FwcoreInit() != 0) return 3;
+  int rc = 2;
+  if (strcmp(argv[1], "help") == 0 && argc == 3) rc = KcsPtGenericHelpHandler(argv[2]);
+  if (strcmp(argv[1], "kms") == 0) rc = KcsPtTestKmsConnectivityHelp();
+  if (strcmp(argv[1], "run") == 0) rc = KcsPtGenericHandler(nullptr, argc - 2, argv + 2);
+  FwcoreUninit();
+  return rc;
+}
