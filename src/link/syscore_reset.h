@@ -10,9 +10,9 @@ inline constexpr uint32_t RESET_FIRST_SLEEP_MS = 10000;
 inline constexpr uint32_t RESET_TICKS = 180;
 inline constexpr uint32_t RESET_TICK_MS = 1000;
 inline constexpr uint32_t RESET_PROBE_EVERY = 5;  // ticks
+// The probe: data 00 00 00 00 (request length 6), 29 response data bytes (response length 32).
+inline constexpr uint32_t RESET_PROBE_RESPONSE_DATA = 29;
 
-// The probe request block (data 00 00 00 00, request length 6, response length 32).
-void ResetProbeFillBlock(HxlIpmCommandBlock* block);
 
 // 0 when a probe saw the controller back (good exchange, bit 0 of response data 0 set); 11 when the
 // wait ran out without that (4 without a table).

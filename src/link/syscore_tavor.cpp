@@ -43,8 +43,9 @@ HxlFn_HXLIPMCommand CommandEntry(QorIpmi* table) {
   return table->pPrivateData->pHxl->HXLIPMCommand;
 }
 
-// One exchange. The response block is not cleared: what the library leaves unfilled keeps its bytes.
-// False when there is no library entry point to send through.
+// One exchange. Unlike the shared raw request, the caller owns the response block and it is not
+// cleared: the status polls reuse it, and what the library leaves unfilled keeps its bytes (the
+// controller quirk behind the 0xC0 pass-over). False when there is no library entry point.
 bool Send(QorIpmi* table, const TavorRequest& request, HxlIpmCommandBlock* response, int16_t* result) {
   HxlFn_HXLIPMCommand command = CommandEntry(table);
   if (command == nullptr) return false;
