@@ -133,9 +133,14 @@ TEST(TlsSocket, RequestBlockAndWriteLimits) {
   std::string fill(509 - start.size(), 'h');
   EXPECT_EQ(SSLSocketAddRequestHeaders(s, (fill + "h").c_str()), 0);
   EXPECT_EQ(SSLSocketAddRequestHeaders(s, fill.c_str()), 1);
-  // Request block plus body at most 131072 bytes.
+  // Request block plus body at most 131072 bytes. The bytes written form one whole request, so the
+  // server reads them all rather than closing the connection half-way through the write.
   s->request[0] = '\0';
-  std::vector<char> body(kSslSendBufferSize + 1, 'b');
+  const std::string prefix = "POST /cgi-bin/sink HTTP/1.1\r\nContent-Length: ";
+  const size_t contentLength = kSslSendBufferSize - (prefix.size() + 6 + 4);  // a 6-digit length
+  std::string body = prefix + std::to_string(contentLength) + "\r\n\r\n";
+  ASSERT_EQ(body.size() + contentLength, kSslSendBufferSize);
+  body.resize(kSslSendBufferSize + 1, 'b');
   EXPECT_EQ(SSLSocketWrite(s, body.data(), kSslSendBufferSize + 1), 0u);
   EXPECT_EQ(SSLSocketWrite(s, body.data(), kSslSendBufferSize), kSslSendBufferSize);
   SSLSocketClose(s);
