@@ -23,6 +23,15 @@ bool Exchange(const KcsPtLink& link, const KcsPtRequest& request, KcsPtReply* re
   return link.exchange(link.context, request, reply);
 }
 
+// A step that carries file or output bytes: the exchange must succeed and the controller must answer
+// completion code 0, else the data bytes of the answer are not the file's and the transfer fails.
+bool DataExchange(const KcsPtLink& link, const KcsPtRequest& request, KcsPtReply* reply) {
+  if (!Exchange(link, request, reply)) return false;
+  if (reply->cc == 0) return true;
+  QOR_TRACE_ERROR("Controller answered completion code 0x%02X to a data step\n", reply->cc);
+  return false;
+}
+
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -120,7 +129,7 @@ uint32_t ReadOutput(const KcsPtLink& link, uint8_t op, uint8_t id, uint32_t size
   KcsPtReply chunk;
   for (;;) {
     uint32_t n = size - received < KCSPT_OUTPUT_CHUNK ? size - received : KCSPT_OUTPUT_CHUNK;
-    if (!Exchange(link, KcsPtFrameOutputChunk(op, id, static_cast<uint16_t>(offset), n), &chunk)) {
+    if (!DataExchange(link, KcsPtFrameOutputChunk(op, id, static_cast<uint16_t>(offset), n), &chunk)) {
       if (capacity > 0) reply[end] = '\0';
       return KCSPT_FAILED;
     }
@@ -229,7 +238,7 @@ uint32_t TransferFile(const KcsPtLink& link, const uint8_t* buffer, uint8_t file
   uint32_t m = 0;
   do {
     m = length - offset < KCSPT_FILE_SEND_CHUNK ? length - offset : KCSPT_FILE_SEND_CHUNK;
-    if (!Exchange(link, KcsPtFrameSendData(id, fileType, static_cast<uint16_t>(offset), buffer + offset, m), &reply))
+    if (!DataExchange(link, KcsPtFrameSendData(id, fileType, static_cast<uint16_t>(offset), buffer + offset, m), &reply))
       return KCSPT_FAILED;
     offset += m;
   } while (reply.r[0] != KCSPT_BUSY_MARKER && offset < length);
@@ -289,7 +298,7 @@ uint32_t Receive(const KcsPtLink& link, const ReceiveForm& form, uint8_t* destin
   uint32_t lastOffset = 0;
   do {
     m = size - offset < form.chunk ? size - offset : form.chunk;
-    if (!Exchange(link, FrameData(form, id, fileType, static_cast<uint8_t>(m), offset), &reply)) return KCSPT_FAILED;
+    if (!DataExchange(link, FrameData(form, id, fileType, static_cast<uint8_t>(m), offset), &reply)) return KCSPT_FAILED;
     if (m > 0) std::memcpy(destination + offset, &reply.r[form.dataAt], m);
     lastOffset = offset;
     offset += m;
@@ -331,7 +340,7 @@ uint32_t KcsPtLinkRcvFileWithStats(const KcsPtLink& link, uint8_t fileType, uint
                                    uint32_t n, uint32_t offset) {
   const uint8_t asked = static_cast<uint8_t>(n & 0xFF);
   KcsPtReply reply;
-  if (!Exchange(link, KcsPtFrameLargeData(id, fileType, asked, offset), &reply))
+  if (!DataExchange(link, KcsPtFrameLargeData(id, fileType, asked, offset), &reply))
     return Traced("KcsPtQorRcvFileWithStats", KCSPT_FAILED);
   // One reply carries at most one chunk; a larger count must not read past it.
   uint32_t take = asked < KCSPT_LARGE_RECV_CHUNK ? asked : KCSPT_LARGE_RECV_CHUNK;

@@ -221,4 +221,31 @@ TEST_F(PassThruTest, StepWiseStartRefusedGivesOne) {
   EXPECT_EQ(KcsPtLinkReceiveFile(Link(), dest, KCSPT_FILE_CERTIFICATE, sizeof dest), 255u);
 }
 
+TEST_F(PassThruTest, CompletionCodeOnADataStepFailsTheTransfer) {
+  // The answer to a data step that the controller refused carries no file bytes: the transfer fails
+  // and nothing of that answer lands in the caller's buffer.
+  const std::string file = Pattern(60);
+  sim.command("qorctl sslcsrgen -g").giveFile(KCSPT_FILE_CSR, file);
+  sim.fault("file.recv.data", 2, Fault::Completion, 0xC1);
+  sim.fault("large.data", 1, Fault::Completion, 0xC1);
+  sim.fault("file.send.data", 1, Fault::Completion, 0xC1);
+  sim.fault("cmd.read", 2, Fault::Completion, 0xC1);
+  char reply[16];
+  ASSERT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl sslcsrgen -g", reply, sizeof reply), 0u);
+  std::vector<uint8_t> dest(64, 0xEE);
+  EXPECT_EQ(KcsPtLinkReceiveFile(Link(), dest.data(), KCSPT_FILE_CSR, 64), 11u);
+  EXPECT_EQ(std::string(dest.begin(), dest.begin() + 29), file.substr(0, 29));
+  EXPECT_EQ(dest[29], 0xEE);
+  uint8_t chunk[40];
+  memset(chunk, 0xEE, sizeof chunk);
+  EXPECT_EQ(KcsPtLinkRcvFileWithStats(Link(), KCSPT_FILE_CSR, chunk, 1, 28, 0), 11u);
+  EXPECT_EQ(chunk[0], 0xEE);
+  const std::string upload = Pattern(40);
+  EXPECT_EQ(KcsPtLinkTransferFile(Link(), reinterpret_cast<const uint8_t*>(upload.data()), KCSPT_FILE_SSL_KEY, 40), 11u);
+  // Command output: a refused second chunk fails the command rather than returning zero bytes.
+  sim.command("qorctl getsel").output(std::string(40, 's'));
+  char out[64];
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", out, sizeof out), 11u);
+}
+
 }  // namespace
