@@ -149,13 +149,18 @@ CimStatus ObjMgrDoModifyInstance(ObjMgrHandle* h, const char* path, const char* 
   if (status != CIM_SUCCESS) return status;
 
   Authorize(provider, h);  // for the provider's own value checks
-  // Items are read until one cannot be read: that is the end of the list (an over-long or
-  // malformed item ends the checking the same way).
+  // Items are checked until the list ends. An item that is there but cannot be read (an over-long
+  // name or value, a malformed item) is refused: ending the checking there would hand the provider
+  // the items behind it unchecked.
   for (uint32_t index = 0; index <= 0xFFFF; ++index) {
     char name[kNvNameBuffer];
     char value[kNvValueBuffer];
-    if (NvPairListGetName(nvList, static_cast<uint16_t>(index), sizeof(name), name) != 0) break;
-    if (NvPairListGetValue(nvList, name, sizeof(value), value) != 0) break;
+    uint32_t rc = NvPairListGetName(nvList, static_cast<uint16_t>(index), sizeof(name), name);
+    if (rc == 2 || rc == NVPAIR_ITEM_EMPTY) break;
+    if (rc != 0 || NvPairListGetValue(nvList, name, sizeof(value), value) != 0) {
+      QOR_TRACE_ERROR("Item %u of the modify list cannot be read\n", index);
+      return CIM_INVALID_PARAMETER;
+    }
     status = ObjMgrValidatePropertyValue(cls.text, name, value);
     if (status != CIM_SUCCESS) return status;
   }

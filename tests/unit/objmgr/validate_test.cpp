@@ -92,6 +92,7 @@ TEST_F(Validation, ModifyInstanceChecksEachItemAndPassesTheListUnchanged) {
   ObjMgrHandle* h = Connect();
   AuthContext local = {0xFFFFFFFF, 0, 1};
   api->SetAuthContext(h, &local);
+  const std::string longName = "Level=3," + std::string(70, 'N') + "=1,B=xyz";
   struct Case {
     const char* list;
     CimStatus expected;
@@ -103,6 +104,10 @@ TEST_F(Validation, ModifyInstanceChecksEachItemAndPassesTheListUnchanged) {
       {"Level=3,Mode=1,A=0x10", 0},
       {"Level=3,Mode=7", 4},
       {"NoSuch=1", 6},
+      // An item that cannot be read is refused, so the items behind it never reach the provider
+      // unchecked.
+      {"Level=3,Mode,B=xyz", 4},
+      {longName.c_str(), 4},
   };
   for (const Case& c : cases) {
     recorder.calls.clear();
