@@ -25,7 +25,7 @@ qortest::NsRunResult Qorctl(const std::vector<std::string>& args, bool virtualCl
 }
 
 std::vector<std::string> Line(const SimWeb& web, const std::string& host, const std::vector<std::string>& words) {
-  std::vector<std::string> args = {"-r", host + ":" + std::to_string(web.port()), "-u", "root", "-p", "calvin",
+  std::vector<std::string> args = {"-r", host + ":" + std::to_string(web.port()), "-u", "root", "-p", "plrn58e3",
                                    "--nocertwarn"};
   args.insert(args.end(), words.begin(), words.end());
   return args;
@@ -46,7 +46,7 @@ TEST(RemoteSession, CommandOutputOverIpv4AndIpv6) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("NIC Enabled = 1\n"), std::string::npos) << r.out;
     EXPECT_EQ(Endpoints(web), (std::vector<std::string>{"discover", "login", "exec", "logout"}));
-    for (const auto& req : web.Requests()) EXPECT_EQ(req.head.find("calvin"), std::string::npos);
+    for (const auto& req : web.Requests()) EXPECT_EQ(req.head.find("plrn58e3"), std::string::npos);
   }
 }
 

@@ -278,7 +278,7 @@ TEST(RemoteReadCredentials, PromptsReadNameAndPasswordWithBackspace) {
   } cases[] = {
       {"root\npas\bss\n", 0, "root", "pass", ""},
       {"root\n\b\bx\n", 0, "root", "x", ""},
-      {"root\ncalvin", 0, "root", "calvin", ""},
+      {"root\nplrn58e3", 0, "root", "plrn58e3", ""},
       {"root\r\nab\rcd", 0, "root", "", ""},  // the discarded character is the CR: LF ends the password
       {"u\n" + std::string(254, 'p') + "\n", 0, "u", std::string(254, 'p'), ""},
       {"u\n" + std::string(300, 'p') + "\n", 104, "u", "", "ERROR: Specified password is too long\n"},

@@ -29,7 +29,7 @@ class Session {
   XmlHttpSession* get() const { return s_; }
   int connectRc() const { return connectRc_; }
   // discover + login as a plain user; 0 when both succeeded.
-  int DiscoverAndLogin(const char* user = "root", const char* password = "calvin", const char* hint = "getniccfg") {
+  int DiscoverAndLogin(const char* user = "root", const char* password = "plrn58e3", const char* hint = "getniccfg") {
     char fields[4][64];
     int rc = xmlHttpDiscover(s_, fields);
     if (rc != 0) return rc;

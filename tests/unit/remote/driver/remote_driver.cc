@@ -50,7 +50,7 @@ int RunSession(const char* host, int port) {
   printf("discover=%d type=%s\n", xmlHttpDiscover(s, fields), fields[0]);
   remoteEndpoint = fields[0];
   uint32_t start = OSGetTickCount();
-  int rc = xmlHttpLogin(s, "root", "calvin", "getniccfg");
+  int rc = xmlHttpLogin(s, "root", "plrn58e3", "getniccfg");
   fflush(stdout);
   printf("\nlogin=%d elapsed=%u sid=%s\n", rc, OSGetTickCount() - start, s->sid);
   char reply[4096];
