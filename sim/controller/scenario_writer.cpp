@@ -56,6 +56,20 @@ CommandRule& CommandRule::giveFile(std::string_view slot, std::string_view bytes
   return *this;
 }
 
+CommandRule& CommandRule::writeOnPartition(std::string_view name, std::string_view bytes) {
+  std::string file = name_ + ".p." + std::string(name);
+  state_.write(file, bytes);
+  headers_ += "to-partition: " + std::string(name) + " " + file + "\n";
+  save();
+  return *this;
+}
+
+CommandRule& CommandRule::readFromPartition(std::string_view name) {
+  headers_ += "from-partition: " + std::string(name) + "\n";
+  save();
+  return *this;
+}
+
 ScenarioWriter::ScenarioWriter(std::string dir, bool fresh) : state_(std::move(dir)) {
   if (fresh) InitState(state_);
 }

@@ -34,6 +34,9 @@ class CommandRule {
   CommandRule& expectFile(uint8_t fileType) { return expectFile(FileSlot(fileType)); }
   CommandRule& giveFile(std::string_view slot, std::string_view bytes);
   CommandRule& giveFile(uint8_t fileType, std::string_view bytes) { return giveFile(FileSlot(fileType), bytes); }
+  // The command writes a file onto its partition / reads one from it (sim_partfiles.h).
+  CommandRule& writeOnPartition(std::string_view name, std::string_view bytes);
+  CommandRule& readFromPartition(std::string_view name);
   const std::string& name() const { return name_; }  // "commands/003"
 
  private:

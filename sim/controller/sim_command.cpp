@@ -9,6 +9,7 @@
 
 #include "sim_fault.h"
 #include "sim_ledger.h"
+#include "sim_partfiles.h"
 #include "sim_sysinfo.h"
 
 namespace qorsim {
@@ -30,6 +31,8 @@ struct Rule {
   uint32_t busy = 0;
   std::vector<std::string> fromHost;
   std::vector<std::pair<std::string, std::string>> toHost;  // slot, state file
+  std::vector<std::string> fromPartition;                     // names the command reads
+  std::vector<std::pair<std::string, std::string>> toPartition;  // name, state file
   std::string output;
 };
 
@@ -61,6 +64,14 @@ constexpr struct {
        std::string slot, file;
        if (!(in >> slot >> file)) return false;
        r->toHost.emplace_back(slot, file);
+       return true;
+     }},
+    {"from-partition", [](Rule* r, const std::string& v) { r->fromPartition.push_back(v); return !v.empty(); }},
+    {"to-partition", [](Rule* r, const std::string& v) {
+       std::istringstream in(v);
+       std::string name, file;
+       if (!(in >> name >> file)) return false;
+       r->toPartition.emplace_back(name, file);
        return true;
      }},
 };
@@ -122,6 +133,16 @@ CommandResult ApplyRule(const State& state, const Rule& rule) {
     bool ok = state.read(file, &bytes) && state.write(std::string(kFilesDir) + "/to-host." + slot, bytes);
     if (!ok) RecordViolation(state, rule.name + ": file " + file + " for slot " + slot + " cannot be read");
     r.files.push_back({true, slot, ok});
+  }
+  // The controller reads its input from the partition, then writes its output onto it.
+  for (auto& name : rule.fromPartition)
+    r.files.push_back({false, PartitionSlot(name), PartitionTakeFile(state, rule.name, name)});
+  for (auto& [name, file] : rule.toPartition) {
+    std::string bytes;
+    bool ok = state.read(file, &bytes);
+    if (!ok) RecordViolation(state, rule.name + ": file " + file + " for the partition cannot be read");
+    ok = ok && PartitionPutFile(state, rule.name, name, bytes);
+    r.files.push_back({true, PartitionSlot(name), ok});
   }
   return r;
 }

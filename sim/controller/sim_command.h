@@ -21,6 +21,8 @@
 //   busy: 2                        busy answers to polls before the output is ready (default 0)
 //   from-host: 0                   expects a file in slot "0" from the host (see the mailbox below)
 //   to-host: 14 commands/001.14    gives the bytes of that state file to the host in slot "14"
+//   from-partition: challenge.json the command reads that file from its partition (sim_partfiles.h)
+//   to-partition: swinvlocal commands/001.p.swinvlocal   the command writes that file onto it
 // A header the interpreter does not know is recorded as a violation.
 //
 // Host-file mailbox (directory "files/"): a file slot is a short name, for pass-through files the

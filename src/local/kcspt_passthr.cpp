@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_generichandler.h"
 #include "output.h"
 #include "kcspt_table.h"
@@ -20,8 +21,13 @@ uint32_t SystemLockDownFlag = 0;
 // Rows join as their host-side handlers are built; every other subcommand is passed through.
 const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"version", QorctlVersion, 0x1},
+    {"raid", KcsPtRaid, 0x100},
+    {"storage", KcsPtRaid, 0x100},
     {"qorreset", KcsPtQorReset, 0x100},
     {"qorresetcfg", KcsPtQorReset, 0x100},
+    {"swinventory", KcsPtSwInv, 0x100},
+    {"eventfilters", KcsPtEventFilter, 0x100},
+    {"sslcertchallenge", KcsPtSslcertchallenge, 0x100},
     {nullptr, nullptr, 0},
 };
 

@@ -193,4 +193,6 @@ int KcsPtGenericHelpHandler(const char* subcommand) {
   return RunAndPrint("help", 1, words);
 }
 
+void KcsPtReportFailure(uint32_t status) { ReportFailure(status); }
+
 int KcsPtTestKmsConnectivityHelp() { return KcsPtGenericHelpHandler("testkmsconnectivity"); }

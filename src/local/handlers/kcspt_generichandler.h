@@ -29,3 +29,5 @@ int KcsPtGenericHandler(QorctlExecutionContext* context, int count, char** words
 // Runs "qorctl help <subcommand>" and prints the output. 0, or 1 after a message.
 int KcsPtGenericHelpHandler(const char* subcommand);
 int KcsPtTestKmsConnectivityHelp();
+// The messages of a failed command text (11/192, 193, 255, other), as the handlers print them.
+void KcsPtReportFailure(uint32_t status);

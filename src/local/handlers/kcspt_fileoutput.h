@@ -1,0 +1,44 @@
+// Handlers whose output comes back from the controller as a file rather than as command text:
+// "sslcertchallenge" (a challenge goes up and the response comes back through one partition
+// session), "raid" and "storage" (a large pass-through file), "eventfilters" and "swinventory" (a
+// file the controller writes onto a partition), and the KMS connectivity test (no row).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "qorctl_status.h"
+
+struct QorctlExecutionContext;
+struct arg_lit;
+struct arg_int;
+struct arg_end;
+
+// The syntax message of these handlers.
+extern const char KCSPT_SYNTAX_SEE_HELP[];
+
+QorctlStatus KcsPtSslcertchallenge(QorctlExecutionContext* context, int count, char** words);
+QorctlStatus KcsPtRaid(QorctlExecutionContext* context, int count, char** words);
+QorctlStatus KcsPtEventFilter(QorctlExecutionContext* context, int count, char** words);
+QorctlStatus KcsPtSwInv(QorctlExecutionContext* context, int count, char** words);
+QorctlStatus KcsPtTestKmsConnectivity(QorctlExecutionContext* context, int count, char** words);
+
+// The status of a raid or storage report whose last piece contains "ERROR": the first group of
+// storage message ids found in it (217, 202, 208, 211), else 201.
+QorctlStatus KcsPtStorStatus(const char* lastPiece);
+
+// Report pieces of the raid and storage output.
+inline constexpr size_t KCSPT_RAID_PIECE = 64512;
+inline constexpr size_t KCSPT_RAID_REPORT_SIZE = 3145728;
+
+// The controller generation probe of eventfilters and swinventory: true when the partition form is
+// used (generation above 12, or the type reply holds "Type=16"). probe: a buffer of probeSize bytes.
+bool KcsPtUsePartitionForm(char* probe, size_t probeSize);
+// The decimal number after "ServerGen=" in a reply; 0 when there is none.
+uint32_t KcsPtServerGeneration(const char* reply);
+
+// The KMS connectivity test's option table: -p "userprofile" (optional integer) and the end marker.
+extern arg_int* kcspt_kmstestconn_p;
+extern struct arg_end* kcspt_kmstestconn_end;
+extern int kcspt_kmstestconn_numopt;
+void** KcsPtTestKmsConnectInit();
+void KcsPtTestKmsConnectUninit(void** table);

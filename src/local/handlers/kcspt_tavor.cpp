@@ -1,0 +1,496 @@
+// Partition transfer on the host.
+#include "kcspt_tavor.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "kcspt_buffer.h"
+#include "kcspt_table.h"
+#include "output.h"
+#include "syscore_copy.h"
+#include "syscore_tavor.h"
+#include "system.h"
+#include "tracelog.h"
+
+char part_name[7] = "QORCTL";
+uint8_t part_type = 64;
+uint32_t size = 0;
+uint32_t did_tavor_succeed = 1;
+uint32_t copy_status = 1;
+uint32_t copy_try = 0;
+
+const char QORCTL_USB_HOST_CONTROLLER_TEXT[] =
+    "Unable to perform the requested operation.\n       Check the status of USB Host Controller in the Host OS "
+    "device settings.\n       If disabled, enable it and retry the operation.";
+
+namespace {
+
+constexpr size_t kTransferReplySize = 8192;
+constexpr uint32_t kCopyAttempts = 3;
+constexpr uint32_t kCopyWaitMs = 5000;
+constexpr size_t kPrintRead = 65535;
+constexpr size_t kEsxiLineRoom = 512;    // a device line of the list, newline removed
+constexpr size_t kEsxiNameRoom = 128;    // the partition file name of the ESXi print
+constexpr size_t kDevicePathRoom = 96;
+constexpr char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
+constexpr char kEsxiVolumes[] = "/vmfs/volumes/";
+constexpr char kEsxiRawDevices[] = "/dev/disks/";
+constexpr char kMcopy[] = "/bin/mcopy";
+constexpr char kArbitratorNote[] =
+    "Note: usbarbitrar is enabled.\nThese commands may not work as expected.\nPlease disable usbarbitrar by "
+    "running \"/etc/init.d/usbarbitrator stop\"";
+// What identifies the controller's partition device in the ESXi device details.
+constexpr const char* kEsxiDeviceMarks[] = {"QORCTL", "Corvane", "Pellicon", "SECUPD"};
+
+// A host path handed to a tool as an argument of its own; one that starts with '-' is made
+// relative ("./-x") so the tool cannot read it as an option.
+std::string ToolPath(const char* path) {
+  std::string p = path != nullptr ? path : "";
+  return !p.empty() && p[0] == '-' ? "./" + p : p;
+}
+
+// Writes a tool's command line into the caller's buffer for the trace.
+void NoteCommand(char* command, size_t room, const std::vector<const char*>& argv) {
+  std::string line;
+  for (const char* a : argv) {
+    if (a == nullptr) break;
+    if (!line.empty()) line += ' ';
+    line += a;
+  }
+  if (command != nullptr && room > 0) snprintf(command, room, "%s", line.c_str());
+  QOR_TRACE_DEBUG("Running: %s\n", line.c_str());
+}
+
+int RunTool(char* command, size_t room, std::vector<const char*> argv, bool discardErrors) {
+  argv.push_back(nullptr);
+  NoteCommand(command, room, argv);
+  return SyscoreRunTool(argv.data(), discardErrors);
+}
+
+// A fixed command line of the ESXi checks (no outside text in it); true when it exits with 0.
+bool ShellSucceeds(const char* line) {
+  QOR_TRACE_DEBUG("Running: %s\n", line);
+  fflush(nullptr);
+  int rc = system(line);
+  return rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+}
+
+// Prints a file in reads of 65535 bytes; false when it cannot be opened.
+bool PrintFile(const std::string& path) {
+  FILE* file = fopen(path.c_str(), "r");
+  if (file == nullptr) {
+    QOR_TRACE_DEBUG("Cannot open %s: %s\n", path.c_str(), strerror(errno));
+    return false;
+  }
+  std::vector<char> buffer(kPrintRead + 1);
+  for (;;) {
+    memset(buffer.data(), 0, buffer.size());
+    size_t n = fread(buffer.data(), 1, kPrintRead, file);
+    if (n == 0) break;
+    QorctlPrintNoNewline("%s", buffer.data());
+  }
+  fclose(file);
+  return true;
+}
+
+// The Linux copy skeleton: find the labelled device, mount it on the mount point, do the work,
+// unmount, remove the mount point. 0 when the work returned 0.
+int WithMountedPartition(const char* label, bool quietMount, char* devicePath, size_t deviceRoom, char* command,
+                         const std::function<int(const std::string& mountPoint)>& work) {
+  const size_t commandRoom = command != nullptr ? SYSCORE_COMMAND_ROOM : 0;
+  char localDevice[kDevicePathRoom] = {};
+  if (devicePath == nullptr) {
+    devicePath = localDevice;
+    deviceRoom = sizeof localDevice;
+  }
+  if (label == nullptr ||
+      SyscoreFindLabelledDevice(SYSCORE_DEVICE_DIR, label, devicePath, deviceRoom) != 0) {
+    QOR_TRACE_DEBUG("No device labelled %s\n", label != nullptr ? label : "(none)");
+    SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
+    return 1;
+  }
+  // A mount point that is not ours is left untouched: no mount, unmount or removal on it.
+  if (SyscoreMakeMountPoint(SYSCORE_MOUNT_POINT) != 0) return 1;
+  int result = 1;
+  if (RunTool(command, commandRoom, {"mount", devicePath, SYSCORE_MOUNT_POINT}, quietMount) == 0) {
+    result = work(SYSCORE_MOUNT_POINT) == 0 ? 0 : 1;
+    if (result == 0) {
+      sync();
+      RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
+    }
+  }
+  RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
+  SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
+  return result;
+}
+
+// Copies between a host path and a file of a partition directory (mounted or an ESXi volume).
+int CopyWithTool(const std::string& onPartition, const char* hostPath, uint32_t direction) {
+  const std::string host = ToolPath(hostPath);
+  const char* from = direction == QORCTL_COPY_UPLOAD ? host.c_str() : onPartition.c_str();
+  const char* to = direction == QORCTL_COPY_UPLOAD ? onPartition.c_str() : host.c_str();
+  return RunTool(nullptr, 0, {"cp", from, to}, true) == 0 ? 0 : 1;
+}
+
+// The copy through an ESXi volume "/vmfs/volumes/<label>", when it is there.
+int CopyThroughVolume(const char* label, const char* name, const char* hostPath, uint32_t direction) {
+  const std::string check = std::string("ls ") + kEsxiVolumes + label + "/ 2>/dev/null 1>/dev/null";
+  if (!ShellSucceeds(check.c_str())) return 1;
+  return CopyWithTool(std::string(kEsxiVolumes) + label + "/" + name, hostPath, direction);
+}
+
+// The controller's partition device among the ESXi storage devices; false when none is found.
+bool FindEsxiDevice(std::string* device) {
+  std::string list;
+  const char* listArgs[] = {"esxcli", "storage", "core", "device", "list", nullptr};
+  if (QorctlRunToolOutput(listArgs, &list) < 0) return false;
+  size_t pos = 0;
+  while (pos < list.size()) {
+    size_t end = list.find('\n', pos);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(pos, std::min(end - pos, kEsxiLineRoom - 1));
+    pos = end + 1;
+    if (line.rfind("mpx", 0) != 0) continue;
+    std::string details;
+    const char* detailArgs[] = {"esxcli", "storage", "core", "device", "list", "-d", line.c_str(), nullptr};
+    if (QorctlRunToolOutput(detailArgs, &details) != 0) continue;
+    for (const char* mark : kEsxiDeviceMarks) {
+      if (details.find(mark) != std::string::npos) {
+        *device = line;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// ---- one partition session of a complete transfer, kept to itself ----
+
+struct TransferSession {
+  uint8_t session = 0, key = 0, index = 0, index2 = 1;
+  uint32_t status = 0;
+  bool created = false;
+
+  // Steps 1 to 5: the arbitrator check, the reply buffer, begin, create, index. 0 or the failure.
+  QorctlStatus Open(uint32_t partitionType, KcsPtBuffer* reply) {
+    if (QorctlDisplayUsbarbitrarNote() == 1) return QORCTL_SYNTAX;
+    *reply = KcsPtZeroed(kTransferReplySize);
+    if (!*reply) {
+      QorctlError(kNoMemory);
+      return QORCTL_PT_FAILED;
+    }
+    if (syscore_tavorBeginSession(&session, &key, &status) != 0) {
+      QOR_TRACE_DEBUG("Partition session could not begin\n");
+      return QORCTL_SYNTAX;
+    }
+    const bool ordinary = partitionType == QORCTL_PARTITION_QORCTL;
+    uint32_t rc = ordinary ? syscore_tavorCreateDynamicPartition(session, key, 0, SYSCORE_LABEL_QORCTL,
+                                                                 SYSCORE_PARTITION_SIZE, &status)
+                           : syscore_tavorCreateDynamicPartitionSECUPD(session, key, 0, SYSCORE_LABEL_SECUPD,
+                                                                       SYSCORE_PARTITION_SIZE, &status);
+    if (rc != 0) {
+      QOR_TRACE_DEBUG("Partition could not be created\n");
+      syscore_tavorEndSession(session, key, &status);
+      return QORCTL_SYNTAX;
+    }
+    created = true;
+    if (syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) != 0) {
+      QOR_TRACE_DEBUG("Partition index query failed; using 0 1\n");
+      index = 0;
+      index2 = 1;
+    }
+    return QORCTL_SUCCESS;
+  }
+  bool Attach() {
+    if (syscore_tavorAttachDynamicPartition(session, key, index, index2, &status) == 0) return true;
+    QOR_TRACE_DEBUG("Partition could not be attached\n");
+    return false;
+  }
+  void Detach() { syscore_tavorDetachDynamicPartition(session, key, index, index2, &status); }
+  // Delete and end; after this the session is gone.
+  void Close() {
+    if (created) syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status);
+    syscore_tavorEndSession(session, key, &status);
+    created = false;
+  }
+};
+
+// Up to three copy attempts, each after the wait; 0 at the first success.
+int CopyAttempts(const std::function<int()>& copy) {
+  for (uint32_t attempt = 0; attempt < kCopyAttempts; ++attempt) {
+    OSSleep(kCopyWaitMs);
+    if (copy() == 0) return 0;
+  }
+  return 1;
+}
+
+bool Set(const char* a, const char* b) { return a != nullptr && *a != '\0' && b != nullptr && *b != '\0'; }
+
+uint32_t CopyType(uint32_t requestType) {
+  return requestType == QORCTL_PARTITION_SECUPD ? QORCTL_PARTITION_SECUPD : QORCTL_PARTITION_QORCTL;
+}
+
+int CopyFile(uint32_t type, const char* name, const char* hostPath, uint32_t direction) {
+  return QorctlCheckOSTypeESXi() == 1 ? QorctlCopyFile_ESXi(type, name, hostPath, direction)
+                                      : QorctlCopyFile_Linux(type, name, hostPath, direction);
+}
+
+}  // namespace
+
+const char* QorctlPartitionLabel(uint32_t partitionType) {
+  switch (partitionType) {
+    case QORCTL_PARTITION_SECUPD:
+      return SYSCORE_LABEL_SECUPD;
+    case QORCTL_PARTITION_QORCTL:
+      return SYSCORE_LABEL_QORCTL;
+    default:
+      return nullptr;
+  }
+}
+
+int QorctlRunToolOutput(const char* const* argv, std::string* out) {
+  if (argv == nullptr || argv[0] == nullptr || out == nullptr) return -1;
+  out->clear();
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    execvp(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = read(pipeFds[0], chunk, sizeof chunk);
+    if (n > 0) {
+      out->append(chunk, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool QorctlMakePrivateDir(std::string* dir) {
+  char pattern[] = "/tmp/qorctl.XXXXXX";
+  if (dir == nullptr || mkdtemp(pattern) == nullptr) {
+    QOR_TRACE_ERROR("Cannot make a private directory: %s\n", strerror(errno));
+    return false;
+  }
+  *dir = pattern;
+  return true;
+}
+
+void QorctlRemovePrivateDir(const std::string& dir, const char* fileName) {
+  if (dir.empty()) return;
+  if (fileName != nullptr) unlink((dir + "/" + fileName).c_str());
+  rmdir(dir.c_str());
+}
+
+int QorctlCheckOSTypeESXi() {
+  struct utsname name;
+  if (uname(&name) != 0) return 0;
+  return strcasecmp(name.sysname, "VMkernel") == 0 ? 1 : 0;
+}
+
+int QorctlDisplayUsbarbitrarNote() {
+  if (QorctlCheckOSTypeESXi() != 1) return 0;
+  if (!ShellSucceeds("pidof -xs /usr/lib/vmware/bin/vmware-usbarbitrator 2>/dev/null 1>/dev/null")) return 0;
+  QorctlPrint("%s", kArbitratorNote);
+  return 1;
+}
+
+int QorctlCopyFile_Linux(uint32_t partitionType, const char* name, const char* hostPath, uint32_t direction) {
+  if (!Set(name, hostPath)) return 1;
+  char command[SYSCORE_COMMAND_ROOM] = {};
+  return WithMountedPartition(
+      QorctlPartitionLabel(partitionType), false, nullptr, 0, command, [&](const std::string& mountPoint) {
+        const std::string onPartition = mountPoint + "/" + name;
+        if (direction == QORCTL_COPY_UPLOAD) {
+          if (CopyWithTool(onPartition, hostPath, direction) != 0) return 1;
+          struct stat st;
+          return stat(onPartition.c_str(), &st) == 0 ? 0 : 1;
+        }
+        unlink(hostPath);
+        return CopyWithTool(onPartition, hostPath, direction);
+      });
+}
+
+int Qorctl_CopyFileToLocalOSIP(char* devicePath, char* command, const char* fileName) {
+  if (fileName == nullptr) return 1;
+  return WithMountedPartition(SYSCORE_LABEL_QORCTL, true, devicePath, kDevicePathRoom, command,
+                              [&](const std::string& mountPoint) {
+                                return PrintFile(mountPoint + "/" + fileName) ? 0 : 1;
+                              });
+}
+
+int Qorctl_CopyFileToLocalOSIP_View_Export_Linux(char* devicePath, char* command, const char* fileName,
+                                                 const char* hostPath, uint32_t mode) {
+  if (fileName == nullptr) return 1;
+  return WithMountedPartition(SYSCORE_LABEL_QORCTL, true, devicePath, kDevicePathRoom, command,
+                              [&](const std::string& mountPoint) {
+                                const std::string onPartition = mountPoint + "/" + fileName;
+                                if (mode == 1) {
+                                  return hostPath != nullptr
+                                             ? CopyWithTool(onPartition, hostPath, QORCTL_COPY_DOWNLOAD)
+                                             : 1;
+                                }
+                                if (mode == 0) return PrintFile(onPartition) ? 0 : 1;
+                                return 0;
+                              });
+}
+
+int QorctlCopyFile_ESXi(uint32_t partitionType, const char* name, const char* hostPath, uint32_t direction) {
+  if (!Set(name, hostPath)) return 1;
+  if (!ShellSucceeds("lsusb | grep -i -E \"3b91:0250|7e5a:0003\" > /dev/null")) {
+    QOR_TRACE_DEBUG("The controller's virtual USB device is not present\n");
+    return 1;
+  }
+  if (partitionType == QORCTL_PARTITION_SECUPD)
+    return CopyThroughVolume(SYSCORE_LABEL_SECUPD, name, hostPath, direction);
+  if (partitionType != QORCTL_PARTITION_QORCTL) return 1;
+
+  std::string device;
+  if (!FindEsxiDevice(&device)) {
+    QOR_TRACE_DEBUG("No ESXi device carries the partition\n");
+    return 1;
+  }
+  const std::string raw = kEsxiRawDevices + device;
+  const std::string image = std::string("::/") + name;
+  const std::string host = ToolPath(hostPath);
+  int rc = direction == QORCTL_COPY_UPLOAD
+               ? RunTool(nullptr, 0, {kMcopy, "-o", "-i", raw.c_str(), host.c_str(), image.c_str()}, true)
+               : RunTool(nullptr, 0, {kMcopy, "-n", "-i", raw.c_str(), image.c_str(), host.c_str()}, true);
+  if (rc == 0) return 0;
+  return CopyThroughVolume(SYSCORE_LABEL_QORCTL, name, hostPath, direction);
+}
+
+int Qorctl_CopyFileToLocalOSIP_ESXi(uint32_t partitionType, char* /*unused1*/, char* /*unused2*/,
+                                    const char* fileName) {
+  if (fileName == nullptr || strlen(fileName) >= kEsxiNameRoom || strchr(fileName, '/') != nullptr) return 1;
+  // A private directory of its own, so no file of that name under /tmp can be planted or clobbered.
+  std::string dir;
+  if (!QorctlMakePrivateDir(&dir)) return 1;
+  const std::string target = dir + "/" + fileName;
+  int rc = QorctlCopyFile_ESXi(partitionType, fileName, target.c_str(), QORCTL_COPY_DOWNLOAD);
+  if (rc == 0 && !PrintFile(target)) rc = 1;
+  QorctlRemovePrivateDir(dir, fileName);
+  return rc;
+}
+
+QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
+  if (request == nullptr || request->command == nullptr) {
+    QOR_TRACE_ASSERT();
+    return QORCTL_SYNTAX;
+  }
+  TransferSession t;
+  KcsPtBuffer reply;
+  QorctlStatus status = t.Open(request->partitionType, &reply);
+  if (status != QORCTL_SUCCESS) return status;
+  const uint32_t type = CopyType(request->partitionType);
+
+  if (Set(request->uploadName, request->uploadPath)) {
+    if (!t.Attach()) {
+      t.Close();
+      return QORCTL_SYNTAX;
+    }
+    // A failed upload is not reported here: the command still runs and says what it misses.
+    if (CopyAttempts([&] { return CopyFile(type, request->uploadName, request->uploadPath, QORCTL_COPY_UPLOAD); }))
+      QOR_TRACE_DEBUG("Upload of %s failed\n", request->uploadName);
+    t.Detach();
+  }
+
+  uint32_t rc = QorMwProcessCmd(request->command, reply.get(), kTransferReplySize);
+  if (rc != 0) {
+    QorctlError("Unable to perform requested operation.");
+    t.Close();
+    return static_cast<QorctlStatus>(rc);
+  }
+  if (strstr(reply.get(), "ERROR") != nullptr) {
+    QorctlPrint("%s", reply.get());
+    t.Close();
+    return QORCTL_FAILED;
+  }
+
+  status = QORCTL_SUCCESS;
+  if (Set(request->downloadName, request->downloadPath)) {
+    if (!t.Attach()) {
+      t.Close();
+      return QORCTL_SYNTAX;
+    }
+    if (CopyAttempts(
+            [&] { return CopyFile(type, request->downloadName, request->downloadPath, QORCTL_COPY_DOWNLOAD); })) {
+      QorctlError("%s", QORCTL_USB_HOST_CONTROLLER_TEXT);
+      status = QORCTL_FAILED;
+    }
+    t.Detach();
+  }
+  t.Close();
+  return status;
+}
+
+QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* /*context*/, int /*count*/, char** /*words*/,
+                                             const char* command, const char* fileName) {
+  if (command == nullptr || fileName == nullptr) {
+    QOR_TRACE_ASSERT();
+    return QORCTL_SYNTAX;
+  }
+  TransferSession t;
+  KcsPtBuffer reply;
+  QorctlStatus status = t.Open(QORCTL_PARTITION_QORCTL, &reply);
+  if (status != QORCTL_SUCCESS) return status;
+
+  // The controller writes the file while the partition is detached; the host copies it after.
+  status = static_cast<QorctlStatus>(QorMwProcessCmd(command, reply.get(), kTransferReplySize));
+  if (!t.Attach()) {
+    t.Close();
+    return QORCTL_SYNTAX;
+  }
+  if (status != 0) {
+    QorctlError("Unable to perform requested operation.");
+  } else if (strstr(reply.get(), "ERROR") != nullptr) {
+    QorctlPrint("%s", reply.get());
+  } else {
+    const bool esxi = QorctlCheckOSTypeESXi() == 1;
+    int copied = CopyAttempts([&] {
+      if (esxi) return Qorctl_CopyFileToLocalOSIP_ESXi(QORCTL_PARTITION_QORCTL, nullptr, nullptr, fileName);
+      char devicePath[kDevicePathRoom] = {};
+      char toolCommand[SYSCORE_COMMAND_ROOM] = {};
+      return Qorctl_CopyFileToLocalOSIP(devicePath, toolCommand, fileName);
+    });
+    if (copied != 0) {
+      QorctlError("%s", QORCTL_USB_HOST_CONTROLLER_TEXT);
+      status = QORCTL_FAILED;
+    }
+  }
+  t.Detach();
+  t.Close();
+  return status;
+}
+

@@ -1,0 +1,82 @@
+// Partition transfer on the host: a controller command run around a partition session, with the
+// partition attached to the host only while the host copies. The device search and the copy with
+// the host's own tools (Linux: a temporary mount; ESXi: the ESXi storage tools and mcopy), the
+// shared partition-session record with its exit hooks, and the two complete transfers handlers call.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "qorctl_status.h"
+#include "tavor_session.h"
+
+struct QorctlExecutionContext;
+
+// Partition type codes of the copy functions.
+enum : uint32_t {
+  QORCTL_PARTITION_SECUPD = 1,
+  QORCTL_PARTITION_QORCTL = 2,
+};
+// Direction codes of the copy functions (any value other than upload is a download).
+enum : uint32_t {
+  QORCTL_COPY_UPLOAD = 1,
+  QORCTL_COPY_DOWNLOAD = 2,
+};
+
+// The label a partition type is recognised by on the host; null for an unknown type.
+const char* QorctlPartitionLabel(uint32_t partitionType);
+
+// The rest of the shared partition-session record (its steps and exit hooks: tavor_session.h).
+extern char part_name[7];
+extern uint8_t part_type;       // size byte of the create step
+extern uint32_t size;           // third argument of the create step
+extern uint32_t did_tavor_succeed;
+extern uint32_t copy_status;
+extern uint32_t copy_try;
+
+// One complete partition transfer: optional upload, the command, optional download.
+struct TavorTransferRequest {
+  uint32_t partitionType;    // 2 = "QORCTL", any other = "SECUPD"
+  const char* command;
+  const char* uploadName;    // name on the partition
+  const char* uploadPath;    // host path
+  const char* downloadName;
+  const char* downloadPath;
+};
+QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request);
+
+// Runs a command that writes fileName onto a "QORCTL" partition and prints that file. The context,
+// count and words are not used.
+QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* context, int count, char** words,
+                                             const char* command, const char* fileName);
+
+// Copies between a host path and a name on the partition. 0 copied, 1 not.
+int QorctlCopyFile_Linux(uint32_t partitionType, const char* name, const char* hostPath, uint32_t direction);
+int QorctlCopyFile_ESXi(uint32_t partitionType, const char* name, const char* hostPath, uint32_t direction);
+
+// Print a file of the "QORCTL" partition on standard output. 0 or 1.
+// devicePath: the caller's buffer (at least 96 bytes) that receives "/dev/<name>"; command: the
+// caller's 1024-byte buffer for the tool command lines.
+int Qorctl_CopyFileToLocalOSIP(char* devicePath, char* command, const char* fileName);
+int Qorctl_CopyFileToLocalOSIP_ESXi(uint32_t partitionType, char* unused1, char* unused2, const char* fileName);
+// mode 1: copy the file to hostPath; mode 0: print it; any other: mount and unmount only. 0 or 1.
+int Qorctl_CopyFileToLocalOSIP_View_Export_Linux(char* devicePath, char* command, const char* fileName,
+                                                 const char* hostPath, uint32_t mode);
+
+// 1 when the host is VMware ESXi (uname reports "VMkernel", case ignored).
+int QorctlCheckOSTypeESXi();
+// 1 (after the note) when partition commands must stop because the ESXi USB arbitrator runs.
+int QorctlDisplayUsbarbitrarNote();
+
+// The text after three failed download attempts.
+extern const char QORCTL_USB_HOST_CONTROLLER_TEXT[];
+
+// Runs a host tool with its arguments passed separately (argv[0] the tool, null-terminated list),
+// collecting its standard output; standard error is discarded. The exit code, or -1.
+int QorctlRunToolOutput(const char* const* argv, std::string* out);
+
+// A fresh private directory for host files the program writes and removes itself (mode 0700, made
+// exclusively under /tmp, so nothing can be planted in it); false when none can be made.
+bool QorctlMakePrivateDir(std::string* dir);
+// Removes fileName inside dir (when given) and then dir.
+void QorctlRemovePrivateDir(const std::string& dir, const char* fileName);

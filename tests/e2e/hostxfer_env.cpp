@@ -1,0 +1,75 @@
+#include "hostxfer_env.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "sim_ledger.h"
+
+namespace e2e {
+
+XferHost::XferHost(bool esxi) : esxi_(esxi) {
+  const std::string mount = "#!/bin/sh\nprintf 'host.mount\\t%s\\t\\t\\tok\\n' \"$*\" >> \"$QORSIM_DIR/ledger\"\n"
+                            "[ -e \"$QORSIM_DIR/mount-signal\" ] && kill -s \"$(cat \"$QORSIM_DIR/mount-signal\")\" $PPID\n"
+                            "exec '" + tools.file("mount") + "' \"$@\"\n";
+  qortest::WriteFile(wrap.file("mount"), mount, 0755);
+  for (const char* tool : {"esxcli", "lsusb", "pidof"}) {
+    std::filesystem::copy_file(qortest::BuildPath("bin/qorhost_esxi"), wrap.file(tool),
+                               std::filesystem::copy_options::overwrite_existing);
+    chmod(wrap.file(tool).c_str(), 0755);
+  }
+  if (esxi_) {
+    sim.value("tavor.present", std::string("/dev/disks/") + kEsxiDevice);
+  }
+}
+
+qortest::NsRunResult XferHost::Qorctl(std::vector<std::string> args) const {
+  qortest::NsRunSpec spec = Spec(qortest::BuildPath("bin/qorctl"), std::move(args));
+  spec.argv0 = "qorctl";
+  for (auto& e : spec.env) {
+    // Both branches get every stand-in: a run must not call the other branch's tools, and the
+    // ledger shows it when it does.
+    if (e.rfind("PATH=", 0) == 0) e = "PATH=" + wrap.path() + ":" + e.substr(5);
+    if (e.rfind("LD_PRELOAD=", 0) == 0) {
+      e += ":" + qortest::BuildPath("lib/libqorslept.so");
+      if (esxi_) e += ":" + qortest::BuildPath("lib/libqoresxi.so");
+    }
+  }
+  spec.mounts.push_back({"/var/run", varRun.path()});
+  if (esxi_) spec.mounts.push_back({"/dev/disks", ""});  // the raw devices of an ESXi host
+  std::remove(state.file("vclock-slept-ms").c_str());
+  return qortest::NsRun(spec);
+}
+
+std::vector<std::string> XferHost::Road() const {
+  std::vector<std::string> road;
+  for (const auto& r : qorsim::ReadLedger(dir())) {
+    if (r.channel.rfind("tavor.", 0) == 0 && r.channel != "tavor.status") {
+      road.push_back(r.channel.substr(6));
+    } else if (r.channel == "run.local") {
+      road.push_back("run " + r.args);
+    } else if (r.channel.rfind("host.", 0) == 0) {
+      road.push_back(r.channel + (r.args.empty() ? "" : " " + r.args));
+    }
+  }
+  return road;
+}
+
+std::vector<std::string> XferHost::RunTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& r : qorsim::ReadLedger(dir(), "run.local")) texts.push_back(r.args);
+  return texts;
+}
+
+long long XferHost::SleptMs() const {
+  std::string text = qortest::ReadFile(state.file("vclock-slept-ms"));
+  return text.empty() ? -1 : std::stoll(text);
+}
+
+void XferHost::Generation(int gen, int type) {
+  sim.command("qorctl get corvane.info.ServerGen").output("ServerGen=" + std::to_string(gen));
+  sim.command("qorctl get corvane.info.type").output("Type=" + std::to_string(type));
+}
+
+}  // namespace e2e

@@ -1,0 +1,42 @@
+// A host for qorctl's partition transfers, Linux or ESXi, in a private namespace (on top of
+// PartitionHost: private /dev and /tmp, the stand-in library, the virtual clock).
+//
+// Linux: the stand-in mount/umount/cp of PartitionHost, with a wrapper in front of mount that also
+// writes a ledger record "host.mount" (so the ledger shows the copy between attach and detach); a
+// state file "mount-signal" holding a signal number makes that wrapper send it to qorctl.
+// ESXi: uname reports "VMkernel" (preload), esxcli/lsusb/pidof stand-ins on PATH, and the stand-in
+// controller presents an attached partition's image at /dev/disks/<kEsxiDevice>, where the real
+// /bin/mcopy reads and writes it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "partition_env.h"
+
+namespace e2e {
+
+inline constexpr const char* kEsxiDevice = "mpx.vmhba32:C0:T0:L0";
+
+class XferHost : public PartitionHost {
+ public:
+  explicit XferHost(bool esxi = false);
+  bool esxi() const { return esxi_; }
+  // qorctl with these arguments, in the files directory.
+  qortest::NsRunResult Qorctl(std::vector<std::string> args) const;
+  // The partition steps, command runs and host-tool calls in ledger order: "begin", "create", ...,
+  // "run qorctl swinventory swcreate", "host.mount", "host.esxcli storage core device list", ...
+  std::vector<std::string> Road() const;
+  std::vector<std::string> RunTexts() const;
+  // Milliseconds the last run slept on the virtual clock.
+  long long SleptMs() const;
+  // The controller's generation probe answers (generation, type).
+  void Generation(int gen, int type);
+
+  qortest::TempDir wrap{"xfer-wrap"};
+  qortest::TempDir varRun{"xfer-run"};
+
+ private:
+  bool esxi_;
+};
+
+}  // namespace e2e
