@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kcspt.h"
+#include "kcspt_sim_link.h"
 #include "nsrun.h"
 #include "scenario_writer.h"
 #include "sim_cmdservice.h"
@@ -16,21 +17,6 @@
 #include "vclock.h"
 
 namespace kcspttest {
-
-inline bool SimExchange(void* context, const KcsPtRequest& request, KcsPtReply* reply) {
-  const auto* state = static_cast<const qorsim::State*>(context);
-  qorsim::RawExchange x;
-  x.request.assign(request.data, request.data + request.dataLength);
-  x.responseData = request.responseLength > 3 ? request.responseLength - 3 : 0;
-  qorsim::CmdServiceExchange(*state, &x);
-  reply->transport = x.transport;
-  reply->ioctlStatus = x.ioctlStatus;
-  reply->ipmiStatus = x.ipmiStatus;
-  reply->cc = x.cc;
-  for (size_t i = 0; i < x.response.size() && i < KCSPT_REPLY_DATA; ++i) reply->r[i] = x.response[i];
-  reply->ok = x.transport == 1 && x.ioctlStatus == 0 && x.ipmiStatus == 0;
-  return reply->ok;
-}
 
 // Milliseconds slept so far on the virtual clock (no real time in it, so the checks are exact).
 inline long long NowMs() { return qortest::VirtualSleptMs(); }
@@ -48,7 +34,7 @@ class PassThruTest : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(qorsim::ReadViolations(dir.path()), std::vector<std::string>{}); }
 
-  KcsPtLink Link() { return KcsPtLink{SimExchange, const_cast<qorsim::State*>(&sim.state())}; }
+  KcsPtLink Link() { return qortest::SimKcsPtLink(sim.state()); }
   std::vector<qorsim::LedgerRecord> Ledger(const char* channel = nullptr) {
     return channel ? qorsim::ReadLedger(dir.path(), channel) : qorsim::ReadLedger(dir.path());
   }
