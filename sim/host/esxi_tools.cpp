@@ -10,7 +10,9 @@
 //   - esxcli always lists a local disk "mpx.vmhba1:C0:T0:L0" and a shared LUN "naa.6000c2958f2e11a4";
 //   - pidof -xs /usr/lib/vmware/bin/vmware-usbarbitrator succeeds when the state file "host" has
 //     "usbarbitrator = running";
-//   - "host" key "lsusb.device = absent" hides the virtual USB device;
+//   - "host" key "lsusb.device = absent" hides the virtual USB device, "present" shows it always;
+//   - "host" key "esxcli.extra = NAME" lists one more controller device NAME, with no raw device
+//     behind it (the copy from it fails, as from a device ESXi has claimed);
 //   - "host" key "signal.<name> = N" sends signal N to the qorctl process that called the tool
 //     (the nearest ancestor so named), to interrupt it half-way.
 #include <signal.h>
@@ -63,6 +65,11 @@ int Esxcli(const qorsim::State& st, const std::vector<std::string>& args) {
     blocks.push_back(Details(Device(st), "Local Corvane Disk", "Corvane", "Virtual Partition"));
     names.push_back(Device(st));
   }
+  const std::string extra = st.valueOr("host", "esxcli.extra", "");
+  if (!extra.empty()) {
+    blocks.push_back(Details(extra, "Local Corvane Disk", "Corvane", "Virtual Partition"));
+    names.push_back(extra);
+  }
   if (args.size() == 4) {
     for (const auto& b : blocks) fputs(b.c_str(), stdout);
     return 0;
@@ -83,7 +90,8 @@ int Esxcli(const qorsim::State& st, const std::vector<std::string>& args) {
 
 int Lsusb(const qorsim::State& st) {
   puts("Bus 001 Device 001: ID 1d6b:0002 Linux Foundation 2.0 root hub");
-  if (Exists(PresentedPath(st)) && st.valueOr("host", "lsusb.device", "") != "absent")
+  const std::string shown = st.valueOr("host", "lsusb.device", "");
+  if (shown == "present" || (Exists(PresentedPath(st)) && shown != "absent"))
     puts("Bus 001 Device 003: ID 3b91:0250 Corvane Virtual Keyboard and Mass Storage");
   return 0;
 }

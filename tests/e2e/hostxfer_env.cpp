@@ -24,9 +24,24 @@ XferHost::XferHost(bool esxi) : esxi_(esxi) {
   }
 }
 
+namespace {
+qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunSpec spec, bool esxi, const qortest::TempDir& wrap,
+                           const qortest::TempDir& varRun);
+}
+
 qortest::NsRunResult XferHost::Qorctl(std::vector<std::string> args) const {
   qortest::NsRunSpec spec = Spec(qortest::BuildPath("bin/qorctl"), std::move(args));
   spec.argv0 = "qorctl";
+  return RunIn(*this, std::move(spec), esxi_, wrap, varRun);
+}
+
+qortest::NsRunResult XferHost::Shell(const std::string& script) const {
+  return RunIn(*this, Spec("/bin/sh", {"-c", script, qortest::BuildPath("bin/qorctl")}), esxi_, wrap, varRun);
+}
+
+namespace {
+qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunSpec spec, bool esxi_, const qortest::TempDir& wrap,
+                           const qortest::TempDir& varRun) {
   for (auto& e : spec.env) {
     // Both branches get every stand-in: a run must not call the other branch's tools, and the
     // ledger shows it when it does.
@@ -38,9 +53,10 @@ qortest::NsRunResult XferHost::Qorctl(std::vector<std::string> args) const {
   }
   spec.mounts.push_back({"/var/run", varRun.path()});
   if (esxi_) spec.mounts.push_back({"/dev/disks", ""});  // the raw devices of an ESXi host
-  std::remove(state.file("vclock-slept-ms").c_str());
+  std::remove(host.state.file("vclock-slept-ms").c_str());
   return qortest::NsRun(spec);
 }
+}  // namespace
 
 std::vector<std::string> XferHost::Road() const {
   std::vector<std::string> road;

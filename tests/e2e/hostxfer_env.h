@@ -26,6 +26,8 @@ class XferHost : public PartitionHost {
   // The partition steps, command runs and host-tool calls in ledger order: "begin", "create", ...,
   // "run qorctl swinventory swcreate", "host.mount", "host.esxcli storage core device list", ...
   std::vector<std::string> Road() const;
+  // A shell script run in the same setting; "$0" in it is the qorctl binary.
+  qortest::NsRunResult Shell(const std::string& script) const;
   std::vector<std::string> RunTexts() const;
   // Milliseconds the last run slept on the virtual clock.
   long long SleptMs() const;

@@ -343,4 +343,36 @@ TEST(XferStorage, ErrorReplyIsPrintedAndOversizeReportIsRefusedUnread) {
   }
 }
 
+// The raw device cannot be read (ESXi has claimed it) and no volume of the partition is mounted
+// (this machine has no /vmfs): each attempt finds the device, fails the copy and reports nothing.
+TEST(XferEsxi, UnreadableRawDeviceWithoutAVolumeFailsTheCopy) {
+  e2e::XferHost h(true);
+  h.Generation(14, 15);
+  h.sim.value("tavor.present", "");
+  h.sim.value("host", "lsusb.device", "present");
+  h.sim.value("host", "esxcli.extra", "mpx.vmhba33:C0:T0:L0");
+  h.sim.command("qorctl swinventory swcreate").writeOnPartition("swinvlocal", "report\n");
+  auto r = h.Qorctl({"swinventory"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, kSwinvWait);
+  EXPECT_EQ(r.err, kUsbText);
+  size_t searches = 0;
+  for (const auto& step : h.Road()) searches += step == "host.esxcli storage core device list -d mpx.vmhba33:C0:T0:L0";
+  EXPECT_EQ(searches, 3u);
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+// The partition file printed on ESXi goes through a private directory: a file or link of that name
+// planted under /tmp is neither followed nor overwritten, and nothing is left behind.
+TEST(XferEsxi, PrintedFileGoesThroughAPrivateDirectory) {
+  e2e::XferHost h(true);
+  h.Generation(14, 15);
+  h.sim.command("qorctl swinventory swcreate").writeOnPartition("swinvlocal", "report\n");
+  auto r = h.Shell(
+      "echo keep > /tmp/victim && ln -s /tmp/victim /tmp/swinvlocal && \"$0\" swinventory; echo rc=$?; "
+      "cat /tmp/victim; ls /tmp");
+  EXPECT_EQ(r.out, kSwinvWait + "report\nrc=0\nkeep\nswinvlocal\nvictim\n") << r.err;
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
 }  // namespace
