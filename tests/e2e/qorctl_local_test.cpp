@@ -81,6 +81,22 @@ TEST(LocalMode, PassThroughRunsTheTextAndMapsTheExitStatus) {
   EXPECT_TRUE(qorsim::ReadViolations(l.state.path()).empty());
 }
 
+// The controller's exit status is the run's status; the process sees it through the exit-code map.
+TEST(LocalMode, ControllerExitStatusThroughTheMap) {
+  const struct {
+    int status;
+    int exit;
+  } cases[] = {{16, 1}, {22, 4}, {23, 1}, {201, 1}, {205, 5}, {217, 17}, {218, 218}, {192, 192}, {255, 255}};
+  for (const auto& c : cases) {
+    Local l;
+    l.sim.command("qorctl getniccfg").output("x").exitStatus(c.status);
+    auto r = l.Run({"getniccfg"});
+    EXPECT_EQ(r.exitCode, c.exit) << c.status << r.err;
+    EXPECT_EQ(r.out, "x\n") << c.status;
+    EXPECT_EQ(r.err, "") << c.status;
+  }
+}
+
 TEST(LocalMode, ArgumentsAreBlankWhileTheCommandRunsAndRestoredAfter) {
   Local l;
   l.sim.command("qorctl getniccfg -p secret").output("ok");
@@ -138,6 +154,47 @@ TEST(LocalMode, NoSubcommandPrintsTheBanners) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.find("QORCTL usage syntax:\n\n qorctl <subcommand>"), std::string::npos);
   EXPECT_NE(r.out.find("Remote QORCTL usage syntax:"), std::string::npos);
+}
+
+const std::string kVersionBlock =
+    "QORCTL version 10.2.0.0\nCopyright (c) 2008-2026 Zelkor Inc. or its subsidiaries.\nAll Rights Reserved\n";
+const std::string kLocalUsage =
+    "QORCTL usage syntax:\n\n qorctl <subcommand> <options>\n\nExamples:\n\n qorctl getsysinfo\n"
+    " qorctl getsysinfo -d\n qorctl getniccfg\n qorctl setniccfg -d\n"
+    " qorctl setniccfg -s 192.168.0.120 255.255.255.0 192.168.0.1\n qorctl getconfig -g cfgLanNetworking\n\n"
+    "Display a list of available subcommands for the QOR:\n\n qorctl help\n\n"
+    "Display more detailed help for a specific subcommand:\n\n qorctl help <subcommand>\n";
+const std::string kNoLibraryNote =
+    "\n\nIMPORTANT NOTE!\nThe QOR is unable to communicate with the BMC. This condition may\noccur because of (1) no "
+    "BMC is present, (2) missing or disfunctional\nIPMI-related software components. Many QOR features depend on "
+    "BMC\nconnectivity in order to work properly, and you may see failures\nas a result.\n";
+
+// The banners byte for byte: the full one with both usages; without the library the note, then the
+// short one with the remote usage alone (the same remote block as in the full one).
+TEST(LocalMode, BannersByteForByte) {
+  Local l;
+  auto full = l.Run({});
+  ASSERT_EQ(full.exitCode, 0) << full.err;
+  EXPECT_EQ(full.err, "");
+  const std::string head = "\n" + kEquals + "\n" + kVersionBlock + kEquals + "\n\n";
+  const std::string part = "\n" + kDashes + "\n\n";
+  const std::string local = head + kLocalUsage + part;
+  ASSERT_EQ(full.out.substr(0, local.size()), local);
+  ASSERT_GT(full.out.size(), local.size() + part.size());
+  const std::string remote = full.out.substr(local.size(), full.out.size() - local.size() - part.size());
+  EXPECT_EQ(remote.rfind("Remote QORCTL usage syntax:\n", 0), 0u);
+  EXPECT_EQ(full.out, local + remote + part);
+
+  l.library = false;
+  auto shortBanner = l.Run({});
+  EXPECT_EQ(shortBanner.exitCode, 0) << shortBanner.err;
+  EXPECT_EQ(shortBanner.err, "");
+  EXPECT_EQ(shortBanner.out, kNoLibraryNote + head + remote + part);
+
+  auto version = l.Run({"version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, kVersionBlock);
+  EXPECT_EQ(version.err, "");
 }
 
 TEST(LocalMode, NonRootIsRefused) {
@@ -256,6 +313,7 @@ TEST(LocalMode, UnavailableServiceAndMissingLibrary) {
   r = none.Run({"getniccfg"});
   EXPECT_EQ(r.exitCode, 1);  // status 16
   EXPECT_EQ(r.err, kNoLocalQor);
+  EXPECT_EQ(r.out, kNoLibraryNote);
 }
 
 TEST(LocalMode, ControllerOutcomesGiveTheirMessages) {
