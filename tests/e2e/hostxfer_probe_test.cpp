@@ -1,0 +1,83 @@
+// The partition transfer functions other handlers build on, driven by a probe at the fixed host
+// paths (Linux branch): a transfer with only a command, one on the firmware-update partition, and
+// the view/export copy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostxfer_env.h"
+#include "sim_ledger.h"
+
+namespace {
+
+qortest::NsRunResult Probe(const e2e::XferHost& h, std::vector<std::string> args) {
+  return h.Run(qortest::BuildPath("bin/probes/xfer_probe"), std::move(args));
+}
+
+TEST(XferProbe, OnlyACommandBeginsCreatesRunsDeletesAndEnds) {
+  e2e::XferHost h;
+  h.sim.command("qorctl jobqueue delete -i JID_CLEARALL").output("Deleted.");
+  auto r = Probe(h, {"transfer", "2", "qorctl jobqueue delete -i JID_CLEARALL", "-", "-", "-", "-"});
+  EXPECT_NE(r.err.find("result=0\n"), std::string::npos) << r.err;
+  EXPECT_EQ(h.Road(), (std::vector<std::string>{"begin", "create", "index", "run qorctl jobqueue delete -i JID_CLEARALL",
+                                                "delete", "end"}));
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+TEST(XferProbe, CommandReplyWithErrorOrFailureEndsTheSessionWithoutCopying) {
+  e2e::XferHost h;
+  qortest::WriteFile(h.files.file("in.bin"), "payload");
+  h.sim.command("qorctl update -f payload").output("ERROR: SUP024 : Invalid file.").exitStatus(2);
+  auto r = Probe(h, {"transfer", "1", "qorctl update -f payload", "-", "-", "out", h.files.file("out.bin")});
+  EXPECT_EQ(r.out, "ERROR: SUP024 : Invalid file.\n");
+  EXPECT_NE(r.err.find("result=1\n"), std::string::npos) << r.err;
+  EXPECT_EQ(h.Road(), (std::vector<std::string>{"begin", "create", "index", "run qorctl update -f payload", "delete",
+                                                "end"}));
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+// Any type other than 2 is the firmware-update partition: its own create, its own label on the host.
+TEST(XferProbe, FirmwareUpdatePartitionRoundTrip) {
+  e2e::XferHost h;
+  const std::string image(70000, 'k');
+  qortest::WriteFile(h.files.file("fw.k9"), image);
+  h.sim.command("qorctl update -f firmimg.k9")
+      .readFromPartition("firmimg.k9")
+      .writeOnPartition("update.log", "verified\n");
+  auto r = Probe(h, {"transfer", "1", "qorctl update -f firmimg.k9", "firmimg.k9", h.files.file("fw.k9"), "update.log",
+                     h.files.file("update.log")});
+  EXPECT_NE(r.err.find("result=0\n"), std::string::npos) << r.err;
+  std::string got;
+  EXPECT_TRUE(qorsim::ReceivedFile(h.sim.state(), "partition.firmimg.k9", &got));
+  EXPECT_TRUE(got == image);
+  EXPECT_EQ(qortest::ReadFile(h.files.file("update.log")), "verified\n");
+  auto create = qorsim::ReadLedger(h.dir(), "tavor.create");
+  ASSERT_EQ(create.size(), 1u);
+  ASSERT_EQ(create[0].request.size(), 12u);
+  EXPECT_EQ(qorsim::ToHex({create[0].request.data() + 3, 9}), "4006" "534543555044" "40");
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+TEST(XferProbe, ViewExportCopiesPrintsOrOnlyMounts) {
+  struct Case {
+    const char* mode;
+    std::string out;
+    std::string hostFile;
+  };
+  const Case cases[] = {{"1", "", "L_hw_inventory\n"}, {"0", "L_hw_inventory\n", "<none>"}, {"7", "", "<none>"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    e2e::XferHost h;
+    h.sim.command("qorctl hwinventory export").writeOnPartition("L_hw_inventory.xml", "L_hw_inventory\n");
+    const std::string host = h.files.file("inv.xml");
+    auto r = Probe(h, {"viewexport", "qorctl hwinventory export", "L_hw_inventory.xml", host, c.mode});
+    EXPECT_NE(r.err.find("device=/dev/sdq\nresult=0\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    std::string got = qortest::ReadFile(host);
+    EXPECT_EQ(got.empty() ? "<none>" : got, c.hostFile);
+    EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
