@@ -80,4 +80,31 @@ TEST(XferProbe, ViewExportCopiesPrintsOrOnlyMounts) {
   }
 }
 
+TEST(XferProbe, KmsConnectivityTestMessagesAndAlwaysZero) {
+  const std::string progress = "Test connectivity is in progress. Please wait...";
+  const std::string clear = std::string("\r") + std::string(77, ' ') + "\r";
+  {
+    e2e::XferHost h;
+    h.sim.command("qorctl testkmsconnectivity -p 2").output("KMS reachable.");
+    auto r = Probe(h, {"kmstest", "testkmsconnectivity", "-p", "2"});
+    EXPECT_EQ(r.out, progress + clear + "KMS reachable.\n");
+    EXPECT_EQ(r.err, "result=0\n");
+  }
+  {
+    e2e::XferHost h;
+    auto r = Probe(h, {"kmstest", "testkmsconnectivity"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("ERROR: QOR917 : The syntax of the specified command is not correct."), std::string::npos);
+    EXPECT_NE(r.err.find("result=0\n"), std::string::npos);
+    EXPECT_TRUE(qorsim::ReadLedger(h.dir(), "run.local").empty());
+  }
+  {
+    e2e::XferHost h;
+    h.sim.fault("cmd.open", qorsim::When::From(1), qorsim::Fault::Refuse, 0xFF);
+    auto r = Probe(h, {"kmstest", "testkmsconnectivity", "-p", "2"});
+    EXPECT_EQ(r.out, progress);
+    EXPECT_EQ(r.err, "ERROR: Failed to perform the requested operation\nresult=0\n");
+  }
+}
+
 }  // namespace

@@ -4,12 +4,16 @@
 //   viewexport <command> <name> <host path> <mode>
 //       a session of its own: the command writes the file while detached, then the Linux view/export
 //       copy runs on the attached partition.
+//   kmstest <words...>
+//       the KMS connectivity test handler (no command-table row leads to it).
 // The function's result goes to standard error as "result=N".
 #include <cstdio>
 #include <cstring>
 
+#include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_tavor.h"
 #include "kcspt_table.h"
+#include "qorctl.h"
 #include "qoripmi.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
@@ -42,6 +46,9 @@ int main(int argc, char** argv) {
     syscore_tavorDetachDynamicPartition(s, k, i, i2, &st);
     syscore_tavorDeleteDynamicPartition(s, k, i, i2, &st);
     syscore_tavorEndSession(s, k, &st);
+  } else if (strcmp(argv[1], "kmstest") == 0) {
+    QorctlExecutionContext context = {};
+    result = KcsPtTestKmsConnectivity(&context, argc - 2, argv + 2);
   }
   fflush(stdout);
   fprintf(stderr, "result=%d\n", result);
