@@ -95,6 +95,17 @@ TEST(LocalMode, ControllerExitStatusThroughTheMap) {
     EXPECT_EQ(r.out, "x\n") << c.status;
     EXPECT_EQ(r.err, "") << c.status;
   }
+  // An exit status that cannot be fetched counts as 0, whatever the controller would have said.
+  for (auto kind : {qorsim::Fault::Transport, qorsim::Fault::Busy}) {
+    Local l;
+    l.sim.command("qorctl getniccfg").output("x").exitStatus(5);
+    l.sim.fault("cmd.exit", qorsim::When::From(1), kind);
+    auto r = l.Run({"getniccfg"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "x\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadLedger(l.state.path(), "cmd.exit").size(), 1u);
+  }
 }
 
 TEST(LocalMode, ArgumentsAreBlankWhileTheCommandRunsAndRestoredAfter) {
