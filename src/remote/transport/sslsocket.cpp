@@ -177,13 +177,15 @@ bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConn
     return false;
   }
   pSsl->SSL_CTX_ctrl(c.ctx, kCtrlOptions, kOptionsNoSsl2NoSsl3, nullptr);
-  const char* trust = pSsl->X509_get_default_cert_file();
-  if (pSsl->SSL_CTX_load_verify_locations(c.ctx, trust, nullptr) != 1)
-    QOR_TRACE_DEBUG("Failed to load the trust store %s\n", trust != nullptr ? trust : "(null)");
-  if (sslCertificateConfig(1, 0) == 1)
+  if (sslCertificateConfig(1, 0) == 1) {
+    // Nothing is verified: loading the trust store (most of a connection's CPU) would serve nothing.
     pSsl->SSL_CTX_set_verify(c.ctx, kVerifyNone, nullptr);
-  else
+  } else {
+    const char* trust = pSsl->X509_get_default_cert_file();
+    if (pSsl->SSL_CTX_load_verify_locations(c.ctx, trust, nullptr) != 1)
+      QOR_TRACE_DEBUG("Failed to load the trust store %s\n", trust != nullptr ? trust : "(null)");
     pSsl->SSL_CTX_set_verify(c.ctx, kVerifyPeer, SSLSocketVerifyCallback);
+  }
   pSsl->SSL_CTX_set_verify_depth(c.ctx, kVerifyDepth);
   c.ssl = pSsl->SSL_new(c.ctx);
   if (c.ssl == nullptr) {
