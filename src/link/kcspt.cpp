@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "secretmask.h"
 #include "system.h"
 #include "tracelog.h"
 
@@ -83,13 +84,15 @@ uint32_t StoreBounded(char* reply, uint32_t capacity, uint32_t offset, const uin
   return offset + take;
 }
 
-uint32_t SendText(const KcsPtLink& link, uint8_t op, uint8_t id, const char* text, uint32_t length) {
+// `secret`: the text names a secret, so its chunks and the output's are traced without their bytes.
+uint32_t SendText(const KcsPtLink& link, uint8_t op, uint8_t id, const char* text, uint32_t length, bool secret) {
   uint32_t offset = 0;
   KcsPtReply reply;
   do {
     uint32_t n = length - offset < KCSPT_TEXT_CHUNK ? length - offset : KCSPT_TEXT_CHUNK;
-    if (!Exchange(link, KcsPtFrameTextChunk(op, id, static_cast<uint16_t>(offset), text + offset, n), &reply))
-      return KCSPT_FAILED;
+    KcsPtRequest chunk = KcsPtFrameTextChunk(op, id, static_cast<uint16_t>(offset), text + offset, n);
+    chunk.secret = secret;
+    if (!Exchange(link, chunk, &reply)) return KCSPT_FAILED;
     offset += n;
   } while (reply.r[0] != KCSPT_BUSY_MARKER && offset < length);
   return KCSPT_OK;
@@ -122,14 +125,17 @@ uint32_t PollForOutput(const KcsPtLink& link, uint8_t op, uint8_t id, bool updat
   }
 }
 
-uint32_t ReadOutput(const KcsPtLink& link, uint8_t op, uint8_t id, uint32_t size, char* reply, uint32_t capacity) {
+uint32_t ReadOutput(const KcsPtLink& link, uint8_t op, uint8_t id, uint32_t size, char* reply, uint32_t capacity,
+                    bool secret) {
   uint32_t received = 0;
   uint32_t offset = 0;
   uint32_t end = 0;
   KcsPtReply chunk;
   for (;;) {
     uint32_t n = size - received < KCSPT_OUTPUT_CHUNK ? size - received : KCSPT_OUTPUT_CHUNK;
-    if (!DataExchange(link, KcsPtFrameOutputChunk(op, id, static_cast<uint16_t>(offset), n), &chunk)) {
+    KcsPtRequest request = KcsPtFrameOutputChunk(op, id, static_cast<uint16_t>(offset), n);
+    request.secret = secret;
+    if (!DataExchange(link, request, &chunk)) {
       if (capacity > 0) reply[end] = '\0';
       return KCSPT_FAILED;
     }
@@ -158,7 +164,8 @@ uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* r
   uint32_t rc = OpenWithRefusals(
       link, [&](uint8_t) { return KcsPtFrameOpen(opCommand, static_cast<uint16_t>(length)); }, 5, &id, &answer);
   if (rc != KCSPT_OK) return rc;
-  rc = SendText(link, opCommand, id, text, static_cast<uint32_t>(length));
+  const bool secret = SecretMaskIsSensitive(text);
+  rc = SendText(link, opCommand, id, text, static_cast<uint32_t>(length), secret);
   if (rc != KCSPT_OK) return rc;
   uint32_t size = 0;
   rc = PollForOutput(link, opPoll, id, std::strstr(text, " update ") != nullptr, &size);
@@ -168,7 +175,7 @@ uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* r
     if (capacity > 0) reply[capacity > 1 ? 1 : 0] = '\0';
     return KCSPT_OK;
   }
-  return ReadOutput(link, opPoll, id, size, reply, capacity);
+  return ReadOutput(link, opPoll, id, size, reply, capacity, secret);
 }
 
 void TraceFailure(const char* operation, uint32_t rc) {

@@ -61,7 +61,9 @@ KcsPtRequest KcsPtFramePoll(uint8_t op, uint8_t id) { return Frame({op, 0, 0, 0,
 
 KcsPtRequest KcsPtFrameOutputChunk(uint8_t op, uint8_t id, uint16_t offset, uint32_t n) {
   if (n > KCSPT_OUTPUT_CHUNK) n = KCSPT_OUTPUT_CHUNK;
-  return Frame({op, static_cast<uint8_t>(n), 0, Lo(offset), Hi(offset), id}, kDataReply);
+  KcsPtRequest rq = Frame({op, static_cast<uint8_t>(n), 0, Lo(offset), Hi(offset), id}, kDataReply);
+  rq.replyDataAt = KCSPT_OUTPUT_DATA_AT;
+  return rq;
 }
 
 KcsPtRequest KcsPtFrameExitStatus() { return Frame({KCSPT_OP_EXIT_STATUS}, kExitReply); }

@@ -36,7 +36,8 @@ bool TableExchange(void* context, const KcsPtRequest& request, KcsPtReply* reply
   uint32_t dataBytes = request.responseLength > 3 ? request.responseLength - 3 : 0;
   if (dataBytes > HXL_MAX_RESPONSE_DATA) dataBytes = HXL_MAX_RESPONSE_DATA;
 
-  // Only exchanges that carry secret bytes (a key chunk sent, a token chunk received) are masked.
+  // Only exchanges that carry secret bytes are masked: a key chunk sent, a token chunk received, a
+  // chunk of a command text that names a secret and of that command's output.
   const bool secretOut = request.secret && request.dataLength > request.headerLength;
   const bool secretIn = request.secret && request.replyDataAt != 0;
   if (secretOut && TraceLogEnabled(TRACE_DEBUG)) {

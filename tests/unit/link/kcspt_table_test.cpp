@@ -105,4 +105,27 @@ TEST_F(KcsPtTableTest, SecretPayloadsShowOnlyTheirLength) {
   EXPECT_NE(out.find("payload bytes not shown"), std::string::npos);
 }
 
+TEST_F(KcsPtTableTest, CommandNamingASecretShowsNoTextOrOutputBytes) {
+  // '{' only in the secret command and its output, '@' only in the plain command and its output.
+  const std::string secretText = "qorctl set corvane.SNMP.AgentCommunity {{{{{{{{";
+  const std::string plainText = "qorctl getniccfg -m @@@@@@@@@@";
+  Scenario().command(secretText).output("community {{{{{{{{ set");
+  Scenario().command(plainText).output("@@@@@@@@@@");
+  TraceLogSetLevel(0xFFFFFFFF);
+  testing::internal::CaptureStdout();
+  char reply[128];
+  EXPECT_EQ(QorMwProcessCmd(secretText.c_str(), reply, sizeof reply), 0u);
+  EXPECT_EQ(std::string(reply), "community {{{{{{{{ set");
+  EXPECT_EQ(QorMwProcessCmd(plainText.c_str(), reply, sizeof reply), 0u);
+  const std::string out = testing::internal::GetCapturedStdout();
+  TraceLogSetLevel(0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '{'), 0);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '@'), 20);  // the plain text and output, dumped once each
+  EXPECT_NE(out.find("payload bytes not shown"), std::string::npos);
+  // The controller got the secret text whole.
+  std::vector<std::string> texts;
+  for (auto& r : Ledger("run.local")) texts.push_back(r.args);
+  EXPECT_EQ(texts, (std::vector<std::string>{secretText, plainText}));
+}
+
 }  // namespace

@@ -1,0 +1,151 @@
+// Masked copies of command texts for the trace log (the rule is described in secretmask.h).
+#include "secretmask.h"
+
+#include <strings.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Option words whose value is a secret. `attached`: the value may also be written onto the
+// option ("-ps3cr3t"), as the option parser accepts.
+struct SecretOption {
+  std::string_view word;
+  bool attached;
+};
+constexpr SecretOption kSecretOptions[] = {
+    {"-p", true},      // password of a remote share, PIN of a certificate
+    {"--sid", false},  // session id of the chassis relay
+};
+
+// A word whose name contains one of these (ignoring case) names a secret: X.Password,
+// cfgUserAdminPassword, --passphrase, AgentCommunity, EncryptionKey, ...
+constexpr std::string_view kSecretFragments[] = {"password", "passphrase", "community", "secret", "key"};
+
+constexpr std::string_view kMask = "********";
+
+struct Span {
+  size_t begin;
+  size_t end;
+};
+
+struct Scan {
+  bool sensitive = false;
+  std::vector<Span> masked;  // in text order, not overlapping
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsQuote(char c) { return c == '\'' || c == '"'; }
+
+bool ContainsNoCase(std::string_view text, std::string_view fragment) {
+  if (fragment.size() > text.size()) return false;
+  for (size_t i = 0; i + fragment.size() <= text.size(); ++i) {
+    if (strncasecmp(text.data() + i, fragment.data(), fragment.size()) == 0) return true;
+  }
+  return false;
+}
+
+bool NamesSecret(std::string_view name) {
+  for (std::string_view fragment : kSecretFragments) {
+    if (ContainsNoCase(name, fragment)) return true;
+  }
+  return false;
+}
+
+// End of the word that starts at pos: the next blank outside quotes, or the end of the line.
+size_t WordEnd(std::string_view text, size_t pos, size_t lineEnd) {
+  while (pos < lineEnd && !IsBlank(text[pos])) {
+    if (IsQuote(text[pos])) {
+      size_t close = text.find(text[pos], pos + 1);
+      if (close == std::string_view::npos || close >= lineEnd) return lineEnd;
+      pos = close + 1;
+    } else {
+      ++pos;
+    }
+  }
+  return pos;
+}
+
+// What a word that may name a secret asks of the words after it.
+enum class Next { Nothing, MaskWord, ContinueRun };
+
+// Classifies the word at `at`; a value within the word itself is added to scan->masked.
+Next Classify(std::string_view word, size_t at, Scan* scan) {
+  if (IsQuote(word[0])) return Next::Nothing;
+  for (const SecretOption& option : kSecretOptions) {
+    if (word == option.word) {
+      scan->sensitive = true;
+      return Next::MaskWord;
+    }
+    if (option.attached && word.size() > option.word.size() && word.substr(0, option.word.size()) == option.word) {
+      scan->sensitive = true;
+      scan->masked.push_back({at + option.word.size(), at + word.size()});
+      return Next::ContinueRun;
+    }
+  }
+  size_t dashes = word.find_first_not_of('-');
+  if (dashes == std::string_view::npos) return Next::Nothing;
+  std::string_view name = word.substr(dashes);
+  size_t equals = name.find('=');
+  if (!NamesSecret(name.substr(0, equals))) return Next::Nothing;
+  scan->sensitive = true;
+  if (equals == std::string_view::npos || equals + 1 == name.size()) return Next::MaskWord;
+  scan->masked.push_back({at + dashes + equals + 1, at + word.size()});
+  return Next::ContinueRun;
+}
+
+void ScanLine(std::string_view text, size_t pos, size_t lineEnd, Scan* scan) {
+  bool first = true;
+  bool subcommand = false;  // this word follows a leading "qorctl"
+  Next next = Next::Nothing;
+  for (;;) {
+    while (pos < lineEnd && IsBlank(text[pos])) ++pos;
+    if (pos >= lineEnd) return;
+    const size_t end = WordEnd(text, pos, lineEnd);
+    const std::string_view word = text.substr(pos, end - pos);
+    if (next == Next::MaskWord) {
+      scan->masked.push_back({pos, end});
+      next = Next::ContinueRun;
+    } else if (next == Next::ContinueRun && word[0] != '-') {
+      scan->masked.back().end = end;
+    } else {
+      next = subcommand ? Next::Nothing : Classify(word, pos, scan);
+    }
+    subcommand = first && word == "qorctl";
+    first = false;
+    pos = end;
+  }
+}
+
+Scan ScanText(std::string_view text) {
+  Scan scan;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t lineEnd = text.find('\n', pos);
+    if (lineEnd == std::string_view::npos) lineEnd = text.size();
+    ScanLine(text, pos, lineEnd, &scan);
+    pos = lineEnd + 1;
+  }
+  return scan;
+}
+
+}  // namespace
+
+bool SecretMaskIsSensitive(const char* text) { return text != nullptr && ScanText(text).sensitive; }
+
+std::string SecretMaskCommand(const char* text) {
+  if (text == nullptr) return "";
+  const std::string_view whole(text);
+  const Scan scan = ScanText(whole);
+  std::string out;
+  out.reserve(whole.size());
+  size_t copied = 0;
+  for (const Span& span : scan.masked) {
+    out.append(whole.substr(copied, span.begin - copied));
+    out.append(kMask);
+    copied = span.end;
+  }
+  out.append(whole.substr(copied));
+  return out;
+}
