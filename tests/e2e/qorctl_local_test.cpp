@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -240,6 +241,37 @@ TEST(LocalMode, DebugSwitch) {
   EXPECT_NE(r.out.find("DEBUG: qorctl.cpp ["), std::string::npos);  // the trace goes to stdout
   EXPECT_NE(r.out.find("Qorctl ExitStatus(0)"), std::string::npos);
   EXPECT_EQ(l.RunTexts(), std::vector<std::string>{"qorctl getniccfg"});
+}
+
+TEST(LocalMode, DebugTraceShowsNoSecret) {
+  // '{' stands only in the secrets; the output of a get of a secret is printed once, never traced.
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+    long braces;  // '{' expected on stdout
+  };
+  const Case cases[] = {
+      {{"set", "corvane.Users.2.Password", "{s3cr3t}"}, "Object value modified successfully.", 0},
+      {{"diagnostics", "export", "-f", "d.zip", "-l", "//srv/share", "-u", "me", "-p", "{s3cr3t}"}, "Job started", 0},
+      {{"get", "corvane.SNMP.AgentCommunity"}, "{s3cr3t}", 1},
+  };
+  for (const Case& c : cases) {
+    std::string text = "qorctl";
+    for (const std::string& a : c.args) text += " " + a;
+    SCOPED_TRACE(text);
+    Local l;
+    l.sim.command(text).output(c.output);
+    std::vector<std::string> args = {"-d"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = l.Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\n" + c.output + "\n"), std::string::npos);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '{'), c.braces);
+    EXPECT_EQ(r.out.find("s3cr3t"), r.out.rfind("s3cr3t"));  // at most once: the printed output
+    EXPECT_EQ(r.err.find_first_of("{"), std::string::npos);
+    EXPECT_NE(r.out.find("payload bytes not shown"), std::string::npos);
+    EXPECT_EQ(l.RunTexts(), std::vector<std::string>{text});  // the controller got the text whole
+  }
 }
 
 TEST(LocalMode, InnerRemoteWordsAreDropped) {
