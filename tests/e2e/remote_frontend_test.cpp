@@ -7,6 +7,7 @@
 
 #include "host_env.h"
 #include "nsrun.h"
+#include "remote_run.h"
 #include "scenario_writer.h"
 #include "web_fixture.h"
 
@@ -62,15 +63,7 @@ class Web {
 };
 
 qortest::NsRunSpec Spec(std::vector<std::string> args, const std::string& input = "") {
-  qortest::NsRunSpec spec;
-  spec.program = qortest::BuildPath("bin/qorctl");
-  spec.args = std::move(args);
-  // The clock preload comes before the sanitizer runtime in a sanitizer build.
-  spec.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"),
-              "ASAN_OPTIONS=verify_asan_link_order=0"};
-  spec.stdinData = input;
-  spec.timeoutMs = 30000;
-  return spec;
+  return remotetest::QorctlSpec(std::move(args), input);
 }
 
 qortest::NsRunResult Qorctl(std::vector<std::string> args, const std::string& input = "") {

@@ -22,7 +22,8 @@ void SetBlocking(int fd, bool blocking) {
   fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
 }
 
-// Waits for the connect to finish. 1 connected or still pending at the time-out, 0 failed.
+// Waits for the connect to finish. 1 connected or still pending at the time-out, 0 failed (an
+// address that refused at once is given up, so the next address of the list is tried).
 int WaitForConnect(int fd, int timeoutMs) {
   for (;;) {
     fd_set wset;

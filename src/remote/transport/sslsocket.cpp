@@ -323,8 +323,9 @@ int SSLSocketSetRequestInfo(SSLSocket* s, const char* method, const char* path, 
     QOR_TRACE_ERROR("HTTP Header start strings too long, %s %s %s\n", method, path, version);
     return 0;
   }
-  int n = snprintf(s->request, sizeof s->request, "%s %s%s%s\r\nUser-Agent: dadado\r\nHost: %s:%d\r\n", method,
-                   path, path[0] != '\0' ? " " : "", version, s->host, s->port);
+  // The blank after the path stays when the path is empty: "GET  HTTP/1.1".
+  int n = snprintf(s->request, sizeof s->request, "%s %s %s\r\nUser-Agent: dadado\r\nHost: %s:%d\r\n", method,
+                   path, version, s->host, s->port);
   if (n < 0 || static_cast<size_t>(n) >= sizeof s->request) {
     s->request[0] = '\0';
     return 0;

@@ -158,6 +158,8 @@ int WaitForLoginState(XmlHttpSession* session, char* reply, char* tag) {
   }
 }
 
+// User name, password and hint are XML-escaped, so that typed text can never add or end a tag of
+// the document the controller parses.
 int BuildLoginDocument(const char* user, const char* password, const char* hint, char* doc) {
   if (gGetUnittag != 0) {
     std::string pw;

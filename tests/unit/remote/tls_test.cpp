@@ -126,6 +126,9 @@ TEST(TlsSocket, RequestBlockAndWriteLimits) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(SSLSocketSetRequestInfo(s, "GET", nullptr, "HTTP/1.1"), 0);
   EXPECT_EQ(SSLSocketSetRequestInfo(s, "GET", std::string(506, 'p').c_str(), "HTTP/1.1"), 0);
+  // An empty path leaves its two blanks side by side.
+  ASSERT_EQ(SSLSocketSetRequestInfo(s, "GET", "", "HTTP/1.1"), 1);
+  EXPECT_EQ(std::string(s->request).substr(0, 15), "GET  HTTP/1.1\r\n");
   ASSERT_EQ(SSLSocketSetRequestInfo(s, "POST", "/cgi-bin/exec", "HTTP/1.1"), 1);
   const std::string start = "POST /cgi-bin/exec HTTP/1.1\r\nUser-Agent: dadado\r\nHost: 127.0.0.1:" +
                             std::to_string(web.port()) + "\r\n";
