@@ -165,6 +165,9 @@ uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* r
       link, [&](uint8_t) { return KcsPtFrameOpen(opCommand, static_cast<uint16_t>(length)); }, 5, &id, &answer);
   if (rc != KCSPT_OK) return rc;
   const bool secret = SecretMaskIsSensitive(text);
+  // The chunk dumps of such a text show no bytes: the masked text stands in for them.
+  if (secret && TraceLogEnabled(TRACE_DEBUG))
+    QOR_TRACE_DEBUG("Command text: %s\n", SecretMaskCommand(text).c_str());
   rc = SendText(link, opCommand, id, text, static_cast<uint32_t>(length), secret);
   if (rc != KCSPT_OK) return rc;
   uint32_t size = 0;

@@ -248,12 +248,15 @@ TEST(LocalMode, DebugTraceShowsNoSecret) {
   struct Case {
     std::vector<std::string> args;
     std::string output;
-    long braces;  // '{' expected on stdout
+    long braces;         // '{' expected on stdout
+    std::string masked;  // the text as the trace shows it
   };
   const Case cases[] = {
-      {{"set", "corvane.Users.2.Password", "{s3cr3t}"}, "Object value modified successfully.", 0},
-      {{"diagnostics", "export", "-f", "d.zip", "-l", "//srv/share", "-u", "me", "-p", "{s3cr3t}"}, "Job started", 0},
-      {{"get", "corvane.SNMP.AgentCommunity"}, "{s3cr3t}", 1},
+      {{"set", "corvane.Users.2.Password", "{s3cr3t}"}, "Object value modified successfully.", 0,
+       "qorctl set corvane.Users.2.Password ********"},
+      {{"diagnostics", "export", "-f", "d.zip", "-l", "//srv/share", "-u", "me", "-p", "{s3cr3t}"}, "Job started", 0,
+       "qorctl diagnostics export -f d.zip -l //srv/share -u me -p ********"},
+      {{"get", "corvane.SNMP.AgentCommunity"}, "{s3cr3t}", 1, "qorctl get corvane.SNMP.AgentCommunity"},
   };
   for (const Case& c : cases) {
     std::string text = "qorctl";
@@ -270,6 +273,7 @@ TEST(LocalMode, DebugTraceShowsNoSecret) {
     EXPECT_EQ(r.out.find("s3cr3t"), r.out.rfind("s3cr3t"));  // at most once: the printed output
     EXPECT_EQ(r.err.find_first_of("{"), std::string::npos);
     EXPECT_NE(r.out.find("payload bytes not shown"), std::string::npos);
+    EXPECT_NE(r.out.find("Command text: " + c.masked + "\n"), std::string::npos);
     EXPECT_EQ(l.RunTexts(), std::vector<std::string>{text});  // the controller got the text whole
   }
 }

@@ -122,6 +122,8 @@ TEST_F(KcsPtTableTest, CommandNamingASecretShowsNoTextOrOutputBytes) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '{'), 0);
   EXPECT_EQ(std::count(out.begin(), out.end(), '@'), 20);  // the plain text and output, dumped once each
   EXPECT_NE(out.find("payload bytes not shown"), std::string::npos);
+  EXPECT_NE(out.find("Command text: qorctl set corvane.SNMP.AgentCommunity ********\n"), std::string::npos);
+  EXPECT_EQ(out.find("Command text: qorctl getniccfg"), std::string::npos);  // its chunks show it
   // The controller got the secret text whole.
   std::vector<std::string> texts;
   for (auto& r : Ledger("run.local")) texts.push_back(r.args);
