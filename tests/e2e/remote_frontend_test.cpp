@@ -355,6 +355,14 @@ TEST(RemoteFrontEnd, SecretsStayOutOfTheTrace) {
   EXPECT_EQ(r.err.find("Pw0rd-42"), std::string::npos);
   EXPECT_EQ(r.out.find("5e551d00"), std::string::npos);  // the stand-in's session ids start so
   EXPECT_EQ(web.Endpoints(), (std::vector<std::string>{"discover", "login", "exec", "logout"}));
+  // A secret in the command words stays out too, and reaches the controller whole.
+  web.scenario().command("qorctl set corvane.Users.2.Password Zq9-s3cr3t").output("done");
+  r = Qorctl({"-d", "-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn", "set", "corvane.Users.2.Password",
+              "Zq9-s3cr3t"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("Zq9-s3cr3t"), std::string::npos);
+  EXPECT_EQ(r.err.find("Zq9-s3cr3t"), std::string::npos);
+  EXPECT_EQ(web.Commands().back(), "qorctl set corvane.Users.2.Password Zq9-s3cr3t");
 }
 
 // One paged run of "getsel --more" whose output waits in two pieces: 30 short lines, then 16 short
