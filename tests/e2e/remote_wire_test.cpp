@@ -150,4 +150,15 @@ TEST(RemoteWire, DefaultPasswordWarningOfAnEmxEndpoint) {
                        kClear + "ok\n");
 }
 
+TEST(RemoteWire, ExecReplyCutShortIsAFailedExec) {
+  SimWeb web;
+  web.scenario().command("qorctl getniccfg").output("NIC Enabled = 1\nDHCP Enabled = 0\n");
+  web.fault("exec", qorsim::When::Always(), qorsim::Fault::Short, 20);
+  auto r = Qorctl(Args(web, {"-u", "root", "-p", "x", "--nocertwarn", "getniccfg"}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, kClear + kClear);  // nothing of the partial reply is shown
+  EXPECT_EQ(web.Requests("exec").size(), 3u);
+  EXPECT_EQ(web.Requests("logout").size(), 1u);
+}
+
 }  // namespace

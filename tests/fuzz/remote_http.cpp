@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t bodyLength = r.body != nullptr ? static_cast<uint32_t>(strlen(r.body)) + 1 : 0;
   int rc = xmlHttpSendMessage(&session, r.method, r.path, "0123456789abcdef", r.body, bodyLength, reply.get(),
                               &replyLength);
-  // A reply never claims more than its room (known to fail: crashes/README.md).
-  if (rc == 0 && replyLength > room) abort();
+  if (rc == 0 && replyLength > room) abort();  // a reply never claims more than its room
   if (session.socket != nullptr) SSLSocketClose(session.socket);
   fuzz::DrainLoopbackPeer();
   return 0;

@@ -129,6 +129,11 @@ Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path
     QOR_TRACE_ERROR("No HTTP body received\n");
     return finish(1, Next::Retry);
   }
+  // A body cut short is no reply: its length would claim bytes that never arrived.
+  if (static_cast<uint32_t>(got) != contentLength) {
+    QOR_TRACE_ERROR("HTTP body cut short (%d of %u bytes)\n", got, contentLength);
+    return finish(1, Next::Retry);
+  }
   if (headerLen + static_cast<uint32_t>(got) > *replyLength) {
     QOR_TRACE_ERROR("HTTP response too large for the reply (%u bytes)\n", headerLen + static_cast<uint32_t>(got));
     return finish(1, Next::Retry);

@@ -34,6 +34,8 @@ TEST(HttpExchange, ResponseFramingTable) {
       {"Content-Length 0", {{"discover.body", ""}}, Fault::None, 0, When::Always(), 0, 1, false},
       {"no Content-Length", {{"discover.cl", "none"}}, Fault::None, 0, When::Always(), 1, 3, false},
       {"body over the limit", {{"discover.cl", "80000"}}, Fault::None, 0, When::Always(), 1, 3, false},
+      {"body cut short", {{"discover.body", body.c_str()}}, Fault::Short, 10, When::Always(), 1, 3, false},
+      {"body cut short once", {{"discover.body", body.c_str()}}, Fault::Short, 10, When::Nth(1), 0, 2, true},
       {"403", {}, Fault::Refuse, 403, When::Always(), 13, 3, false},
       {"407", {}, Fault::Refuse, 407, When::Always(), 13, 3, false},
       {"503", {}, Fault::Busy, 0, When::Always(), 503, 3, false},
