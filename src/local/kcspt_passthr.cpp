@@ -35,12 +35,19 @@ namespace {
 
 constexpr char kUnableToPerform[] = "Unable to perform requested operation";
 
-struct FreeDeleter {
-  void operator()(char* p) const { free(p); }
+// The request and reply texts can carry a password typed on the command line: they are wiped
+// before their memory goes back.
+struct WipingFree {
+  size_t size = 0;
+  void operator()(char* p) const {
+    if (p == nullptr) return;
+    explicit_bzero(p, size);
+    free(p);
+  }
 };
-using Buffer = std::unique_ptr<char, FreeDeleter>;
+using Buffer = std::unique_ptr<char, WipingFree>;
 
-Buffer ZeroedBuffer(size_t size) { return Buffer(static_cast<char*>(calloc(1, size))); }
+Buffer ZeroedBuffer(size_t size) { return Buffer(static_cast<char*>(calloc(1, size)), WipingFree{size}); }
 
 // The controller took a firmware update but its answer did not come in time: the job runs.
 void ReportUpdateJob(const char* request, int words, char* const* argv) {
