@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -108,21 +109,69 @@ void EnsureTarget(const std::string& target, const std::string& scratch, int& st
   if (!Exists(target)) ChildFail("create target", target);
 }
 
+// A path the run must keep seeing (the build and source trees, the scratch directory, bind sources)
+// can lie under a mount target, for example a checkout under /tmp when /tmp gets a fresh tmpfs. Such
+// paths are held open before the covering mount and bound back into place after it.
+struct HeldPath {
+  std::string path;
+  int fd;
+  bool dir;
+};
+
+std::vector<HeldPath> HoldCovered(const std::string& target, const std::vector<std::string>& keep) {
+  std::vector<HeldPath> held;
+  for (const std::string& k : keep) {
+    if (k == target || !Within(k, target)) continue;
+    bool inside = false;
+    for (const HeldPath& h : held) inside = inside || Within(k, h.path);
+    if (inside) continue;
+    int fd = open(k.c_str(), O_PATH | O_CLOEXEC);
+    if (fd >= 0) held.push_back({k, fd, IsDir(k)});
+  }
+  return held;
+}
+
+void RestoreCovered(std::vector<HeldPath>& held) {
+  for (HeldPath& h : held) {
+    std::error_code ec;
+    std::filesystem::path p(h.path);
+    std::filesystem::create_directories(h.dir ? p : p.parent_path(), ec);
+    if (!h.dir) {
+      int fd = open(h.path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+      if (fd >= 0) close(fd);
+    }
+    std::string from = "/proc/self/fd/" + std::to_string(h.fd);
+    if (mount(from.c_str(), h.path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) ChildFail("rebind", h.path);
+    close(h.fd);
+  }
+  held.clear();
+}
+
 void ChildSetup(const NsRunSpec& spec) {
   if (spec.newNamespace) {
     if (unshare(CLONE_NEWNS) != 0) ChildFail("unshare", "CLONE_NEWNS");
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ChildFail("make-private", "/");
+    std::vector<std::string> keep = {QOR_BINARY_DIR, QOR_SOURCE_DIR};
+    if (!spec.scratchDir.empty()) keep.push_back(spec.scratchDir);
+    for (const NsMount& m : spec.mounts)
+      if (!m.source.empty()) keep.push_back(m.source);
+    // Outer paths first, so a held directory carries the paths inside it.
+    std::sort(keep.begin(), keep.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     int stashCount = 0;
     std::vector<std::string> privateRoots;
     for (const NsMount& m : spec.mounts) {
       if (m.source.empty()) {
         EnsureTarget(m.target, spec.scratchDir, stashCount, true, privateRoots);
+        std::vector<HeldPath> held = HoldCovered(m.target, keep);
         if (mount("tmpfs", m.target.c_str(), "tmpfs", 0, "mode=0755") != 0) ChildFail("tmpfs", m.target);
+        RestoreCovered(held);
         privateRoots.push_back(m.target);
       } else {
         EnsureTarget(m.target, spec.scratchDir, stashCount, IsDir(m.source), privateRoots);
+        std::vector<HeldPath> held = HoldCovered(m.target, keep);
         if (mount(m.source.c_str(), m.target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
           ChildFail("bind", m.source);
+        RestoreCovered(held);
       }
     }
   }

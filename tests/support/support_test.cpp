@@ -66,3 +66,22 @@ TEST(NamespaceRunner, BindMountsAHostFileAndReportsTheExitCode) {
   EXPECT_EQ(r.exitCode, 7) << r.err;
   EXPECT_EQ(r.out, "payload");
 }
+
+TEST(NamespaceRunner, PathsOfTheRunStayVisibleUnderAFreshMount) {
+  // A checkout under /tmp with a fresh tmpfs over /tmp: the scratch directory (and the build tree the
+  // program comes from) must stay visible, the rest of the covered directory must not.
+  TempDir scratch("ns");
+  WriteFile(scratch.file("kept"), "still here");
+  const std::string covered = BuildPath("testtmp");
+  WriteFile(covered + "/qor_hidden_probe", "hidden");
+  NsRunSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "cat " + scratch.file("kept") + "; test -e " + covered + "/qor_hidden_probe && echo visible"};
+  spec.env = {"PATH=/usr/bin:/bin"};
+  spec.mounts = {{covered, ""}};
+  spec.scratchDir = scratch.path();
+  NsRunResult r = NsRun(spec);
+  unlink((covered + "/qor_hidden_probe").c_str());
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, "still here");
+}
