@@ -368,9 +368,14 @@ TEST(XferEsxi, PrintedFileGoesThroughAPrivateDirectory) {
   e2e::XferHost h(true);
   h.Generation(14, 15);
   h.sim.command("qorctl swinventory swcreate").writeOnPartition("swinvlocal", "report\n");
+  // A checkout under /tmp stays visible in the run's fresh /tmp: its top entry is not part of the listing.
+  std::string listing = "ls /tmp";
+  for (const std::string& tree : {qortest::BuildPath(""), std::string(QOR_SOURCE_DIR) + "/"}) {
+    if (tree.rfind("/tmp/", 0) == 0) listing += " | grep -v -x -F '" + tree.substr(5, tree.find('/', 5) - 5) + "'";
+  }
   auto r = h.Shell(
       "echo keep > /tmp/victim && ln -s /tmp/victim /tmp/swinvlocal && \"$0\" swinventory; echo rc=$?; "
-      "cat /tmp/victim; ls /tmp");
+      "cat /tmp/victim; " + listing);
   EXPECT_EQ(r.out, kSwinvWait + "report\nrc=0\nkeep\nswinvlocal\nvictim\n") << r.err;
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
 }
