@@ -34,6 +34,16 @@ TEST(ExitHook, PendingCleanupBeforeTheLinkGoesLeavesNothingOpen) {
   EXPECT_EQ(qorsim::ReadViolations(h.state.path()), std::vector<std::string>{});
 }
 
+// The same through qorctl's local front end: it undoes the pending session before MapUninit.
+TEST(ExitHook, LocalFrontEndUndoesThePendingSessionBeforeTheTeardown) {
+  HookRun h;
+  auto r = h.Run("qorctl");
+  EXPECT_EQ(r.exitCode, 5) << r.err;
+  EXPECT_EQ(r.termSignal, 0);
+  EXPECT_EQ(h.Steps(), (std::vector<std::string>{"begin", "create", "index", "attach", "detach", "delete", "end"}));
+  EXPECT_EQ(qorsim::ReadViolations(h.state.path()), std::vector<std::string>{});
+}
+
 // Without the clean-up before the teardown the hook finds the table gone: it sends nothing and does
 // not crash, and the stand-in reports what was left open.
 TEST(ExitHook, HookAfterTheTeardownIsHarmless) {

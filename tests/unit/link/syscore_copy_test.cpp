@@ -59,10 +59,14 @@ TEST_F(ProgressCopyTest, ProgressLinesPerBlockAndAfterTheEmptyRead) {
 TEST_F(ProgressCopyTest, FailuresGiveOne) {
   qortest::WriteFile(dir.file("src"), Pattern(70000));
   EXPECT_EQ(Copy(dir.file("src"), "/dev/full"), 1);  // the device is full: the write or flush fails
+  qortest::WriteFile(dir.file("small"), Pattern(57));  // stays in the stream's buffer until the flush
+  EXPECT_EQ(Copy(dir.file("small"), "/dev/full"), 1);
   EXPECT_EQ(Copy(dir.file("missing"), dir.file("dst")), 1);
   EXPECT_EQ(out, "");
   EXPECT_EQ(Copy(dir.file("src"), dir.file("no/such/dir/dst")), 1);
   EXPECT_EQ(Copy(dir.path(), dir.file("dst")), 1);  // a directory is no source
+  // A source that opens but whose read fails (this proc file has no read) is no empty file.
+  EXPECT_EQ(Copy("/proc/self/clear_refs", dir.file("dst")), 1);
   // The family shares the one copy.
   testing::internal::CaptureStdout();
   EXPECT_EQ(XMLCopyFileWithStatus(dir.file("src").c_str(), dir.file("a").c_str()), 0);
