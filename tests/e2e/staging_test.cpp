@@ -53,6 +53,7 @@ TEST(Staging, FileLandsOnThePartitionAndEverythingIsUndoneInOrder) {
   EXPECT_LT(StagingMs(r), 10000);
   EXPECT_EQ(h.ToolCalls(), (std::vector<std::string>{"mount /dev/sdq /tmp/usbmount", "umount /tmp/usbmount",
                                                       "umount /tmp/usbmount"}));
+  EXPECT_EQ(r.err.find("umount"), std::string::npos) << r.err;  // the second umount's complaint is discarded
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   auto create = qorsim::ReadLedger(h.dir(), "tavor.create");
   ASSERT_EQ(create.size(), 1u);

@@ -27,6 +27,7 @@ struct Script {
   std::vector<Answer> answers;  // the last one repeats
   std::vector<std::vector<uint8_t>> requests;  // message bytes: netFnLun, command, data
   std::vector<HxlIpmCommandBlock> blocks;      // the whole request blocks
+  std::vector<long long> times;                // virtual milliseconds at each request
   uint32_t statusBits = 0x0F;
   QorIpmiStatus statusResult = 0;
   int statusCalls = 0;
@@ -34,8 +35,11 @@ struct Script {
 };
 inline Script* g_script = nullptr;
 
+inline long long NowMs();
+
 inline int16_t ScriptedCommand(HxlIpmCommandBlock* request, HxlIpmCommandBlock* response) {
   Script& s = *g_script;
+  s.times.push_back(NowMs());
   s.blocks.push_back(*request);
   s.requests.emplace_back(&request->netFnLun, &request->netFnLun + request->requestLength);
   Answer a;

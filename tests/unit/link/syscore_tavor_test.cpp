@@ -166,13 +166,18 @@ TEST_F(TavorOpTest, CompletionPolling) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     script.requests.clear();
+    script.times.clear();
     script.answers = {Cc(2)};
     script.answers.insert(script.answers.end(), c.answers.begin(), c.answers.end());
     long long before = syscoretest::NowMs();
     EXPECT_EQ(syscore_tavorDeleteDynamicPartition(0x21, 0x5C, 3, 0, nullptr), c.expected);
     ASSERT_EQ(script.requests.size(), 1 + c.statusRequests);
-    for (size_t n = 1; n < script.requests.size(); ++n)
+    for (size_t n = 1; n < script.requests.size(); ++n) {
       EXPECT_EQ(script.requests[n], (Bytes{0xC0, 0xA2, 0x0A, 0x21, 0x5C, 0x08, 0x00, 0x00}));
+      long long gap = script.times[n] - script.times[n - 1];  // each poll one second after the last
+      EXPECT_GE(gap, 1000) << n;
+      EXPECT_LT(gap, 1100) << n;
+    }
     long long slept = syscoretest::NowMs() - before;
     EXPECT_GE(slept, static_cast<long long>(c.statusRequests) * 1000);
     EXPECT_LT(slept, static_cast<long long>(c.statusRequests) * 1000 + 500);

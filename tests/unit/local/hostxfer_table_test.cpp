@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_tavor.h"
@@ -58,6 +59,24 @@ TEST(StorStatus, FirstMatchingGroupGivesTheStatus) {
       {"ERROR: STOR319 STOR013", 208},
   };
   for (const auto& c : cases) EXPECT_EQ(KcsPtStorStatus(c.piece), c.status) << c.piece;
+  // Every identifier of each group, alone in an error line.
+  const struct {
+    QorctlStatus status;
+    std::vector<const char*> ids;
+  } groups[] = {
+      {217, {"STOR0110", "STOR009", "STOR012", "STOR0111", "STOR017", "STOR019", "STOR038", "STOR090", "STOR098",
+             "STOR099", "STOR320"}},
+      {202, {"STOR010", "STOR015", "STOR318", "STOR317"}},
+      {208, {"STOR013", "STOR020", "STOR024", "STOR025", "STOR026", "STOR032", "STOR076", "STOR084"}},
+      {211, {"STOR031", "STOR072", "STOR075", "STOR319"}},
+      {201, {"STOR011", "STOR321", "STOR000"}},
+  };
+  for (const auto& g : groups) {
+    for (const char* id : g.ids) {
+      const std::string line = std::string("ERROR: ") + id + " : text";
+      EXPECT_EQ(KcsPtStorStatus(line.c_str()), g.status) << id;
+    }
+  }
   EXPECT_EQ(KcsPtStorStatus(nullptr), 201);
 }
 
