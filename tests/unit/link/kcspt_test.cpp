@@ -209,6 +209,20 @@ TEST_F(PassThruTest, UpdateTextsGetTheLongBudget) {
   EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getlog", reply, sizeof reply), 11u);
 }
 
+TEST_F(PassThruTest, UpdateBudgetEndsAtThe18500thPoll) {
+  // 18499 busy answers: the 18500th poll answers, but it is the last of the budget and not used.
+  sim.command("qorctl update -f fw.exe").output("updated").busyPolls(18499);
+  sim.command("qorctl update -f ok.exe").output("updated").busyPolls(18498);
+  char reply[64];
+  long long start = NowMs();
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl update -f fw.exe", reply, sizeof reply), 11u);
+  kcspttest::ExpectSlept(start, 18499LL * 50);
+  EXPECT_EQ(Ledger("cmd.poll").size(), 18500u);
+  EXPECT_TRUE(Ledger("cmd.read").empty());
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl update -f ok.exe", reply, sizeof reply), 0u);
+  EXPECT_STREQ(reply, "updated");
+}
+
 TEST_F(PassThruTest, OutputBeyondCapacityIsCutAndTerminated) {
   std::string output(1000, 'o');
   for (size_t i = 0; i < output.size(); ++i) output[i] = static_cast<char>('a' + i % 26);

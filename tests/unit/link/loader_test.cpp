@@ -54,6 +54,16 @@ TEST(Loader, StartUpReadsTheGenerationAndShutDownReleasesEveryReply) {
   EXPECT_EQ(qorsim::ReadLedger(sim.path(), "hxl.HXLIPMGetSystemInfoParameter").size(), 4u + 2u);
 }
 
+TEST(Loader, AGenerationRecordStoredWithLength30GivesGeneration0) {
+  qortest::TempDir sim("sim");
+  qorsim::State(sim.path()).setValue(qorsim::kControllerFile, "generation", "9");
+  qorsim::State(sim.path()).setValue(qorsim::kControllerFile, "sysinfo.dd.length", "30");
+  auto r = RunDriver({"fwcoreinit", "geninfo", "fwcoreuninit"}, "hxl", sim.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("generation=0 slept=0ms\n"), std::string::npos) << r.out;
+  EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{});
+}
+
 TEST(Loader, TheStandInReportsAReplyThatIsNeverFreed) {
   qortest::TempDir sim("sim");
   auto r = RunDriver({"fwcoreinit", "leakreply", "fwcoreuninit"}, "hxl", sim.path());

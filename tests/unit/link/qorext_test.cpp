@@ -138,6 +138,14 @@ TEST_F(QorExtTest, TokenRules) {
       {"write 0x2B keeps 0x81", true, 0x2B, K::Completion, 0x1081, 0, 0x81},
       {"write 0x2E keeps anything", true, 0x2E, K::Completion, 0xD4, 0, 0xD4},
       {"write ordinary", true, 0x40, K::Completion, 0x10CB, 11, -1},
+      // The edges of each rule: 0x0F writes like 0x0E, 0x0E reads ordinarily, 0x2B keeps 0x81-0x85 only.
+      {"other status 0x09", false, 0x09, K::Completion, 0xC1, 15, -1},
+      {"read 0x0E absent is ordinary", false, 0x0E, K::None, 0, 11, -1},
+      {"write 0x0F absent", true, 0x0F, K::Completion, 0x10CB, 17, -1},
+      {"0x2B keeps 0x85", false, 0x2B, K::Completion, 0x85, 0, 0x85},
+      {"0x2B fails on 0x80", false, 0x2B, K::Completion, 0x80, 11, -1},
+      {"write 0x2B fails on 0x86", true, 0x2B, K::Completion, 0x86, 11, -1},
+      {"write 0x16 absent is ordinary", true, 0x16, K::Completion, 0x10CB, 11, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
