@@ -14,9 +14,14 @@ namespace {
 
 struct HookRun {
   qortest::TempDir state{"hook-state"};
+  qortest::TempDir run{"hook-run"};
   qorsim::ScenarioWriter sim{state.path()};
+  // In a namespace of its own with a private /var/run, as qorctl's front end may take its pid file.
   qortest::NsRunResult Run(const char* mode) {
-    return qortest::NsRun(e2e::LibraryRunSpec(qortest::BuildPath("bin/probes/exithook_probe"), {mode}, state.path()));
+    qortest::NsRunSpec spec = e2e::LibraryRunSpec(qortest::BuildPath("bin/probes/exithook_probe"), {mode}, state.path());
+    spec.newNamespace = true;
+    spec.mounts = {{"/var/run", run.path()}};
+    return qortest::NsRun(spec);
   }
   std::vector<std::string> Steps() {
     std::vector<std::string> steps;

@@ -119,4 +119,27 @@ TEST(QorReset, RefusedCommandGivesTheFixedMessage) {
   EXPECT_EQ(res.exitCode, 1);
 }
 
+// A refused reset command has its fixed message and status 1, and no wait follows.
+TEST(QorReset, RefusalsGiveTheirMessages) {
+  struct Case {
+    uint32_t refusal;
+    std::string message;
+  };
+  const Case cases[] = {
+      {11, "ERROR: Unable to perform requested operation\n"},
+      {0xC0, "ERROR: Unable to perform requested operation\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    Reset r;
+    r.sim.command("qorctl qorreset").output("x");
+    r.sim.fault("cmd.open", qorsim::When::From(1), qorsim::Fault::Refuse, c.refusal);
+    auto res = r.Run({"qorreset", "--wait"});
+    EXPECT_EQ(res.out, "");
+    EXPECT_NE(res.err.find(c.message), std::string::npos) << res.err;
+    EXPECT_EQ(res.exitCode, 1);
+    EXPECT_EQ(r.Probes(), 0u);
+  }
+}
+
 }  // namespace

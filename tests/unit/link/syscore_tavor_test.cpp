@@ -1,11 +1,11 @@
 // Partition service: request bytes, the judgement of answers, the completion polling, and a
-#include "nsrun.h"
 // whole session against the stand-in controller's partition service.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "nsrun.h"
 #include "scenario_writer.h"
 #include "sim_ledger.h"
 #include "sim_partition.h"
