@@ -94,6 +94,13 @@ void Serve(SSL_CTX* ctx, int fd, bool ipv6, int port) {
       if (r.action == Response::Stall) {
         SSL_write(ssl, "H", 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(r.stallMs));
+        // A stall that resumes sends the rest of the reply: a client whose read waited longer
+        // than the stall receives the whole reply.
+        if (state.valueOr("web", "stall.resume", "") == "1") {
+          r.action = Response::Reply;
+          std::string rest = FormatResponse(r, false);
+          if (rest.size() > 1) SSL_write(ssl, rest.data() + 1, static_cast<int>(rest.size() - 1));
+        }
         break;
       }
       if (SSL_write(ssl, wire.data(), static_cast<int>(wire.size())) <= 0) break;

@@ -365,6 +365,24 @@ TEST(RemoteFrontEnd, SecretsStayOutOfTheTrace) {
   EXPECT_EQ(web.Commands().back(), "qorctl set corvane.Users.2.Password Zq9-s3cr3t");
 }
 
+// The credential-less query logs in with the built-in password: it reaches the controller, but the
+// trace shows the login document masked and neither that password nor the session id.
+TEST(RemoteFrontEnd, BuiltInLoginPasswordStaysOutOfTheTrace) {
+  Web web;
+  web.scenario().command("getsysinfo_nup").output("Unit Tag = SIM0001");
+  auto r = Qorctl({"-d", "-r", web.v4(), "--nocertwarn", "getsysinfo", "-d"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("DEBUG: "), std::string::npos);  // the trace is on
+  EXPECT_NE(r.out.find("<USERNAME>getsysinfo</USERNAME><PASSWORD>********</PASSWORD>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nUnit Tag = SIM0001\n"), std::string::npos);
+  std::string password;
+  EXPECT_EQ(Login(web, &password)[0], "getsysinfo");
+  ASSERT_FALSE(password.empty());
+  EXPECT_EQ(r.out.find(password), std::string::npos);
+  EXPECT_EQ(r.err.find(password), std::string::npos);
+  EXPECT_EQ(r.out.find("5e551d00"), std::string::npos);  // the stand-in's session ids start so
+}
+
 // One paged run of "getsel --more" whose output waits in two pieces: 30 short lines, then 16 short
 // lines, one of 80 characters and "last". Returns the output from its first line on.
 std::string PagedRun(const std::string& keys) {

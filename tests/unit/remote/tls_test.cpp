@@ -87,6 +87,23 @@ TEST(TlsSocket, HeaderReadEndsByItsTimeOutWhenTheServerStalls) {
   }
 }
 
+// A stall that resumes within the 5 s header read is read whole; one that resumes later is not
+// waited for (a read time-out of the connection itself, longer than the stall, would read it).
+TEST(TlsSocket, HeaderReadWaitsItsTimeOutAndNoLonger) {
+  const struct {
+    uint32_t stallMs;
+    const char* expect;
+  } cases[] = {{1000, "headers=1 first=H"}, {12000, "headers=0 first=H"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stallMs);
+    SimWeb web;
+    web.web("stall.resume", "1").fault("discover", qorsim::When::Always(), qorsim::Fault::Timeout, c.stallMs);
+    auto r = RunDriver({"stall", "127.0.0.1", std::to_string(web.port())});
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.out.find(c.expect), std::string::npos) << r.out << r.err;
+  }
+}
+
 TEST(TlsSocket, HeaderBlocks) {
   struct Case {
     std::string raw;
