@@ -1,6 +1,7 @@
 // qorctl's partition transfers end to end, on the Linux and the ESXi branch: the real binary, the
 // stand-in controller writing and reading its files on the partition, the host tools.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -102,6 +103,25 @@ TEST_P(Xfer, SslcertchallengeSendsTheChallengeBeforeTheCommandAndPrintsTheRespon
     EXPECT_EQ(qortest::ReadFile(h.files.file("response.json")), "the user's own file");
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }
+}
+
+// The user's path reaches the copy tools as one argument: blanks and shell characters stay inert.
+TEST_P(Xfer, SslcertchallengePathWithShellCharactersIsCopiedAsGiven) {
+  e2e::XferHost h(GetParam());
+  h.sim.command("qorctl sslcertchallenge -f challenge.json -t 3")
+      .readFromPartition("challenge.json")
+      .writeOnPartition("response.json", "signed\n");
+  const std::string name = "my c;touch planted;$(touch planted2).json";
+  qortest::WriteFile(h.files.file(name), "{\"n\": 1}\n");
+  auto r = h.Qorctl({"sslcertchallenge", "-f", name, "-t", "3"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "signed\n");
+  std::string got;
+  EXPECT_TRUE(qorsim::ReceivedFile(h.sim.state(), "partition.challenge.json", &got));
+  EXPECT_EQ(got, "{\"n\": 1}\n");
+  struct stat st;
+  EXPECT_NE(stat(h.files.file("planted").c_str(), &st), 0);
+  EXPECT_NE(stat(h.files.file("planted2").c_str(), &st), 0);
 }
 
 TEST_P(Xfer, EventfiltersGetPrintsTheControllerMadeFile) {
