@@ -98,11 +98,14 @@ uint8_t* TypedRead(const char* entry, const std::string& args, uint32_t* status,
     if (status == nullptr) return nullptr;
   }
   bool noReply = false;
-  *status = FaultStatus(qorsim::TakeFault(state, channel), &noReply);
+  const Fault fault = qorsim::TakeFault(state, channel);
+  *status = FaultStatus(fault, &noReply);
   std::vector<uint8_t> bytes;
   if (*status == HXL_STATUS_OK && !noReply) *status = answer(&bytes);
   uint8_t* reply = nullptr;
   if (*status == HXL_STATUS_OK && !noReply) reply = Replies().make(entry, bytes);
+  // A timed-out read still hands out a (meaningless) buffer, which the caller must release too.
+  if (fault.kind == Fault::Timeout) reply = Replies().make(entry, {});
   if (reply == nullptr) bytes.clear();
   qorsim::LedgerAppend(state, channel, args, {}, bytes, noReply ? "no reply" : StatusText(*status));
   return reply;

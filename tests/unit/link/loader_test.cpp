@@ -122,6 +122,7 @@ TEST(ChannelLookup, FourTimeOutsFailAfterFourSleepsAndLaterChannelsAreNotAsked) 
   std::vector<std::string> asked;
   for (const auto& rec : qorsim::ReadLedger(sim.path(), "hxl.HXLIPMGetChannelInfo")) asked.push_back(rec.args);
   EXPECT_EQ(asked, (std::vector<std::string>{"channel=1", "channel=2", "channel=2", "channel=2", "channel=2"}));
+  EXPECT_EQ(qorsim::ReadViolations(sim.path()), std::vector<std::string>{});  // each timed-out reply released
 }
 
 }  // namespace
