@@ -23,6 +23,16 @@ TEST(Loader, WithoutTheLibraryTheTableStaysEmptyAndTheNoteIsPrintedOnce) {
   EXPECT_EQ(Count(r.out, "IMPORTANT NOTE!"), 1u);
 }
 
+TEST(Loader, WithoutTheLibraryEveryWrapperFailsOverTheEmptySlots) {
+  qortest::TempDir sim("sim");
+  auto r = RunDriver({"fwcoreinit", "hostname", "chan", "passthru", "sdrfirst", "fwcoreuninit"}, "", sim.path());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(kNote) + "FwcoreInit=23\ngetHostname=15 encoding=0 text= slept=0ms\n"
+                   "rc=4 lan=0 serial=0 slept=0ms\n"
+                   "avail=1 cmd=11 proxy=11 exit=11 status=0 reply=untouched slept=0ms\n"
+                   "first SDR none slept=0ms\nFwcoreUninit=0\n");
+}
+
 TEST(Loader, TheGenerationQueryWithoutTheLibraryGives255AndPrintsItsOwnNote) {
   qortest::TempDir sim("sim");
   auto r = RunDriver({"fwcoreinit", "geninfo", "fwcoreuninit"}, "", sim.path());

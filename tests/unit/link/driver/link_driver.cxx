@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ipmi_system.h"
+#include "kcspt_table.h"
 #include "qoripmi.h"
 #include "sdr_sel.h"
 #include "tracelog.h"
@@ -56,6 +57,14 @@ void Run(const std::string& action) {
     printf("getHostname=%u encoding=%u text=%s", rc, encoding, text);
   } else if (action == "sdrfirst") {
     printf("first SDR %s", getFirstSDR(nullptr) != nullptr ? "found" : "none");
+  } else if (action == "passthru") {
+    char reply[64] = "untouched";
+    uint32_t exitStatus = 9;
+    uint32_t avail = QorMwCheckAvail();
+    uint32_t rc = QorMwProcessCmd("qorctl getniccfg", reply, sizeof reply);
+    uint32_t proxy = QorMwProcessCmd_Proxy("qorctl getniccfg", reply, sizeof reply);
+    uint32_t exitRc = KcsPtGetExitStatus(&exitStatus);
+    printf("avail=%u cmd=%u proxy=%u exit=%u status=%u reply=%s", avail, rc, proxy, exitRc, exitStatus, reply);
   } else if (action == "leakreply") {
     // Takes a reply from the library and never frees it (checks the stand-in's leak report).
     uint32_t status = 0;
