@@ -187,6 +187,18 @@ TEST_F(PassThruTest, PollFailures) {
   }
 }
 
+TEST_F(PassThruTest, BusyRetriesCountOverTheWholePollPhase) {
+  // Two failures, a busy-marked answer, three more failures: five in the phase give 7.
+  sim.command("qorctl getniccfg").output("nic").busyPolls(1);
+  sim.fault("cmd.poll", When::Times(1, 2), Fault::Busy);
+  sim.fault("cmd.poll", When::Times(4, 3), Fault::Timeout);
+  char reply[64] = {};
+  long long start = NowMs();
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getniccfg", reply, sizeof reply), 7u);
+  kcspttest::ExpectSlept(start, 5 * 1000 + 50);
+  EXPECT_EQ(Ledger("cmd.poll").size(), 6u);
+}
+
 TEST_F(PassThruTest, PollBudget) {
   // A command that stays busy: 3700 polls, 50 ms apart, then 11.
   sim.command("qorctl getsel").output("sel").busyPolls(100000);
