@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
 #include <unistd.h>
 
 #include "nsrun.h"
@@ -12,12 +15,24 @@ TEST(VirtualClock, SleepsReturnAtOnceAndAdvanceEveryClock) {
   spec.env = {"LD_PRELOAD=" + BuildPath("lib/libqorvclock.so")};
   spec.newNamespace = false;
   spec.timeoutMs = 30000;  // a real 600 s sleep would be killed here
+  auto start = std::chrono::steady_clock::now();
   NsRunResult r = NsRun(spec);
+  long long realMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find(' ')), "ticks_ms=600000") << r.out;
-  EXPECT_NE(r.out.find("mono_s=600 "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("wall_s=600"), std::string::npos) << r.out;
+  long long slept = -1, ticks = -1, mono = -1, wall = -1;
+  ASSERT_EQ(sscanf(r.out.c_str(), "slept_ms=%lld ticks_ms=%lld mono_ms=%lld wall_s=%lld", &slept, &ticks, &mono, &wall), 4)
+      << r.out;
+  EXPECT_EQ(slept, 600000);
+  // Every clock reads the 600 s slept plus the little real time the child ran (at most the run's).
+  const long long tick = 10;  // times() counts in 10 ms ticks
+  EXPECT_GE(ticks, 600000 - tick);
+  EXPECT_LE(ticks, 600000 + realMs + tick);
+  EXPECT_GE(mono, 600000);
+  EXPECT_LE(mono, 600000 + realMs);
+  EXPECT_GE(wall, 600);
+  EXPECT_LE(wall, 600 + realMs / 1000 + 1);
 }
 
 TEST(NamespaceRunner, WritesStayInsideTheNamespace) {

@@ -1,4 +1,6 @@
 /* Child for the virtual-clock test: sleeps 600 s and prints how far each clock moved. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
 #include <stdio.h>
 #include <sys/times.h>
 #include <time.h>
@@ -18,7 +20,9 @@ int main(void) {
   clock_t t1 = times(&t);
   clock_gettime(CLOCK_MONOTONIC, &m1);
   time_t w1 = time(NULL);
-  printf("ticks_ms=%ld mono_s=%ld wall_s=%ld\n", (long)((t1 - t0) * 1000 / hz), (long)(m1.tv_sec - m0.tv_sec),
-         (long)(w1 - w0));
+  long long (*slept)(void) = (long long (*)(void))dlsym(RTLD_DEFAULT, "qor_vclock_slept_ns");
+  long long mono_ms = (long long)(m1.tv_sec - m0.tv_sec) * 1000 + (m1.tv_nsec - m0.tv_nsec) / 1000000;
+  printf("slept_ms=%lld ticks_ms=%ld mono_ms=%lld wall_s=%ld\n", slept != NULL ? slept() / 1000000 : -1LL,
+         (long)((t1 - t0) * 1000 / hz), mono_ms, (long)(w1 - w0));
   return 0;
 }
