@@ -193,8 +193,8 @@ int getopt2(Getopt2State* s, int argc, char** argv, const char* optstring) {
   const char* word = argv[s->optind];
   int c = static_cast<unsigned char>(word[s->position]);
   s->optopt = c;
-  const char* spec = c != ':' ? strchr(optstring, c) : nullptr;
-  if (spec != nullptr && spec[1] == ':') {
+  const char* optDef = c != ':' ? strchr(optstring, c) : nullptr;
+  if (optDef != nullptr && optDef[1] == ':') {
     if (word[s->position + 1] != '\0') {
       s->optarg = argv[s->optind] + s->position + 1;
       ++s->optind;

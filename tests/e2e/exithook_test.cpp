@@ -18,10 +18,10 @@ struct HookRun {
   qorsim::ScenarioWriter sim{state.path()};
   // In a namespace of its own with a private /var/run, as qorctl's front end may take its pid file.
   qortest::NsRunResult Run(const char* mode) {
-    qortest::NsRunSpec spec = e2e::LibraryRunSpec(qortest::BuildPath("bin/probes/exithook_probe"), {mode}, state.path());
-    spec.newNamespace = true;
-    spec.mounts = {{"/var/run", run.path()}};
-    return qortest::NsRun(spec);
+    qortest::NsRunOptions opts = e2e::LibraryRunOptions(qortest::BuildPath("bin/probes/exithook_probe"), {mode}, state.path());
+    opts.newNamespace = true;
+    opts.mounts = {{"/var/run", run.path()}};
+    return qortest::NsRun(opts);
   }
   std::vector<std::string> Steps() {
     std::vector<std::string> steps;

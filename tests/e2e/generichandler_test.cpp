@@ -15,7 +15,7 @@ struct Generic {
   qortest::TempDir state{"generic-state"};
   qorsim::ScenarioWriter sim{state.path()};
   qortest::NsRunResult Run(std::vector<std::string> args) {
-    return qortest::NsRun(e2e::LibraryRunSpec(qortest::BuildPath("bin/probes/generic_probe"), std::move(args), state.path()));
+    return qortest::NsRun(e2e::LibraryRunOptions(qortest::BuildPath("bin/probes/generic_probe"), std::move(args), state.path()));
   }
   std::vector<std::string> Texts() {
     std::vector<std::string> texts;

@@ -25,24 +25,24 @@ XferHost::XferHost(bool esxi) : esxi_(esxi) {
 }
 
 namespace {
-qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunSpec spec, bool esxi, const qortest::TempDir& wrap,
+qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunOptions opts, bool esxi, const qortest::TempDir& wrap,
                            const qortest::TempDir& varRun);
 }
 
 qortest::NsRunResult XferHost::Qorctl(std::vector<std::string> args) const {
-  qortest::NsRunSpec spec = Spec(qortest::BuildPath("bin/qorctl"), std::move(args));
-  spec.argv0 = "qorctl";
-  return RunIn(*this, std::move(spec), esxi_, wrap, varRun);
+  qortest::NsRunOptions opts = RunOptions(qortest::BuildPath("bin/qorctl"), std::move(args));
+  opts.argv0 = "qorctl";
+  return RunIn(*this, std::move(opts), esxi_, wrap, varRun);
 }
 
 qortest::NsRunResult XferHost::Shell(const std::string& script) const {
-  return RunIn(*this, Spec("/bin/sh", {"-c", script, qortest::BuildPath("bin/qorctl")}), esxi_, wrap, varRun);
+  return RunIn(*this, RunOptions("/bin/sh", {"-c", script, qortest::BuildPath("bin/qorctl")}), esxi_, wrap, varRun);
 }
 
 namespace {
-qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunSpec spec, bool esxi_, const qortest::TempDir& wrap,
+qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunOptions opts, bool esxi_, const qortest::TempDir& wrap,
                            const qortest::TempDir& varRun) {
-  for (auto& e : spec.env) {
+  for (auto& e : opts.env) {
     // Both branches get every stand-in: a run must not call the other branch's tools, and the
     // ledger shows it when it does.
     if (e.rfind("PATH=", 0) == 0) e = "PATH=" + wrap.path() + ":" + e.substr(5);
@@ -51,10 +51,10 @@ qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunSpec spec, bool e
       if (esxi_) e += ":" + qortest::BuildPath("lib/libqoresxi.so");
     }
   }
-  spec.mounts.push_back({"/var/run", varRun.path()});
-  if (esxi_) spec.mounts.push_back({"/dev/disks", ""});  // the raw devices of an ESXi host
+  opts.mounts.push_back({"/var/run", varRun.path()});
+  if (esxi_) opts.mounts.push_back({"/dev/disks", ""});  // the raw devices of an ESXi host
   std::remove(host.state.file("vclock-slept-ms").c_str());
-  return qortest::NsRun(spec);
+  return qortest::NsRun(opts);
 }
 }  // namespace
 

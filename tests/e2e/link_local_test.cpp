@@ -22,18 +22,18 @@ qortest::NsRunResult RunQorctl(const std::string& libFolder, const qortest::Temp
                                std::vector<std::string> args) {
   qortest::TempDir run("link-run");
   qortest::TempDir scratch("link-scratch");
-  qortest::NsRunSpec spec;
-  spec.program = qortest::BuildPath("bin/qorctl");
-  spec.argv0 = "qorctl";
-  spec.args = std::move(args);
-  spec.env = e2e::BaseEnv(state.path());
-  spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
-  spec.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  if (!libFolder.empty()) spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/" + libFolder));
-  spec.mounts = {{"/var/run", run.path()}};
-  spec.scratchDir = scratch.path();
-  spec.timeoutMs = 30000;
-  return qortest::NsRun(spec);
+  qortest::NsRunOptions opts;
+  opts.program = qortest::BuildPath("bin/qorctl");
+  opts.argv0 = "qorctl";
+  opts.args = std::move(args);
+  opts.env = e2e::BaseEnv(state.path());
+  opts.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
+  opts.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  if (!libFolder.empty()) opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/" + libFolder));
+  opts.mounts = {{"/var/run", run.path()}};
+  opts.scratchDir = scratch.path();
+  opts.timeoutMs = 30000;
+  return qortest::NsRun(opts);
 }
 
 size_t Count(const std::string& text, const std::string& what) {

@@ -53,33 +53,33 @@ PartitionHost::PartitionHost() {
   sim.value("tavor.present", kPartitionDevice);
 }
 
-qortest::NsRunSpec LibraryRunSpec(const std::string& program, std::vector<std::string> args,
+qortest::NsRunOptions LibraryRunOptions(const std::string& program, std::vector<std::string> args,
                                   const std::string& stateDir) {
-  qortest::NsRunSpec spec;
-  spec.program = program;
-  spec.args = std::move(args);
-  spec.newNamespace = false;
-  spec.timeoutMs = 60000;
+  qortest::NsRunOptions opts;
+  opts.program = program;
+  opts.args = std::move(args);
+  opts.newNamespace = false;
+  opts.timeoutMs = 60000;
   std::string asan = "verify_asan_link_order=0";
   if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-  spec.env = BaseEnv(stateDir);
-  spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
-  spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
-  spec.env.push_back("ASAN_OPTIONS=" + asan);
-  return spec;
+  opts.env = BaseEnv(stateDir);
+  opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
+  opts.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
+  opts.env.push_back("ASAN_OPTIONS=" + asan);
+  return opts;
 }
 
-qortest::NsRunSpec PartitionHost::Spec(const std::string& program, std::vector<std::string> args) const {
-  qortest::NsRunSpec spec = LibraryRunSpec(program, std::move(args), state.path());
-  spec.newNamespace = true;
-  spec.scratchDir = scratch.path();
-  spec.env[0] = "PATH=" + tools.path() + ":/usr/sbin:/usr/bin:/sbin:/bin";
+qortest::NsRunOptions PartitionHost::RunOptions(const std::string& program, std::vector<std::string> args) const {
+  qortest::NsRunOptions opts = LibraryRunOptions(program, std::move(args), state.path());
+  opts.newNamespace = true;
+  opts.scratchDir = scratch.path();
+  opts.env[0] = "PATH=" + tools.path() + ":/usr/sbin:/usr/bin:/sbin:/bin";
   const std::string hostDev = scratch.file("hostdev");
-  spec.mounts = {{hostDev, "/dev"}, {"/dev", ""}, {"/tmp", ""}};
+  opts.mounts = {{hostDev, "/dev"}, {"/dev", ""}, {"/tmp", ""}};
   for (const char* node : {"null", "zero", "full", "urandom", "random"})
-    spec.mounts.push_back({std::string("/dev/") + node, hostDev + "/" + node});
-  spec.cwd = files.path();
-  return spec;
+    opts.mounts.push_back({std::string("/dev/") + node, hostDev + "/" + node});
+  opts.cwd = files.path();
+  return opts;
 }
 
 std::vector<std::string> PartitionHost::ToolCalls() const {

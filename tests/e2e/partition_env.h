@@ -19,15 +19,15 @@ inline constexpr const char* kPartitionDevice = "/dev/sdq";
 
 // A run of a program against the stand-in library: PATH and QORSIM_DIR (BaseEnv), the virtual clock
 // preloaded, the stand-in library on LD_LIBRARY_PATH; in the caller's namespace unless changed.
-qortest::NsRunSpec LibraryRunSpec(const std::string& program, std::vector<std::string> args,
+qortest::NsRunOptions LibraryRunOptions(const std::string& program, std::vector<std::string> args,
                                   const std::string& stateDir);
 
 class PartitionHost {
  public:
   PartitionHost();
-  qortest::NsRunSpec Spec(const std::string& program, std::vector<std::string> args) const;
+  qortest::NsRunOptions RunOptions(const std::string& program, std::vector<std::string> args) const;
   qortest::NsRunResult Run(const std::string& program, std::vector<std::string> args) const {
-    return qortest::NsRun(Spec(program, std::move(args)));
+    return qortest::NsRun(RunOptions(program, std::move(args)));
   }
   // The calls the stand-ins logged, one a line ("mount /dev/sdq /tmp/usbmount", ...).
   std::vector<std::string> ToolCalls() const;

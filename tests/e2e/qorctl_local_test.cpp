@@ -34,21 +34,21 @@ struct Local {
   Local() { e2e::PlaceRecorders(tools, {"qorctl5", "corvanectl"}); }
 
   qortest::NsRunResult Run(std::vector<std::string> args) {
-    qortest::NsRunSpec spec;
-    spec.program = qortest::BuildPath("bin/qorctl");
-    spec.argv0 = "qorctl";
-    spec.args = std::move(args);
-    spec.env = e2e::BaseEnv(state.path());
-    spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so") + ":" +
+    qortest::NsRunOptions opts;
+    opts.program = qortest::BuildPath("bin/qorctl");
+    opts.argv0 = "qorctl";
+    opts.args = std::move(args);
+    opts.env = e2e::BaseEnv(state.path());
+    opts.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so") + ":" +
                        qortest::BuildPath("lib/libqorcmdline.so"));
-    spec.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    if (library) spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
-    spec.mounts = {{"/var/run", run.path()}, {"/opt/zelkor/mgrpak/bin", tools.path()}};
-    spec.scratchDir = scratch.path();
-    spec.uid = uid;
-    spec.gid = uid;
-    spec.timeoutMs = 30000;
-    return qortest::NsRun(spec);
+    opts.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    if (library) opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
+    opts.mounts = {{"/var/run", run.path()}, {"/opt/zelkor/mgrpak/bin", tools.path()}};
+    opts.scratchDir = scratch.path();
+    opts.uid = uid;
+    opts.gid = uid;
+    opts.timeoutMs = 30000;
+    return qortest::NsRun(opts);
   }
   std::vector<std::string> RunTexts() {
     std::vector<std::string> texts;

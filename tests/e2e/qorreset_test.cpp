@@ -30,11 +30,11 @@ struct Reset {
   qorsim::ScenarioWriter sim{state.path()};
 
   qortest::NsRunResult Run(std::vector<std::string> args) {
-    qortest::NsRunSpec spec = e2e::LibraryRunSpec(qortest::BuildPath("bin/qorctl"), std::move(args), state.path());
-    spec.argv0 = "qorctl";
-    spec.newNamespace = true;
-    spec.mounts = {{"/var/run", run.path()}};
-    return qortest::NsRun(spec);
+    qortest::NsRunOptions opts = e2e::LibraryRunOptions(qortest::BuildPath("bin/qorctl"), std::move(args), state.path());
+    opts.argv0 = "qorctl";
+    opts.newNamespace = true;
+    opts.mounts = {{"/var/run", run.path()}};
+    return qortest::NsRun(opts);
   }
   std::vector<std::string> Texts() {
     std::vector<std::string> texts;

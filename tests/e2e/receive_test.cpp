@@ -21,7 +21,7 @@ struct Receive {
 
   qortest::NsRunResult Run(const std::string& path, const std::string& content, const char* type = "14") {
     sim.state().write(std::string("files/to-host.") + type, content);
-    return qortest::NsRun(e2e::LibraryRunSpec(qortest::BuildPath("bin/probes/receive_probe"), {path, type}, state.path()));
+    return qortest::NsRun(e2e::LibraryRunOptions(qortest::BuildPath("bin/probes/receive_probe"), {path, type}, state.path()));
   }
   // "off=N" of each data step (the byte counts show in the file content).
   std::vector<std::string> DataSteps() {

@@ -62,21 +62,21 @@ class Web {
   remotetest::SimWeb sim_;
 };
 
-qortest::NsRunSpec Spec(std::vector<std::string> args, const std::string& input = "") {
-  return remotetest::QorctlSpec(std::move(args), input);
+qortest::NsRunOptions RunOptions(std::vector<std::string> args, const std::string& input = "") {
+  return remotetest::QorctlRunOptions(std::move(args), input);
 }
 
 qortest::NsRunResult Qorctl(std::vector<std::string> args, const std::string& input = "") {
-  return qortest::NsRun(Spec(std::move(args), input));
+  return qortest::NsRun(RunOptions(std::move(args), input));
 }
 
 // qorctl under a pseudo-terminal (script), keys typed from `keys`; line ends come back as CR LF.
 qortest::NsRunResult QorctlOnTerminal(const std::vector<std::string>& args, const std::string& keys) {
   std::string line = qortest::BuildPath("bin/qorctl");
   for (const auto& a : args) line += " '" + a + "'";
-  qortest::NsRunSpec spec = Spec({"-q", "-e", "-c", line, "/dev/null"}, keys);
-  spec.program = "/usr/bin/script";
-  qortest::NsRunResult r = qortest::NsRun(spec);
+  qortest::NsRunOptions opts = RunOptions({"-q", "-e", "-c", line, "/dev/null"}, keys);
+  opts.program = "/usr/bin/script";
+  qortest::NsRunResult r = qortest::NsRun(opts);
   for (size_t p; (p = r.out.find("\r\n")) != std::string::npos;) r.out.replace(p, 2, "\n");
   return r;
 }

@@ -8,16 +8,16 @@
 
 namespace remotetest {
 
-inline qortest::NsRunSpec QorctlSpec(std::vector<std::string> args, const std::string& input = "") {
-  qortest::NsRunSpec spec;
-  spec.program = qortest::BuildPath("bin/qorctl");
-  spec.args = std::move(args);
+inline qortest::NsRunOptions QorctlRunOptions(std::vector<std::string> args, const std::string& input = "") {
+  qortest::NsRunOptions opts;
+  opts.program = qortest::BuildPath("bin/qorctl");
+  opts.args = std::move(args);
   // The clock preload comes before the sanitizer runtime in a sanitizer build.
-  spec.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"),
+  opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"),
               "ASAN_OPTIONS=verify_asan_link_order=0"};
-  spec.stdinData = input;
-  spec.timeoutMs = 30000;
-  return spec;
+  opts.stdinData = input;
+  opts.timeoutMs = 30000;
+  return opts;
 }
 
 }  // namespace remotetest

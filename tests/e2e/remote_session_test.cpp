@@ -14,14 +14,14 @@ namespace {
 using remotetest::SimWeb;
 
 qortest::NsRunResult Qorctl(const std::vector<std::string>& args, bool virtualClock = false) {
-  qortest::NsRunSpec spec;
-  spec.program = qortest::BuildPath("bin/qorctl");
-  spec.args = args;
-  spec.env = {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=verify_asan_link_order=0"};
-  if (virtualClock) spec.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
-  spec.newNamespace = false;
-  spec.timeoutMs = 60000;
-  return qortest::NsRun(spec);
+  qortest::NsRunOptions opts;
+  opts.program = qortest::BuildPath("bin/qorctl");
+  opts.args = args;
+  opts.env = {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=verify_asan_link_order=0"};
+  if (virtualClock) opts.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
+  opts.newNamespace = false;
+  opts.timeoutMs = 60000;
+  return qortest::NsRun(opts);
 }
 
 std::vector<std::string> Line(const SimWeb& web, const std::string& host, const std::vector<std::string>& words) {

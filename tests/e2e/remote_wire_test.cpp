@@ -17,10 +17,10 @@ using remotetest::SimWeb;
 const std::string kClear = "\r" + std::string(77, ' ') + "\r";
 const std::string kUnableToConnect = "ERROR: Unable to connect to QOR at specified IP address.\n";
 
-using remotetest::QorctlSpec;
+using remotetest::QorctlRunOptions;
 
 qortest::NsRunResult Qorctl(std::vector<std::string> args, const std::string& input = "") {
-  return qortest::NsRun(QorctlSpec(std::move(args), input));
+  return qortest::NsRun(QorctlRunOptions(std::move(args), input));
 }
 
 std::vector<std::string> Args(const SimWeb& web, std::vector<std::string> tail) {
@@ -89,9 +89,9 @@ TEST(RemoteWire, MissingTlsLibrary) {
   SimWeb web;
   qortest::TempDir dir("nossl");
   qortest::WriteFile(dir.path() + "/empty", "");
-  qortest::NsRunSpec spec = QorctlSpec(Args(web, {"-u", "root", "-p", "x", "getniccfg"}));
-  spec.mounts = {{"/usr/lib/x86_64-linux-gnu/libssl.so.3", dir.path() + "/empty"}};
-  auto r = qortest::NsRun(spec);
+  qortest::NsRunOptions opts = QorctlRunOptions(Args(web, {"-u", "root", "-p", "x", "getniccfg"}));
+  opts.mounts = {{"/usr/lib/x86_64-linux-gnu/libssl.so.3", dir.path() + "/empty"}};
+  auto r = qortest::NsRun(opts);
   EXPECT_EQ(r.exitCode, 12);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,

@@ -128,9 +128,9 @@ TEST(Staging, FailedStepsStopTheStagingAndClearUndoesOnlyWhatWasDone) {
 TEST(Staging, PlantedMountPointSymlinkIsRefused) {
   StagingRun h;
   // /tmp is private to the run, so the symlink is planted by a shell inside the same namespace.
-  qortest::NsRunSpec spec = h.Spec("/bin/sh", {"-c", "mkdir /tmp/victim && ln -s /tmp/victim /tmp/usbmount && \"$0\" \"$1\" _xmlimport; echo rc=$?; ls -l /tmp | grep -c usbmount", qortest::BuildPath("bin/probes/staging_probe"), h.files.file("import.xml")});
+  qortest::NsRunOptions opts = h.RunOptions("/bin/sh", {"-c", "mkdir /tmp/victim && ln -s /tmp/victim /tmp/usbmount && \"$0\" \"$1\" _xmlimport; echo rc=$?; ls -l /tmp | grep -c usbmount", qortest::BuildPath("bin/probes/staging_probe"), h.files.file("import.xml")});
   qortest::WriteFile(h.files.file("import.xml"), "abc");
-  auto r = qortest::NsRun(spec);
+  auto r = qortest::NsRun(opts);
   EXPECT_NE(r.out.find("result=1 "), std::string::npos) << r.out << r.err;
   EXPECT_NE(r.out.find("rc=1\n1\n"), std::string::npos) << r.out;  // the symlink is still there
   EXPECT_TRUE(h.ToolCalls().empty());  // nothing mounted or unmounted on it

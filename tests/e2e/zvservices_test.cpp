@@ -12,12 +12,12 @@ struct ZvRun {
 
   qortest::NsRunResult Run(std::vector<std::string> steps, bool withScript = true) {
     if (withScript) e2e::PlaceRecorders(initd, {"hwsvcdrv"});
-    qortest::NsRunSpec spec;
-    spec.program = qortest::BuildPath("bin/probes/zvservices_probe");
-    spec.args = std::move(steps);
-    spec.env = e2e::BaseEnv(state.path());
-    spec.mounts = {{"/etc/init.d", initd.path()}};
-    return qortest::NsRun(spec);
+    qortest::NsRunOptions opts;
+    opts.program = qortest::BuildPath("bin/probes/zvservices_probe");
+    opts.args = std::move(steps);
+    opts.env = e2e::BaseEnv(state.path());
+    opts.mounts = {{"/etc/init.d", initd.path()}};
+    return qortest::NsRun(opts);
   }
 };
 

@@ -147,27 +147,27 @@ void RestoreCovered(std::vector<HeldPath>& held) {
   held.clear();
 }
 
-void ChildSetup(const NsRunSpec& spec) {
-  if (spec.newNamespace) {
+void ChildSetup(const NsRunOptions& opts) {
+  if (opts.newNamespace) {
     if (unshare(CLONE_NEWNS) != 0) ChildFail("unshare", "CLONE_NEWNS");
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ChildFail("make-private", "/");
     std::vector<std::string> keep = {QOR_BINARY_DIR, QOR_SOURCE_DIR};
-    if (!spec.scratchDir.empty()) keep.push_back(spec.scratchDir);
-    for (const NsMount& m : spec.mounts)
+    if (!opts.scratchDir.empty()) keep.push_back(opts.scratchDir);
+    for (const NsMount& m : opts.mounts)
       if (!m.source.empty()) keep.push_back(m.source);
     // Outer paths first, so a held directory carries the paths inside it.
     std::sort(keep.begin(), keep.end(), [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
     int stashCount = 0;
     std::vector<std::string> privateRoots;
-    for (const NsMount& m : spec.mounts) {
+    for (const NsMount& m : opts.mounts) {
       if (m.source.empty()) {
-        EnsureTarget(m.target, spec.scratchDir, stashCount, true, privateRoots);
+        EnsureTarget(m.target, opts.scratchDir, stashCount, true, privateRoots);
         std::vector<HeldPath> held = HoldCovered(m.target, keep);
         if (mount("tmpfs", m.target.c_str(), "tmpfs", 0, "mode=0755") != 0) ChildFail("tmpfs", m.target);
         RestoreCovered(held);
         privateRoots.push_back(m.target);
       } else {
-        EnsureTarget(m.target, spec.scratchDir, stashCount, IsDir(m.source), privateRoots);
+        EnsureTarget(m.target, opts.scratchDir, stashCount, IsDir(m.source), privateRoots);
         std::vector<HeldPath> held = HoldCovered(m.target, keep);
         if (mount(m.source.c_str(), m.target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
           ChildFail("bind", m.source);
@@ -175,9 +175,9 @@ void ChildSetup(const NsRunSpec& spec) {
       }
     }
   }
-  if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) ChildFail("chdir", spec.cwd);
-  if (spec.gid >= 0 && setgid(static_cast<gid_t>(spec.gid)) != 0) ChildFail("setgid", std::to_string(spec.gid));
-  if (spec.uid >= 0 && setuid(static_cast<uid_t>(spec.uid)) != 0) ChildFail("setuid", std::to_string(spec.uid));
+  if (!opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0) ChildFail("chdir", opts.cwd);
+  if (opts.gid >= 0 && setgid(static_cast<gid_t>(opts.gid)) != 0) ChildFail("setgid", std::to_string(opts.gid));
+  if (opts.uid >= 0 && setuid(static_cast<uid_t>(opts.uid)) != 0) ChildFail("setuid", std::to_string(opts.uid));
 }
 
 int64_t NowMs() {
@@ -188,18 +188,18 @@ int64_t NowMs() {
 
 }  // namespace
 
-NsRunResult NsRun(const NsRunSpec& spec) {
+NsRunResult NsRun(const NsRunOptions& opts) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
     throw std::runtime_error("nsrun: pipe failed");
 
   std::vector<std::string> argvStore;
-  argvStore.push_back(spec.argv0.empty() ? spec.program : spec.argv0);
-  for (const auto& a : spec.args) argvStore.push_back(a);
+  argvStore.push_back(opts.argv0.empty() ? opts.program : opts.argv0);
+  for (const auto& a : opts.args) argvStore.push_back(a);
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStore = spec.env;
+  std::vector<std::string> envStore = opts.env;
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -215,9 +215,9 @@ NsRunResult NsRun(const NsRunSpec& spec) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    ChildSetup(spec);
-    execve(spec.program.c_str(), argv.data(), envp.data());
-    ChildFail("execve", spec.program);
+    ChildSetup(opts);
+    execve(opts.program.c_str(), argv.data(), envp.data());
+    ChildFail("execve", opts.program);
   }
   setpgid(pid, pid);
   close(inPipe[0]);
@@ -227,14 +227,14 @@ NsRunResult NsRun(const NsRunSpec& spec) {
   NsRunResult r;
   size_t inOff = 0;
   int inFd = inPipe[1];
-  if (spec.stdinData.empty()) {
+  if (opts.stdinData.empty()) {
     close(inFd);
     inFd = -1;
   } else {
     fcntl(inFd, F_SETFL, O_NONBLOCK);
   }
   int outFd = outPipe[0], errFd = errPipe[0];
-  int64_t deadline = NowMs() + spec.timeoutMs;
+  int64_t deadline = NowMs() + opts.timeoutMs;
   struct sigaction ign {};
   ign.sa_handler = SIG_IGN;
   struct sigaction oldPipe {};
@@ -257,9 +257,9 @@ NsRunResult NsRun(const NsRunSpec& spec) {
     for (int i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == inFd) {
-        ssize_t w = write(inFd, spec.stdinData.data() + inOff, spec.stdinData.size() - inOff);
+        ssize_t w = write(inFd, opts.stdinData.data() + inOff, opts.stdinData.size() - inOff);
         if (w > 0) inOff += static_cast<size_t>(w);
-        if (w < 0 || inOff >= spec.stdinData.size()) {
+        if (w < 0 || inOff >= opts.stdinData.size()) {
           close(inFd);
           inFd = -1;
         }

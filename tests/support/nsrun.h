@@ -12,7 +12,7 @@ struct NsMount {
   std::string source;  // empty: a fresh tmpfs; otherwise a bind mount of this host path
 };
 
-struct NsRunSpec {
+struct NsRunOptions {
   std::string program;            // absolute path of the binary
   std::vector<std::string> args;  // argv[1..]; argv[0] is the program path unless argv0 is set
   std::string argv0;
@@ -35,7 +35,7 @@ struct NsRunResult {
   bool timedOut = false;
 };
 
-NsRunResult NsRun(const NsRunSpec& spec);
+NsRunResult NsRun(const NsRunOptions& opts);
 
 // Paths inside the build tree (QOR_BINARY_DIR is set at build time).
 std::string BuildPath(const std::string& relative);

@@ -10,13 +10,13 @@
 using namespace qortest;
 
 TEST(VirtualClock, SleepsReturnAtOnceAndAdvanceEveryClock) {
-  NsRunSpec spec;
-  spec.program = BuildPath("bin/vclock_child");
-  spec.env = {"LD_PRELOAD=" + BuildPath("lib/libqorvclock.so")};
-  spec.newNamespace = false;
-  spec.timeoutMs = 30000;  // a real 600 s sleep would be killed here
+  NsRunOptions opts;
+  opts.program = BuildPath("bin/vclock_child");
+  opts.env = {"LD_PRELOAD=" + BuildPath("lib/libqorvclock.so")};
+  opts.newNamespace = false;
+  opts.timeoutMs = 30000;  // a real 600 s sleep would be killed here
   auto start = std::chrono::steady_clock::now();
-  NsRunResult r = NsRun(spec);
+  NsRunResult r = NsRun(opts);
   long long realMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   ASSERT_FALSE(r.timedOut);
@@ -39,15 +39,15 @@ TEST(NamespaceRunner, WritesStayInsideTheNamespace) {
   ASSERT_EQ(geteuid(), 0u) << "the namespace runner needs root";
   TempDir scratch("ns");
   ASSERT_FALSE(access("/var/run/qor_nsrun_probe", F_OK) == 0);
-  NsRunSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "echo hi > /var/run/qor_nsrun_probe && cat /var/run/qor_nsrun_probe && "
+  NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", "echo hi > /var/run/qor_nsrun_probe && cat /var/run/qor_nsrun_probe && "
                      "mkdir -p /opt/zelkor/mgrpak && ls -d /opt/zelkor/mgrpak && read x && echo got:$x"};
-  spec.env = {"PATH=/usr/bin:/bin"};
-  spec.stdinData = "line\n";
-  spec.mounts = {{"/var/run", ""}, {"/opt/zelkor", ""}};
-  spec.scratchDir = scratch.path();
-  NsRunResult r = NsRun(spec);
+  opts.env = {"PATH=/usr/bin:/bin"};
+  opts.stdinData = "line\n";
+  opts.mounts = {{"/var/run", ""}, {"/opt/zelkor", ""}};
+  opts.scratchDir = scratch.path();
+  NsRunResult r = NsRun(opts);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "hi\n/opt/zelkor/mgrpak\ngot:line\n");
   EXPECT_NE(access("/var/run/qor_nsrun_probe", F_OK), 0);
@@ -56,13 +56,13 @@ TEST(NamespaceRunner, WritesStayInsideTheNamespace) {
 }
 
 TEST(NamespaceRunner, KillsAChildThatOverrunsItsTime) {
-  NsRunSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "trap '' INT TERM; echo started; exec sleep 100"};
-  spec.env = {"PATH=/usr/bin:/bin"};
-  spec.newNamespace = false;
-  spec.timeoutMs = 300;
-  NsRunResult r = NsRun(spec);
+  NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", "trap '' INT TERM; echo started; exec sleep 100"};
+  opts.env = {"PATH=/usr/bin:/bin"};
+  opts.newNamespace = false;
+  opts.timeoutMs = 300;
+  NsRunResult r = NsRun(opts);
   EXPECT_TRUE(r.timedOut);
   EXPECT_EQ(r.termSignal, SIGKILL);
   EXPECT_EQ(r.out, "started\n");
@@ -71,13 +71,13 @@ TEST(NamespaceRunner, KillsAChildThatOverrunsItsTime) {
 TEST(NamespaceRunner, BindMountsAHostFileAndReportsTheExitCode) {
   TempDir scratch("ns");
   WriteFile(scratch.file("data"), "payload");
-  NsRunSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "cat /var/tmp/qor_bound; exit 7"};
-  spec.env = {"PATH=/usr/bin:/bin"};
-  spec.mounts = {{"/var/tmp", ""}, {"/var/tmp/qor_bound", scratch.file("data")}};
-  spec.scratchDir = scratch.path();
-  NsRunResult r = NsRun(spec);
+  NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", "cat /var/tmp/qor_bound; exit 7"};
+  opts.env = {"PATH=/usr/bin:/bin"};
+  opts.mounts = {{"/var/tmp", ""}, {"/var/tmp/qor_bound", scratch.file("data")}};
+  opts.scratchDir = scratch.path();
+  NsRunResult r = NsRun(opts);
   EXPECT_EQ(r.exitCode, 7) << r.err;
   EXPECT_EQ(r.out, "payload");
 }
@@ -89,13 +89,13 @@ TEST(NamespaceRunner, PathsOfTheRunStayVisibleUnderAFreshMount) {
   WriteFile(scratch.file("kept"), "still here");
   const std::string covered = BuildPath("testtmp");
   WriteFile(covered + "/qor_hidden_probe", "hidden");
-  NsRunSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "cat " + scratch.file("kept") + "; test -e " + covered + "/qor_hidden_probe && echo visible"};
-  spec.env = {"PATH=/usr/bin:/bin"};
-  spec.mounts = {{covered, ""}};
-  spec.scratchDir = scratch.path();
-  NsRunResult r = NsRun(spec);
+  NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", "cat " + scratch.file("kept") + "; test -e " + covered + "/qor_hidden_probe && echo visible"};
+  opts.env = {"PATH=/usr/bin:/bin"};
+  opts.mounts = {{covered, ""}};
+  opts.scratchDir = scratch.path();
+  NsRunResult r = NsRun(opts);
   unlink((covered + "/qor_hidden_probe").c_str());
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.out, "still here");

@@ -63,17 +63,17 @@ class SimTableTest : public SimTest {
 // or "" for none) on LD_LIBRARY_PATH, the virtual clock preloaded and QORSIM_DIR at simDir.
 inline qortest::NsRunResult RunDriver(const std::vector<std::string>& actions, const std::string& libFolder,
                                       const std::string& simDir) {
-  qortest::NsRunSpec spec;
-  spec.program = qortest::BuildPath("bin/qor_link_driver");
-  spec.args = actions;
-  spec.newNamespace = false;
-  spec.timeoutMs = 30000;
-  spec.env = {"LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"), "QORSIM_DIR=" + simDir};
-  if (!libFolder.empty()) spec.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/" + libFolder));
+  qortest::NsRunOptions opts;
+  opts.program = qortest::BuildPath("bin/qor_link_driver");
+  opts.args = actions;
+  opts.newNamespace = false;
+  opts.timeoutMs = 30000;
+  opts.env = {"LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"), "QORSIM_DIR=" + simDir};
+  if (!libFolder.empty()) opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/" + libFolder));
   std::string asan = "verify_asan_link_order=0";
   if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-  spec.env.push_back("ASAN_OPTIONS=" + asan);
-  return qortest::NsRun(spec);
+  opts.env.push_back("ASAN_OPTIONS=" + asan);
+  return qortest::NsRun(opts);
 }
 
 inline size_t Count(const std::string& text, const std::string& what) {

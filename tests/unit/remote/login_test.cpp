@@ -177,13 +177,13 @@ TEST(Login, StatePollingOnTheVirtualClock) {
       web.web("ssn_stat.state." + std::to_string(n), states.substr(0, comma));
       states = comma == std::string::npos ? "" : states.substr(comma + 1);
     }
-    qortest::NsRunSpec spec;
-    spec.program = qortest::BuildPath("bin/qor_remote_driver");
-    spec.args = {"session", "127.0.0.1", std::to_string(web.port())};
-    spec.env = {"LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"), "ASAN_OPTIONS=verify_asan_link_order=0"};
-    spec.newNamespace = false;
-    spec.timeoutMs = 60000;
-    qortest::NsRunResult r = qortest::NsRun(spec);
+    qortest::NsRunOptions opts;
+    opts.program = qortest::BuildPath("bin/qor_remote_driver");
+    opts.args = {"session", "127.0.0.1", std::to_string(web.port())};
+    opts.env = {"LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"), "ASAN_OPTIONS=verify_asan_link_order=0"};
+    opts.newNamespace = false;
+    opts.timeoutMs = 60000;
+    qortest::NsRunResult r = qortest::NsRun(opts);
     int rc = -1;
     unsigned elapsed = 0;
     size_t at = r.out.find("\nlogin=");

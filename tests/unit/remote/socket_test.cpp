@@ -55,12 +55,12 @@ int PortOf(int fd) {
 }
 
 qortest::NsRunResult RunDriver(const std::vector<std::string>& args, const std::string& hosts) {
-  qortest::NsRunSpec spec;
-  spec.program = qortest::BuildPath("bin/qor_remote_driver");
-  spec.args = args;
-  spec.mounts = {{"/etc/hosts", hosts}};
-  spec.timeoutMs = 30000;
-  return qortest::NsRun(spec);
+  qortest::NsRunOptions opts;
+  opts.program = qortest::BuildPath("bin/qor_remote_driver");
+  opts.args = args;
+  opts.mounts = {{"/etc/hosts", hosts}};
+  opts.timeoutMs = 30000;
+  return qortest::NsRun(opts);
 }
 
 // A name with an IPv6 and an IPv4 loopback address (a hosts file of the test's own, in a child);

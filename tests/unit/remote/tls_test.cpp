@@ -14,14 +14,14 @@ using remotetest::SimWeb;
 
 qortest::NsRunResult RunDriver(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                                const std::vector<qortest::NsMount>& mounts = {}) {
-  qortest::NsRunSpec spec;
-  spec.program = qortest::BuildPath("bin/qor_remote_driver");
-  spec.args = args;
-  spec.env = env;
-  spec.mounts = mounts;
-  spec.newNamespace = !mounts.empty();
-  spec.timeoutMs = 60000;
-  return qortest::NsRun(spec);
+  qortest::NsRunOptions opts;
+  opts.program = qortest::BuildPath("bin/qor_remote_driver");
+  opts.args = args;
+  opts.env = env;
+  opts.mounts = mounts;
+  opts.newNamespace = !mounts.empty();
+  opts.timeoutMs = 60000;
+  return qortest::NsRun(opts);
 }
 
 TEST(TlsSocket, SelfSignedCertificateIsRefusedWithCheckingOnAndAcceptedWithItOff) {

@@ -194,11 +194,11 @@ TEST(SimScenarioWriter, WritesReadableFiles) {
 }
 
 qortest::NsRunResult Qorsim(std::vector<std::string> args) {
-  qortest::NsRunSpec spec;
-  spec.program = qortest::BuildPath("bin/qorsim");
-  spec.args = std::move(args);
-  spec.newNamespace = false;
-  return qortest::NsRun(spec);
+  qortest::NsRunOptions opts;
+  opts.program = qortest::BuildPath("bin/qorsim");
+  opts.args = std::move(args);
+  opts.newNamespace = false;
+  return qortest::NsRun(opts);
 }
 
 TEST(SimTool, InitRunLedgerAndViolations) {
