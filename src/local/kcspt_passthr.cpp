@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include "heapbuffer.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_generichandler.h"
 #include "output.h"
@@ -34,20 +34,6 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
 namespace {
 
 constexpr char kUnableToPerform[] = "Unable to perform requested operation";
-
-// The request and reply texts can carry a password typed on the command line: they are wiped
-// before their memory goes back.
-struct WipingFree {
-  size_t size = 0;
-  void operator()(char* p) const {
-    if (p == nullptr) return;
-    explicit_bzero(p, size);
-    free(p);
-  }
-};
-using Buffer = std::unique_ptr<char, WipingFree>;
-
-Buffer ZeroedBuffer(size_t size) { return Buffer(static_cast<char*>(calloc(1, size)), WipingFree{size}); }
 
 // The controller took a firmware update but its answer did not come in time: the job runs.
 void ReportUpdateJob(const char* request, int words, char* const* argv) {
@@ -171,8 +157,8 @@ QorctlStatus Qorctl_Kcs_Passthr(int count, char** argv, int index, QorctlExecuti
     handlerAsked = true;
   }
 
-  Buffer request = ZeroedBuffer(KCSPT_REQUEST_SIZE);
-  Buffer reply = request ? ZeroedBuffer(KCSPT_REPLY_SIZE) : nullptr;
+  HeapBuffer request = HeapBufferZeroed(KCSPT_REQUEST_SIZE);
+  HeapBuffer reply = request ? HeapBufferZeroed(KCSPT_REPLY_SIZE) : nullptr;
   if (!request || !reply) {
     QorctlError("Unable to allocate memory needed to perform operation.");
     return handlerAsked ? QORCTL_PASS_THROUGH : QORCTL_NO_MEMORY;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"
 #include "strlib.h"
@@ -29,13 +30,6 @@ constexpr const char kQor930[] =
 constexpr const char kExported[] = "\nFile exported successfully.";
 constexpr const char kProbeCommand[] = "qorctl hwinventory export newcmdsupport";
 constexpr const char kParseStatusCommand[] = "qorctl hwinventory getparsestatus";
-
-struct FreeDeleter {
-  void operator()(char* p) const { free(p); }
-};
-using Buffer = std::unique_ptr<char, FreeDeleter>;
-
-Buffer Allocate(size_t size) { return Buffer(static_cast<char*>(calloc(1, size))); }
 
 // A plain exec whose result nobody checks (the cleanups).
 void SendUnchecked(XmlHttpSession* session, const char* command, char* reply) {
@@ -159,7 +153,7 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
   return complete ? 0 : 1;
 }
 
-int LocalExport(XmlHttpSession** slot, QorctlExportParams& params, Buffer& reply) {
+int LocalExport(XmlHttpSession** slot, QorctlExportParams& params, HeapBuffer& reply) {
   remove(params.file);
   FILE* file = fopen(params.file, "w+");
   if (file == nullptr) {
@@ -181,7 +175,7 @@ int LocalExport(XmlHttpSession** slot, QorctlExportParams& params, Buffer& reply
       QorctlError(kQor930, params.item);
       status = 1;
     } else {
-      Buffer pieces = Allocate(kLocalPieceBufferSize);
+      HeapBuffer pieces = HeapBufferZeroed(kLocalPieceBufferSize);
       if (!pieces) {
         QorctlError("%s", kNoMemory);
         SendUnchecked(*slot, params.pieceCleanup, reply.get());
@@ -231,7 +225,7 @@ void QorctlPagePiece(QorctlPager* pager, char* piece) {
 }
 
 int QorctlTransferOutputByChunks(XmlHttpSession* session, int more) {
-  Buffer piece = Allocate(kPieceSize);
+  HeapBuffer piece = HeapBufferZeroed(kPieceSize);
   if (!piece) {
     QorctlError("%s", kNoMemory);
     return 3;
@@ -298,7 +292,7 @@ int QorctlExportConvertSTRtoUINT32(const char* text, uint32_t* value) {
 }
 
 int QorctlExportOperation(XmlHttpSession** slot, QorctlExportParams params) {
-  Buffer reply = Allocate(kPieceSize);
+  HeapBuffer reply = HeapBufferZeroed(kPieceSize);
   if (!reply) {
     QorctlError("%s", kNoMemory);
     return 3;

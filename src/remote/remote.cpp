@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chunked_output.h"
+#include "heapbuffer.h"
 #include "output.h"
 #include "remote_usage.h"
 #include "strlib.h"
@@ -173,10 +174,6 @@ struct EndpointGuard {
     remoteEndpoint = nullptr;
     remoteEndpointVersion = nullptr;
   }
-};
-
-struct FreeDeleter {
-  void operator()(char* p) const { free(p); }
 };
 
 }  // namespace
@@ -467,8 +464,8 @@ QorctlStatus RunSession(XmlHttpSession** slot, RemoteOptions& o, const RemoteWor
     password = typedPassword.text;
   }
 
-  std::unique_ptr<char, FreeDeleter> line(static_cast<char*>(calloc(1, kCommandLineSize)));
-  std::unique_ptr<char, FreeDeleter> reply(static_cast<char*>(calloc(1, kReplySize)));
+  HeapBuffer line = HeapBufferZeroed(kCommandLineSize);
+  HeapBuffer reply = HeapBufferZeroed(kReplySize);
   if (!line || !reply) {
     QorctlError("Failed to allocate memory");
     return 107;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
+#include "heapbuffer.h"
 #include "kcspt_table.h"
 #include "output.h"
 #include "syscore_copy.h"
@@ -25,11 +25,6 @@ constexpr size_t kReplySize = 0x42000;
 constexpr uint32_t kReceiveChunk = 28;
 constexpr char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
 
-struct FreeDeleter {
-  void operator()(char* p) const { free(p); }
-};
-using Buffer = std::unique_ptr<char, FreeDeleter>;
-Buffer Zeroed(size_t size) { return Buffer(static_cast<char*>(calloc(1, size))); }
 
 // "qorctl " + the words joined by single blanks (+ a prefix word when given); false when it does
 // not fit the command buffer.
@@ -66,8 +61,8 @@ void ReportFailure(uint32_t status) {
 
 // Runs one command text and prints its output; 0 or 1.
 int RunAndPrint(const char* prefix, int count, char* const* words) {
-  Buffer command = Zeroed(kCommandSize);
-  Buffer reply = Zeroed(kReplySize);
+  HeapBuffer command = HeapBufferZeroed(kCommandSize);
+  HeapBuffer reply = HeapBufferZeroed(kReplySize);
   if (!command || !reply) {
     QorctlError(kNoMemory);
     QorctlError("Unknown error occurred");
@@ -96,8 +91,8 @@ void MaskWait(uint32_t* count, char** words, uint32_t index) {
 }
 
 QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char** words) {
-  Buffer command = Zeroed(kCommandSize);
-  Buffer reply = Zeroed(kReplySize);
+  HeapBuffer command = HeapBufferZeroed(kCommandSize);
+  HeapBuffer reply = HeapBufferZeroed(kReplySize);
   if (!command || !reply) {
     QorctlError(kNoMemory);
     return 1;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "kcspt_buffer.h"
+#include "heapbuffer.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
@@ -55,8 +55,8 @@ QorctlStatus KcsPtTestKmsConnectivity(QorctlExecutionContext* context, int count
     return QORCTL_SUCCESS;
   }
   QorctlPrintNoNewline("Test connectivity is in progress. Please wait...");
-  KcsPtBuffer command = KcsPtZeroed(kCommandSize);
-  KcsPtBuffer reply = KcsPtZeroed(kReplySize);
+  HeapBuffer command = HeapBufferZeroed(kCommandSize);
+  HeapBuffer reply = HeapBufferZeroed(kReplySize);
   if (!command || !reply) {
     QorctlError("Unable to allocate memory needed to perform operation.");
     return QORCTL_SUCCESS;

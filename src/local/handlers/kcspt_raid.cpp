@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "kcspt_buffer.h"
+#include "heapbuffer.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_table.h"
 #include "output.h"
@@ -61,9 +61,9 @@ QorctlStatus KcsPtRaid(QorctlExecutionContext* context, int count, char** words)
       strcasecmp(words[1], "help") == 0)
     return QORCTL_PASS_THROUGH;
 
-  KcsPtBuffer command = KcsPtZeroed(kCommandSize);
-  KcsPtBuffer reply = KcsPtZeroed(kReplySize);
-  KcsPtBuffer report = KcsPtZeroed(KCSPT_RAID_REPORT_SIZE);
+  HeapBuffer command = HeapBufferZeroed(kCommandSize);
+  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  HeapBuffer report = HeapBufferZeroed(KCSPT_RAID_REPORT_SIZE);
   if (!command || !reply || !report) {
     QorctlError("%s", kNoMemory);
     return QORCTL_PT_FAILED;
@@ -92,7 +92,7 @@ QorctlStatus KcsPtRaid(QorctlExecutionContext* context, int count, char** words)
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
     return static_cast<QorctlStatus>(status);
   }
-  KcsPtBuffer piece = KcsPtZeroed(KCSPT_RAID_PIECE + 1);
+  HeapBuffer piece = HeapBufferZeroed(KCSPT_RAID_PIECE + 1);
   if (!piece) {
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
     QorctlError("%s", kNoMemory);

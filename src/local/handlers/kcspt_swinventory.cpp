@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "kcspt_buffer.h"
+#include "heapbuffer.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
@@ -54,7 +54,7 @@ void EventFiltersUninit(void** table) {
 // The probe, then the partition form or the plain pass-through.
 QorctlStatus ProbeAndFetch(QorctlExecutionContext* context, int count, char** words, const char* command,
                            const char* fileName) {
-  KcsPtBuffer probe = KcsPtZeroed(kProbeSize);
+  HeapBuffer probe = HeapBufferZeroed(kProbeSize);
   if (!probe) {
     QorctlError("%s", kNoMemory);
     return QORCTL_PT_FAILED;

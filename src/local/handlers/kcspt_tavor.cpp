@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "kcspt_buffer.h"
+#include "heapbuffer.h"
 #include "kcspt_table.h"
 #include "output.h"
 #include "syscore_copy.h"
@@ -184,9 +184,9 @@ struct TransferSession {
   bool created = false;
 
   // Steps 1 to 5: the arbitrator check, the reply buffer, begin, create, index. 0 or the failure.
-  QorctlStatus Open(uint32_t partitionType, KcsPtBuffer* reply) {
+  QorctlStatus Open(uint32_t partitionType, HeapBuffer* reply) {
     if (QorctlDisplayUsbarbitrarNote() == 1) return QORCTL_SYNTAX;
-    *reply = KcsPtZeroed(kTransferReplySize);
+    *reply = HeapBufferZeroed(kTransferReplySize);
     if (!*reply) {
       QorctlError(kNoMemory);
       return QORCTL_PT_FAILED;
@@ -410,7 +410,7 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
     return QORCTL_SYNTAX;
   }
   TransferSession t;
-  KcsPtBuffer reply;
+  HeapBuffer reply;
   QorctlStatus status = t.Open(request->partitionType, &reply);
   if (status != QORCTL_SUCCESS) return status;
   const uint32_t type = CopyType(request->partitionType);
@@ -462,7 +462,7 @@ QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* /*context*/
     return QORCTL_SYNTAX;
   }
   TransferSession t;
-  KcsPtBuffer reply;
+  HeapBuffer reply;
   QorctlStatus status = t.Open(QORCTL_PARTITION_QORCTL, &reply);
   if (status != QORCTL_SUCCESS) return status;
 
