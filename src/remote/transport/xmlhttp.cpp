@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "heapbuffer.h"
 #include "output.h"
 #include "system.h"
 #include "tracelog.h"
@@ -43,18 +44,6 @@ constexpr uint32_t kRcLoginNotReady = 0x14000c;
 uint16_t g_certificateSetting = 0;
 uint16_t g_certificateError = 0;
 
-struct Buffer {
-  explicit Buffer(size_t n) : p(static_cast<char*>(calloc(1, n))), size(n) {}
-  ~Buffer() {
-    if (p != nullptr) memset(p, 0, size);  // may hold a session id or a password
-    free(p);
-  }
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
-  char* p;
-  size_t size;
-};
-
 // The path of an endpoint, with the proxy query when "--proxy" was given.
 std::string EndpointPath(const char* endpoint) {
   std::string path = std::string("/cgi-bin/") + endpoint;
@@ -81,10 +70,10 @@ int SendDocument(XmlHttpSession* session, const char* method, const std::string&
 // XML-escaped copy of a value that is never cut; false when it cannot be made.
 bool EscapeWhole(const char* in, std::string& out) {
   size_t need = 6 * strlen(in) + 8;
-  Buffer buf(need);
-  if (buf.p == nullptr) return false;
-  xmlHttpConvertSpecialCharacters(in, buf.p, static_cast<uint32_t>(need));
-  out.assign(buf.p);
+  HeapBuffer buf = HeapBufferZeroed(need);
+  if (!buf) return false;
+  xmlHttpConvertSpecialCharacters(in, buf.get(), static_cast<uint32_t>(need));
+  out.assign(buf.get());
   return true;
 }
 
@@ -219,69 +208,71 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
   size_t len = strlen(command);
   if (len == 0 || len > kCommandMax) return 1;
   const uint32_t replyBufSize = form.large ? kLargeReplySize : kReplySize;
-  Buffer doc(kExecDocSize), escaped(kExecDocSize), resp(replyBufSize), tag(replyBufSize);
-  if (doc.p == nullptr || escaped.p == nullptr || resp.p == nullptr || tag.p == nullptr) return 1;
-  xmlHttpConvertSpecialCharacters(command, escaped.p, kExecDocSize);
-  if (strlen(escaped.p) != EscapedLength(command)) {
+  HeapBuffer doc = HeapBufferZeroed(kExecDocSize), escaped = HeapBufferZeroed(kExecDocSize);
+  HeapBuffer resp = HeapBufferZeroed(replyBufSize), tag = HeapBufferZeroed(replyBufSize);
+  if (!doc || !escaped || !resp || !tag) return 1;
+  xmlHttpConvertSpecialCharacters(command, escaped.get(), kExecDocSize);
+  if (strlen(escaped.get()) != EscapedLength(command)) {
     QOR_TRACE_ERROR("Escaped command does not fit, nothing sent\n");
     return 1;
   }
   int n;
   if (form.large)
-    n = snprintf(doc.p, kExecDocSize,
+    n = snprintf(doc.get(), kExecDocSize,
                  "<?xml version='1.0'?><EXEC><REQ><CMDINPUT>%s</CMDINPUT><MAXOUTPUTLEN>0x0fff</MAXOUTPUTLEN></REQ>"
                  "</EXEC>",
-                 escaped.p);
+                 escaped.get());
   else if (gGetUnittag != 0)
-    n = snprintf(doc.p, kExecDocSize,
+    n = snprintf(doc.get(), kExecDocSize,
                  "<?xml version='1.0'?><EXEC><REQ><CMDINPUT>getsysinfo_nup</CMDINPUT><MAXOUTPUTLEN>0x0fff"
                  "</MAXOUTPUTLEN><CAPABILITY>0x%x</CAPABILITY><USERPRIV>%d</USERPRIV></REQ></EXEC>",
                  RemoteQorctlCapabilityBit, static_cast<int>(session->privilege));
   else
-    n = snprintf(doc.p, kExecDocSize,
+    n = snprintf(doc.get(), kExecDocSize,
                  "<?xml version='1.0'?><EXEC><REQ><CMDINPUT>%s</CMDINPUT><MAXOUTPUTLEN>0x0fff</MAXOUTPUTLEN>"
                  "<CAPABILITY>0x%x</CAPABILITY><USERPRIV>%d</USERPRIV></REQ></EXEC>",
-                 escaped.p, RemoteQorctlCapabilityBit, static_cast<int>(session->privilege));
+                 escaped.get(), RemoteQorctlCapabilityBit, static_cast<int>(session->privilege));
   if (n < 0 || static_cast<uint32_t>(n) >= kExecDocSize) {
     QOR_TRACE_ERROR("Exec document does not fit, nothing sent\n");
     return 1;
   }
-  int rc = SendDocument(session, "POST", EndpointPath("exec"), session->sid, doc.p, resp.p, replyBufSize);
+  int rc = SendDocument(session, "POST", EndpointPath("exec"), session->sid, doc.get(), resp.get(), replyBufSize);
   if (rc != 0) {
     if (rc == 503 && !form.large) QorctlPrint("\rERROR: HTTP Service unavailable for the specified QOR.");
     return rc;
   }
-  if (!Tag(resp.p, tag.p, replyBufSize, "RC")) return 0;
-  uint32_t rcValue = Hex(tag.p);
+  if (!Tag(resp.get(), tag.get(), replyBufSize, "RC")) return 0;
+  uint32_t rcValue = Hex(tag.get());
   *commandStatus = rcValue;
   if (rcValue == kRcLoginNotReady) return 0;
-  if (!Tag(resp.p, tag.p, replyBufSize, "CMDRC")) return static_cast<int>(rcValue);
+  if (!Tag(resp.get(), tag.get(), replyBufSize, "CMDRC")) return static_cast<int>(rcValue);
   int pending = static_cast<int>(rcValue);
-  uint32_t cmdrc = Hex(tag.p);
+  uint32_t cmdrc = Hex(tag.get());
   if (cmdrc != 0) {
     *commandStatus = cmdrc;
     pending = static_cast<int>(cmdrc);
   }
   if (!form.large) {
-    if (Tag(resp.p, tag.p, replyBufSize, "CAPABILITY")) RemoteEndpointCapabilityBit = static_cast<uint16_t>(Hex(tag.p));
-    if (!Tag(resp.p, tag.p, replyBufSize, "CMDOUTPUT")) return pending;
-    Buffer plain(strlen(tag.p) + 1);
-    if (plain.p == nullptr) return 1;
-    xmlHttpCleanupSpecialCharacters(tag.p, plain.p);
-    snprintf(reply, replySize, "%s", plain.p);
+    if (Tag(resp.get(), tag.get(), replyBufSize, "CAPABILITY"))
+      RemoteEndpointCapabilityBit = static_cast<uint16_t>(Hex(tag.get()));
+    if (!Tag(resp.get(), tag.get(), replyBufSize, "CMDOUTPUT")) return pending;
+    HeapBuffer plain = HeapBufferZeroed(strlen(tag.get()) + 1);
+    if (!plain) return 1;
+    xmlHttpCleanupSpecialCharacters(tag.get(), plain.get());
+    snprintf(reply, replySize, "%s", plain.get());
     return 0;
   }
-  if (strstr(resp.p, "<CMPRSD>") != nullptr) {
-    if (!Tag(resp.p, tag.p, replyBufSize, "COMPRSDLEN")) return pending;
-    uint32_t raw = Hex(tag.p);
-    if (xmlHttpExtractXmlCompressedData(resp.p, tag.p, static_cast<int>(kLargeReplySize), raw, "<CMDOUTPUT>",
+  if (strstr(resp.get(), "<CMPRSD>") != nullptr) {
+    if (!Tag(resp.get(), tag.get(), replyBufSize, "COMPRSDLEN")) return pending;
+    uint32_t raw = Hex(tag.get());
+    if (xmlHttpExtractXmlCompressedData(resp.get(), tag.get(), static_cast<int>(kLargeReplySize), raw, "<CMDOUTPUT>",
                                         "</CMDOUTPUT>") != 0)
       return pending;
-    memcpy(reply, tag.p, raw < replySize ? raw : replySize - 1);
+    memcpy(reply, tag.get(), raw < replySize ? raw : replySize - 1);
     return 0;
   }
-  if (!Tag(resp.p, tag.p, replyBufSize, "CMDOUTPUT")) return pending;
-  snprintf(reply, replySize, "%s", tag.p);
+  if (!Tag(resp.get(), tag.get(), replyBufSize, "CMDOUTPUT")) return pending;
+  snprintf(reply, replySize, "%s", tag.get());
   return 0;
 }
 
@@ -331,15 +322,15 @@ int xmlHttpUninit(XmlHttpSession* session) {
 int xmlHttpDiscover(XmlHttpSession* session, char fields[4][64]) {
   if (session == nullptr || fields == nullptr) return 1;
   memset(fields, 0, 4 * 64);
-  Buffer reply(kReplySize), tag(kTagSize);
-  if (reply.p == nullptr || tag.p == nullptr) return 6;
-  int rc = SendDocument(session, "GET", EndpointPath("discover"), nullptr, nullptr, reply.p, kReplySize);
+  HeapBuffer reply = HeapBufferZeroed(kReplySize), tag = HeapBufferZeroed(kTagSize);
+  if (!reply || !tag) return 6;
+  int rc = SendDocument(session, "GET", EndpointPath("discover"), nullptr, nullptr, reply.get(), kReplySize);
   if (rc != 0) return rc;
-  if (!Tag(reply.p, tag.p, kTagSize, "RC")) return 7;
-  if (Hex(tag.p) != 0) return 0;
+  if (!Tag(reply.get(), tag.get(), kTagSize, "RC")) return 7;
+  if (Hex(tag.get()) != 0) return 0;
   static const char* const kFields[4] = {"ENDPOINTTYPE", "ENDPOINTVER", "PROTOCOLTYPE", "PROTOCOLVER"};
   for (int i = 0; i < 4; ++i) {
-    if (!Tag(reply.p, fields[i], 64, kFields[i])) {
+    if (!Tag(reply.get(), fields[i], 64, kFields[i])) {
       memset(fields, 0, 4 * 64);
       return 7;
     }
@@ -356,26 +347,27 @@ int xmlHttpLogin(XmlHttpSession* session, const char* user, const char* password
     return 1;
   }
   if (session->socket == nullptr) return 5;
-  Buffer reply(kReplySize), doc(kLoginDocSize), tag(kTagSize);
-  if (reply.p == nullptr || doc.p == nullptr || tag.p == nullptr) return 6;
-  int rc = BuildLoginDocument(user, password, hint, doc.p);
+  HeapBuffer reply = HeapBufferZeroed(kReplySize), doc = HeapBufferZeroed(kLoginDocSize);
+  HeapBuffer tag = HeapBufferZeroed(kTagSize);
+  if (!reply || !doc || !tag) return 6;
+  int rc = BuildLoginDocument(user, password, hint, doc.get());
   if (rc != 0) return rc;
   std::string path = EndpointPath("login");
-  rc = SendDocument(session, "POST", path, nullptr, doc.p, reply.p, kReplySize);
+  rc = SendDocument(session, "POST", path, nullptr, doc.get(), reply.get(), kReplySize);
   if (rc != 0) return rc;
-  rc = FollowMetaRedirects(session, path, doc.p, reply.p);
+  rc = FollowMetaRedirects(session, path, doc.get(), reply.get());
   if (rc != 0) return rc;
-  session->privilege = Tag(reply.p, tag.p, kTagSize, "USERPRIV") ? Hex(tag.p) : 8;
-  if (!Tag(reply.p, tag.p, kTagSize, "RC")) return 7;
-  uint32_t rcValue = Hex(tag.p);
-  if (rcValue != 0) return LoginResultFromRc(tag.p, rcValue);
-  if (!Tag(reply.p, session->sid, sizeof session->sid, "SID")) return 7;
-  rc = CheckDefaultCredentials(reply.p, tag.p);
+  session->privilege = Tag(reply.get(), tag.get(), kTagSize, "USERPRIV") ? Hex(tag.get()) : 8;
+  if (!Tag(reply.get(), tag.get(), kTagSize, "RC")) return 7;
+  uint32_t rcValue = Hex(tag.get());
+  if (rcValue != 0) return LoginResultFromRc(tag.get(), rcValue);
+  if (!Tag(reply.get(), session->sid, sizeof session->sid, "SID")) return 7;
+  rc = CheckDefaultCredentials(reply.get(), tag.get());
   if (rc != 0) return rc;
-  if (Tag(reply.p, tag.p, kTagSize, "STATE")) {
-    uint32_t state = Hex(tag.p);
+  if (Tag(reply.get(), tag.get(), kTagSize, "STATE")) {
+    uint32_t state = Hex(tag.get());
     if (state != 0 && state != 1) {
-      rc = WaitForLoginState(session, reply.p, tag.p);
+      rc = WaitForLoginState(session, reply.get(), tag.get());
       if (rc != 0) return rc;
     }
   }
@@ -385,12 +377,12 @@ int xmlHttpLogin(XmlHttpSession* session, const char* user, const char* password
 int xmlHttpLogout(XmlHttpSession* session) {
   if (session == nullptr) return 1;
   if (session->sid[0] == '\0') return 11;
-  Buffer reply(kReplySize), tag(kTagSize);
-  if (reply.p == nullptr || tag.p == nullptr) return 6;
-  int rc = SendDocument(session, "GET", EndpointPath("logout"), session->sid, nullptr, reply.p, kReplySize);
+  HeapBuffer reply = HeapBufferZeroed(kReplySize), tag = HeapBufferZeroed(kTagSize);
+  if (!reply || !tag) return 6;
+  int rc = SendDocument(session, "GET", EndpointPath("logout"), session->sid, nullptr, reply.get(), kReplySize);
   if (rc != 0) return rc;
-  if (!Tag(reply.p, tag.p, kTagSize, "RC")) return 7;
-  if (Hex(tag.p) == 0) memset(session->sid, 0, sizeof session->sid);
+  if (!Tag(reply.get(), tag.get(), kTagSize, "RC")) return 7;
+  if (Hex(tag.get()) == 0) memset(session->sid, 0, sizeof session->sid);
   return 0;
 }
 
@@ -411,28 +403,29 @@ int xmlHttpPutFile(XmlHttpSession* session, const char* localPath, const char* r
     QOR_TRACE_ERROR("Remote file name too long\n");
     return 1;
   }
-  Buffer chunk(kPutFileHeaderSize + kPutFileChunkData), reply(kPutFileReplySize);
-  if (chunk.p == nullptr || reply.p == nullptr) return 1;
+  HeapBuffer chunk = HeapBufferZeroed(kPutFileHeaderSize + kPutFileChunkData);
+  HeapBuffer reply = HeapBufferZeroed(kPutFileReplySize);
+  if (!chunk || !reply) return 1;
   std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(localPath, "rb"), fclose);
   if (!file) return 1;
   std::string path = EndpointPath("putfile");
   bool sent = false;
   for (bool first = true;; first = false) {
-    memset(chunk.p, 0, chunk.size);
-    size_t got = fread(chunk.p + kPutFileHeaderSize, 1, kPutFileChunkData, file.get());
+    memset(chunk.get(), 0, kPutFileHeaderSize + kPutFileChunkData);
+    size_t got = fread(chunk.get() + kPutFileHeaderSize, 1, kPutFileChunkData, file.get());
     if (got == 0) break;
     int next = fgetc(file.get());
     bool last = next == EOF;
     if (!last) ungetc(next, file.get());
-    auto* header = reinterpret_cast<unsigned char*>(chunk.p);
+    auto* header = reinterpret_cast<unsigned char*>(chunk.get());
     memcpy(header, remoteName, strlen(remoteName));
     WriteU32(header + 32, static_cast<uint32_t>(got));
     header[36] = first ? (last ? 0 : 1) : (last ? 3 : 2);
     uint32_t replyLength = kPutFileReplySize;
-    int rc = xmlHttpSendMessage(session, "POST", path.c_str(), session->sid, chunk.p,
-                                kPutFileHeaderSize + static_cast<uint32_t>(got), reply.p, &replyLength);
+    int rc = xmlHttpSendMessage(session, "POST", path.c_str(), session->sid, chunk.get(),
+                                kPutFileHeaderSize + static_cast<uint32_t>(got), reply.get(), &replyLength);
     if (rc != 0) return rc;
-    const auto* r = reinterpret_cast<const unsigned char*>(reply.p);
+    const auto* r = reinterpret_cast<const unsigned char*>(reply.get());
     uint32_t status = replyLength == 0 ? 0 : r[0] | r[1] << 8 | r[2] << 16 | static_cast<uint32_t>(r[3]) << 24;
     if (status == 1) return 9;
     if (status == 8) return 25;
