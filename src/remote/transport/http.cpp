@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "heapbuffer.h"
 #include "tracelog.h"
 #include "transport/xmlhttp.h"
 
@@ -77,17 +78,11 @@ struct Attempt {
 
 Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path, const char* sessionId,
                    const void* body, uint32_t bodyLength, void* reply, uint32_t* replyLength) {
-  Attempt a;
-  char* headers = static_cast<char*>(calloc(1, kHeaderBufferSize));
-  char* response = static_cast<char*>(calloc(1, kResponseBufferSize));
-  auto finish = [&](int status, Next next) {
-    free(headers);
-    free(response);
-    a.status = status;
-    a.next = next;
-    return a;
-  };
-  if (headers == nullptr || response == nullptr) return finish(6, Next::Retry);
+  // The response can carry the session id of a login: the buffer is wiped when it goes.
+  HeapBuffer buffer = HeapBufferZeroed(kResponseBufferSize);
+  char* response = buffer.get();
+  auto finish = [](int status, Next next) { return Attempt{status, next}; };
+  if (response == nullptr) return finish(6, Next::Retry);
   bool parseStatus = Contains(body, bodyLength, "getcmdparsestatus");
   ChooseConnection(session, method, path, parseStatus);
   SSLSocket* socket = session->socket;
@@ -109,8 +104,7 @@ Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path
     return finish(1, Next::Retry);
   }
   if (status == 302) {
-    memcpy(headers, response, kHeaderBufferSize);
-    int rc = xmlHttpRedirection(session, headers);
+    int rc = xmlHttpRedirection(session, response);
     return finish(rc != 0 ? rc : 1, Next::Retry);  // on success the next attempt resends
   }
   if (status == 503) return finish(503, Next::Retry);
