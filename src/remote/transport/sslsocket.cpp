@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "heapbuffer.h"
 #include "tracelog.h"
 #include "transport/xmlhttp.h"
 
@@ -222,23 +223,26 @@ bool HostHeaderForm(const char* host, char (&out)[64]) {
   return true;
 }
 
+// The connection a socket holds, and a connection handed to a socket.
+TlsConnection Held(const SSLSocket* s) { return TlsConnection{s->ctx, s->ssl, s->bio, s->tcp}; }
+void Adopt(SSLSocket* s, const TlsConnection& c) {
+  s->ctx = c.ctx;
+  s->ssl = c.ssl;
+  s->bio = c.bio;
+  s->tcp = c.tcp;
+}
+
 // After the peer closed the connection: connect anew to the same host and port.
 void ReconnectSocket(SSLSocket* s) {
-  TlsConnection old{s->ctx, s->ssl, s->bio, s->tcp};
+  TlsConnection old = Held(s);
   ReleaseConnection(old);
-  s->ctx = nullptr;
-  s->ssl = nullptr;
-  s->bio = nullptr;
-  s->tcp = nullptr;
+  Adopt(s, old);  // released: all null
   TlsConnection fresh;
   if (!OpenConnection(s->connectHost, s->port, kReconnectTimeoutMs, fresh)) {
     QOR_TRACE_ERROR("Reconnect to the host failed\n");
     return;
   }
-  s->ctx = fresh.ctx;
-  s->ssl = fresh.ssl;
-  s->bio = fresh.bio;
-  s->tcp = fresh.tcp;
+  Adopt(s, fresh);
   s->recvSeconds = 0;
 }
 
@@ -307,10 +311,7 @@ SSLSocket* SSLSocketConnect(const char* host, uint16_t port, uint16_t timeoutMs)
     ReleaseConnection(c);
     return nullptr;
   }
-  s->bio = c.bio;
-  s->ctx = c.ctx;
-  s->ssl = c.ssl;
-  s->tcp = c.tcp;
+  Adopt(s, c);
   s->port = port;
   memcpy(s->host, hostField, sizeof hostField);
   snprintf(s->connectHost, sizeof s->connectHost, "%s", host);
@@ -347,7 +348,9 @@ int SSLSocketAddRequestHeaders(SSLSocket* s, const char* headers) {
 
 uint32_t SSLSocketWrite(SSLSocket* s, const void* body, uint32_t length) {
   if (s == nullptr || !Connected(s)) return 0;
-  char* buf = static_cast<char*>(malloc(kSslSendBufferSize));
+  // The request of a login carries the password: the buffer is wiped when it goes.
+  HeapBuffer send = HeapBufferZeroed(kSslSendBufferSize);
+  char* buf = send.get();
   if (buf == nullptr) return 0;
   size_t head = 0;
   if (s->request[0] != '\0') {
@@ -358,14 +361,13 @@ uint32_t SSLSocketWrite(SSLSocket* s, const void* body, uint32_t length) {
   if (head + length > kSslSendBufferSize) {
     QOR_TRACE_ERROR("buffer length too large (%d), MAX = %d bytes\n", static_cast<int>(head + length),
                     static_cast<int>(kSslSendBufferSize));
-    free(buf);
     return 0;
   }
   if (length != 0 && body != nullptr) memcpy(buf + head, body, length);
   int total = static_cast<int>(head + length);
   int written = pSsl->SSL_write(s->ssl, buf, total);
   int err = pSsl->SSL_get_error(s->ssl, written);
-  free(buf);
+  send.reset();
   if (err != kSslErrorNone || written < total) {
     QOR_TRACE_ERROR("SSL_write failed, error %d\n", err);
     // Nothing written: the peer has closed the connection (the newer library says so with a
@@ -434,12 +436,8 @@ int SSLSocketReadHttpHeaders(SSLSocket* s, char* buffer, int size) {
 
 int SSLSocketClose(SSLSocket* s) {
   if (s == nullptr) return 0;
-  TlsConnection c{s->ctx, s->ssl, s->bio, s->tcp};
-  if (pSsl == nullptr) {
-    c.ssl = nullptr;
-    c.ctx = nullptr;
-  }
-  ReleaseConnection(c);
+  TlsConnection c = Held(s);
+  ReleaseConnection(c);  // without the library only the descriptor is closed
   free(s);
   return 0;
 }
