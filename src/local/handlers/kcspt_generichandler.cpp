@@ -23,12 +23,12 @@ namespace {
 constexpr size_t kCommandSize = 32768;
 constexpr size_t kReplySize = 0x42000;
 constexpr uint32_t kReceiveChunk = 28;
-constexpr char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
 
+}  // namespace
 
-// "qorctl " + the words joined by single blanks (+ a prefix word when given); false when it does
-// not fit the command buffer.
-bool BuildCommand(const char* prefix, int count, char* const* words, char* out, size_t size) {
+const char KCSPT_NO_MEMORY[] = "Unable to allocate memory needed to perform operation.";
+
+bool KcsPtBuildCommand(const char* prefix, int count, char* const* words, char* out, size_t size) {
   std::string text = "qorctl";
   if (prefix != nullptr) text += std::string(" ") + prefix;
   for (int i = 0; i < count && words[i] != nullptr; ++i) text += std::string(" ") + words[i];
@@ -40,8 +40,7 @@ bool BuildCommand(const char* prefix, int count, char* const* words, char* out, 
   return true;
 }
 
-// The messages of a failed command; the handler then returns 1.
-void ReportFailure(uint32_t status) {
+void KcsPtReportFailure(uint32_t status) {
   switch (status) {
     case 11:
     case 192:
@@ -59,22 +58,24 @@ void ReportFailure(uint32_t status) {
   }
 }
 
+namespace {
+
 // Runs one command text and prints its output; 0 or 1.
 int RunAndPrint(const char* prefix, int count, char* const* words) {
   HeapBuffer command = HeapBufferZeroed(kCommandSize);
   HeapBuffer reply = HeapBufferZeroed(kReplySize);
   if (!command || !reply) {
-    QorctlError(kNoMemory);
+    QorctlError(KCSPT_NO_MEMORY);
     QorctlError("Unknown error occurred");
     return 1;
   }
-  if (!BuildCommand(prefix, count, words, command.get(), kCommandSize)) {
-    ReportFailure(11);
+  if (!KcsPtBuildCommand(prefix, count, words, command.get(), kCommandSize)) {
+    KcsPtReportFailure(11);
     return 1;
   }
   uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
   if (status != 0) {
-    ReportFailure(status);
+    KcsPtReportFailure(status);
     return 1;
   }
   QorctlPrint("%s", reply.get());
@@ -94,7 +95,7 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
   HeapBuffer command = HeapBufferZeroed(kCommandSize);
   HeapBuffer reply = HeapBufferZeroed(kReplySize);
   if (!command || !reply) {
-    QorctlError(kNoMemory);
+    QorctlError(KCSPT_NO_MEMORY);
     return 1;
   }
   uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
@@ -106,8 +107,8 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
       break;
     }
   }
-  if (!BuildCommand(nullptr, static_cast<int>(n), words, command.get(), kCommandSize)) {
-    ReportFailure(11);
+  if (!KcsPtBuildCommand(nullptr, static_cast<int>(n), words, command.get(), kCommandSize)) {
+    KcsPtReportFailure(11);
     return 1;
   }
   uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
@@ -126,7 +127,7 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
     QorctlPrint("%s", KCSPT_RESET_INITIATED);
     return 0;
   }
-  ReportFailure(status);
+  KcsPtReportFailure(status);
   return 1;
 }
 
@@ -188,6 +189,5 @@ int KcsPtGenericHelpHandler(const char* subcommand) {
   return RunAndPrint("help", 1, words);
 }
 
-void KcsPtReportFailure(uint32_t status) { ReportFailure(status); }
 
 int KcsPtTestKmsConnectivityHelp() { return KcsPtGenericHelpHandler("testkmsconnectivity"); }

@@ -2,6 +2,7 @@
 // "qorresetcfg", with the host-only option "--wait"), the receive of a controller file into a host
 // file with a progress line, and a generic handler and help handler.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "qorctl_status.h"
@@ -29,5 +30,10 @@ int KcsPtGenericHandler(QorctlExecutionContext* context, int count, char** words
 // Runs "qorctl help <subcommand>" and prints the output. 0, or 1 after a message.
 int KcsPtGenericHelpHandler(const char* subcommand);
 int KcsPtTestKmsConnectivityHelp();
+// "qorctl" + (the prefix word when given) + the words, joined by single blanks, into out; false
+// (nothing written) when it does not fit size bytes.
+bool KcsPtBuildCommand(const char* prefix, int count, char* const* words, char* out, size_t size);
+// The message of a failed allocation.
+extern const char KCSPT_NO_MEMORY[];
 // The messages of a failed command text (11/192, 193, 255, other), as the handlers print them.
 void KcsPtReportFailure(uint32_t status);

@@ -58,7 +58,7 @@ QorctlStatus KcsPtTestKmsConnectivity(QorctlExecutionContext* context, int count
   HeapBuffer command = HeapBufferZeroed(kCommandSize);
   HeapBuffer reply = HeapBufferZeroed(kReplySize);
   if (!command || !reply) {
-    QorctlError("Unable to allocate memory needed to perform operation.");
+    QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_SUCCESS;
   }
   std::string text = "qorctl";

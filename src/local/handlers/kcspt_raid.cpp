@@ -4,11 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string>
 
 #include "heapbuffer.h"
 #include "kcspt_fileoutput.h"
+#include "kcspt_generichandler.h"
 #include "kcspt_table.h"
 #include "output.h"
 #include "syscore_copy.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr size_t kCommandSize = 1024;
 constexpr size_t kReplySize = 0x42000;
 constexpr uint8_t kStorageFileType = 10;
-constexpr char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
 
 // Storage message ids and the status they give; the first group with a match wins.
 struct StorGroup {
@@ -65,17 +63,14 @@ QorctlStatus KcsPtRaid(QorctlExecutionContext* context, int count, char** words)
   HeapBuffer reply = HeapBufferZeroed(kReplySize);
   HeapBuffer report = HeapBufferZeroed(KCSPT_RAID_REPORT_SIZE);
   if (!command || !reply || !report) {
-    QorctlError("%s", kNoMemory);
+    QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;
   }
-  std::string text = "qorctl";
-  for (int i = 0; i < count && words[i] != nullptr; ++i) text += std::string(" ") + words[i];
   // A line that does not fit the command buffer is refused rather than sent cut short.
-  if (text.size() >= kCommandSize) {
+  if (!KcsPtBuildCommand(nullptr, count, words, command.get(), kCommandSize)) {
     QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
     return QORCTL_SYNTAX;
   }
-  memcpy(command.get(), text.c_str(), text.size() + 1);
   QorctlPrintNoNewline("Please wait while the raid config data is being fetched.");
 
   uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
@@ -95,7 +90,7 @@ QorctlStatus KcsPtRaid(QorctlExecutionContext* context, int count, char** words)
   HeapBuffer piece = HeapBufferZeroed(KCSPT_RAID_PIECE + 1);
   if (!piece) {
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-    QorctlError("%s", kNoMemory);
+    QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;
   }
   QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);

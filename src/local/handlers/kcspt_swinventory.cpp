@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "heapbuffer.h"
 #include "kcspt_fileoutput.h"
+#include "kcspt_generichandler.h"
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
 #include "output.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr size_t kProbeSize = 0x42000;  // holds the longest pass-through reply
 constexpr uint32_t kLastTextGeneration = 12;
 constexpr size_t kEventFilterCommandRoom = 254;
-constexpr char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
 
 // The eventfilters option table (process-wide, released before the handler returns).
 arg_str* eventfilters_c = nullptr;
@@ -56,7 +55,7 @@ QorctlStatus ProbeAndFetch(QorctlExecutionContext* context, int count, char** wo
                            const char* fileName) {
   HeapBuffer probe = HeapBufferZeroed(kProbeSize);
   if (!probe) {
-    QorctlError("%s", kNoMemory);
+    QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;
   }
   if (!KcsPtUsePartitionForm(probe.get(), kProbeSize)) return QORCTL_PASS_THROUGH;

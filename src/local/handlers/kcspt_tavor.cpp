@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "heapbuffer.h"
+#include "kcspt_generichandler.h"
 #include "kcspt_table.h"
 #include "output.h"
 #include "syscore_copy.h"
@@ -44,7 +45,6 @@ constexpr size_t kPrintRead = 65535;
 constexpr size_t kEsxiLineRoom = 512;    // a device line of the list, newline removed
 constexpr size_t kEsxiNameRoom = 128;    // the partition file name of the ESXi print
 constexpr size_t kDevicePathRoom = 96;
-constexpr char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
 constexpr char kEsxiVolumes[] = "/vmfs/volumes/";
 constexpr char kEsxiRawDevices[] = "/dev/disks/";
 constexpr char kMcopy[] = "/bin/mcopy";
@@ -188,7 +188,7 @@ struct TransferSession {
     if (QorctlDisplayUsbarbitrarNote() == 1) return QORCTL_SYNTAX;
     *reply = HeapBufferZeroed(kTransferReplySize);
     if (!*reply) {
-      QorctlError(kNoMemory);
+      QorctlError(KCSPT_NO_MEMORY);
       return QORCTL_PT_FAILED;
     }
     if (syscore_tavorBeginSession(&session, &key, &status) != 0) {
