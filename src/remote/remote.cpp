@@ -1,8 +1,6 @@
 #include "remote.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,10 +156,7 @@ QorctlStatus UpdateExecFailed(int count, char* const* words) {
 // Zeroes a credential buffer before it is released.
 struct SecretBuffer {
   char text[kCredentialRoom] = {};
-  ~SecretBuffer() {
-    volatile char* p = text;
-    for (size_t i = 0; i < sizeof text; ++i) p[i] = 0;
-  }
+  ~SecretBuffer() { explicit_bzero(text, sizeof text); }
 };
 
 // The discovery's endpoint texts are visible to the handlers while the run lasts.
