@@ -86,7 +86,6 @@ int QorctlError(const char* format, ...) {
 }
 
 void QorctlSetOutputContext(uint32_t value) { g_output.context = value; }
-uint32_t QorctlGetOutputContext() { return g_output.context; }
 
 void QorctlSetOutputBuffer(char* buffer, uint32_t size) {
   g_output.buffer = size != 0 ? buffer : nullptr;

@@ -9,7 +9,6 @@ int QorctlError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // 2 at start; in buffer mode, 2 ends lines with "\r\n" and keeps the flush from writing.
 void QorctlSetOutputContext(uint32_t value);
-uint32_t QorctlGetOutputContext();
 
 // Installs (or with null removes) the output buffer and zeroes it.
 void QorctlSetOutputBuffer(char* buffer, uint32_t size);
