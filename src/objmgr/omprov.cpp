@@ -33,19 +33,24 @@ void* AppendRecord(ListNode** head, uint32_t size, const char* name, const char*
   return record;
 }
 
-ProviderRecord* FindProviderByName(const char* className, ListNode** nodeOut) {
-  ListNode* head = pObjMgr->providerList;
+// Walks a locked list for the record whose name field matches; the node too when asked.
+template <typename Record>
+Record* FindNamed(ListNode* head, const char* name, ListNode** nodeOut = nullptr) {
   ListLock(head);
   for (ListNode* node = ListGetFirst(head); node != nullptr; node = ListGetNext(node)) {
-    auto* provider = static_cast<ProviderRecord*>(ObjMgrNodeObject(node));
-    if (std::strcmp(provider->name, className) == 0) {
+    auto* record = static_cast<Record*>(ObjMgrNodeObject(node));
+    if (std::strcmp(record->name, name) == 0) {
       ListUnlock(head);
       if (nodeOut != nullptr) *nodeOut = node;
-      return provider;
+      return record;
     }
   }
   ListUnlock(head);
   return nullptr;
+}
+
+ProviderRecord* FindProviderByName(const char* className, ListNode** nodeOut) {
+  return FindNamed<ProviderRecord>(pObjMgr->providerList, className, nodeOut);
 }
 
 QualifierRecord* AppendQualifier(ListNode** head, const char* name, uint32_t type, const char* value,
@@ -99,18 +104,9 @@ uint32_t ObjMgrListRemove(ListNode** head, ListNode* node) {
 
 ClassRecord* ObjMgrFindClass(const char* className) {
   if (!ObjMgrReady() || className == nullptr) return nullptr;
-  ListNode* head = pObjMgr->classList;
-  ListLock(head);
-  for (ListNode* node = ListGetFirst(head); node != nullptr; node = ListGetNext(node)) {
-    auto* cls = static_cast<ClassRecord*>(ObjMgrNodeObject(node));
-    if (std::strcmp(cls->name, className) == 0) {
-      ListUnlock(head);
-      QOR_TRACE_DEBUG("MATCH FOUND: %s\n", className);
-      return cls;
-    }
-  }
-  ListUnlock(head);
-  return nullptr;
+  ClassRecord* cls = FindNamed<ClassRecord>(pObjMgr->classList, className);
+  if (cls != nullptr) QOR_TRACE_DEBUG("MATCH FOUND: %s\n", className);
+  return cls;
 }
 
 ClassRecord* ObjMgrFindClassLazy(const char* className, bool* foundFirst) {
@@ -187,13 +183,8 @@ CimStatus ObjMgrRegisterClass(const char* className, const char* parentName) {
 CimStatus ObjMgrUnregisterClass(const char* className) {
   if (className == nullptr || className[0] == '\0') return CIM_INVALID_CLASS;
   if (!ObjMgrReady()) return CIM_FAILED;
-  ListNode* head = pObjMgr->classList;
-  ListLock(head);
-  ListNode* node = ListGetFirst(head);
-  while (node != nullptr && std::strcmp(static_cast<ClassRecord*>(ObjMgrNodeObject(node))->name, className) != 0)
-    node = ListGetNext(node);
-  ListUnlock(head);
-  if (node == nullptr) return CIM_FAILED;
+  ListNode* node = nullptr;
+  if (FindNamed<ClassRecord>(pObjMgr->classList, className, &node) == nullptr) return CIM_FAILED;
   // The class's property and qualifier records stay taken until the pools go.
   ObjMgrListRemove(&pObjMgr->classList, node);
   return CIM_SUCCESS;
@@ -332,17 +323,7 @@ PropertyRecord* ObjMgrGetPropertyObject(const char* className, const char* prope
   bool foundFirst = false;
   ClassRecord* cls = ObjMgrFindClassLazy(className, &foundFirst);
   if (cls == nullptr) return nullptr;
-  ListNode* head = cls->propertyList;
-  ListLock(head);
-  for (ListNode* node = ListGetFirst(head); node != nullptr; node = ListGetNext(node)) {
-    auto* property = static_cast<PropertyRecord*>(ObjMgrNodeObject(node));
-    if (std::strcmp(property->name, propertyName) == 0) {
-      ListUnlock(head);
-      return property;
-    }
-  }
-  ListUnlock(head);
-  return nullptr;
+  return FindNamed<PropertyRecord>(cls->propertyList, propertyName);
 }
 
 QualifierRecord* ObjMgrGetQualifierObject(const char* className, const char* propertyName,
