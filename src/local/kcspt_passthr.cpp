@@ -160,7 +160,7 @@ QorctlStatus Qorctl_Kcs_Passthr(int count, char** argv, int index, QorctlExecuti
   HeapBuffer request = HeapBufferZeroed(KCSPT_REQUEST_SIZE);
   HeapBuffer reply = request ? HeapBufferZeroed(KCSPT_REPLY_SIZE) : nullptr;
   if (!request || !reply) {
-    QorctlError("Unable to allocate memory needed to perform operation.");
+    QorctlError("%s", KCSPT_NO_MEMORY);
     return handlerAsked ? QORCTL_PASS_THROUGH : QORCTL_NO_MEMORY;
   }
   // A line that does not fit is refused: sending a cut command could run a different one.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "entry.h"
+#include "handlers/kcspt_generichandler.h"
 #include "linux/qorctl_lnx.h"
 #include "output.h"
 #include "qorctl.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   }
   QorctlArgCopy args;
   if (!QorctlArgsTake(argc, argv, &args)) {
-    QorctlError("Unable to allocate memory needed to perform operation.");
+    QorctlError("%s", KCSPT_NO_MEMORY);
     QorctlOsUninit();
     return 7;
   }
