@@ -12,10 +12,6 @@
 inline constexpr int HXL_RETRY_ATTEMPTS = 4;
 inline constexpr uint32_t HXL_RETRY_PAUSE_MS = 1000;
 
-inline bool HxlIsTimeout(uint32_t status) {
-  return status == HXL_STATUS_TIMEOUT || status == HXL_STATUS_TIMEOUT_IPMI;
-}
-
 // A read: attempt(&status) returns a reply or null. Returns the final library status; *reply is
 // set only when that status is 0 (it may still be null: a read without a reply).
 template <typename Attempt>
@@ -30,7 +26,7 @@ uint32_t HxlReadRetry(HxlFunctionTable* hxl, const char* module, int line, uint8
       return status;
     }
     if (got != nullptr) hxl->HXLIPMIFreeGeneric(got);
-    if (!HxlIsTimeout(status)) return status;
+    if (!HxlStatusIsTimeout(status)) return status;
     TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: IPMI Timeout occured. Retry count: %d\n\n", module, line,
                     HXL_RETRY_ATTEMPTS - 1 - i);
     OSSleep(HXL_RETRY_PAUSE_MS);
@@ -44,7 +40,7 @@ uint32_t HxlWriteRetry(const char* module, int line, Attempt attempt) {
   uint32_t status = 0;
   for (int i = 0; i < HXL_RETRY_ATTEMPTS; ++i) {
     status = attempt();
-    if (!HxlIsTimeout(status)) return status;
+    if (!HxlStatusIsTimeout(status)) return status;
     TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: IPMI Timeout occured. Retry count: %d\n\n", module, line,
                     HXL_RETRY_ATTEMPTS - 1 - i);
     OSSleep(HXL_RETRY_PAUSE_MS);

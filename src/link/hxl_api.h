@@ -44,6 +44,9 @@ inline constexpr uint32_t HXL_STATUS_TIMEOUT_IPMI = 3;
 inline constexpr uint32_t HXL_STATUS_OBJECT_ABSENT = 0x10CB;
 inline constexpr uint32_t HXL_STATUS_NO_CHANNEL = 0x10CC;
 
+// A request that timed out, at the library or at the controller: the statuses that are asked again.
+constexpr bool HxlStatusIsTimeout(uint32_t s) { return s == HXL_STATUS_TIMEOUT || s == HXL_STATUS_TIMEOUT_IPMI; }
+
 // Every entry point once, in the field order of HxlFunctionTable: X(name, result, parameters...).
 // Reads return a reply buffer (freed with HXLIPMIFreeGeneric) and report a status through a
 // pointer; writes return the status. Widths: counts and handles as the library defines them.

@@ -23,9 +23,6 @@ constexpr uint32_t QorExtCfgNextChunk(uint32_t remaining) {
   return remaining < QOREXT_READ_CHUNK ? remaining : QOREXT_READ_CHUNK;
 }
 
-// Library statuses the transport tests.
-constexpr bool HxlStatusIsTimeout(uint32_t s) { return s == HXL_STATUS_TIMEOUT || s == HXL_STATUS_TIMEOUT_IPMI; }
-
 // Tokens the transport treats specially.
 constexpr uint8_t QOREXT_TOKEN_LOG = 0x15;
 constexpr uint8_t QOREXT_TOKEN_KEEP_CC = 0x2B;      // 0x81-0x85 are kept and the exchange succeeds

@@ -341,7 +341,7 @@ QorIpmiStatus loadChanNumbers(QorIpmiPrivateData* priv) {
       if (reply != nullptr) hxl->HXLIPMIFreeGeneric(reply);
       status = 0;
       reply = hxl->HXLIPMGetChannelInfo(0, channel, &status, HXL_TIMEOUT_ARG);
-      if (status != HXL_STATUS_TIMEOUT && status != HXL_STATUS_TIMEOUT_IPMI) break;
+      if (!HxlStatusIsTimeout(status)) break;
       QOR_TRACE_DEBUG("IPMI Timeout occured. Retry count: %d\n", attempt);
       OSSleep(1000);
     }
