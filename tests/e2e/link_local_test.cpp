@@ -27,8 +27,7 @@ qortest::NsRunResult RunQorctl(const std::string& libFolder, const qortest::Temp
   opts.argv0 = "qorctl";
   opts.args = std::move(args);
   opts.env = e2e::BaseEnv(state.path());
-  opts.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
-  opts.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  e2e::AddClockEnv(opts.env);
   if (!libFolder.empty()) opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/" + libFolder));
   opts.mounts = {{"/var/run", run.path()}};
   opts.scratchDir = scratch.path();

@@ -60,12 +60,9 @@ qortest::NsRunOptions LibraryRunOptions(const std::string& program, std::vector<
   opts.args = std::move(args);
   opts.newNamespace = false;
   opts.timeoutMs = 60000;
-  std::string asan = "verify_asan_link_order=0";
-  if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
   opts.env = BaseEnv(stateDir);
   opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
-  opts.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"));
-  opts.env.push_back("ASAN_OPTIONS=" + asan);
+  AddClockEnv(opts.env);
   return opts;
 }
 

@@ -39,9 +39,7 @@ struct Local {
     opts.argv0 = "qorctl";
     opts.args = std::move(args);
     opts.env = e2e::BaseEnv(state.path());
-    opts.env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so") + ":" +
-                       qortest::BuildPath("lib/libqorcmdline.so"));
-    opts.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    e2e::AddClockEnv(opts.env, qortest::BuildPath("lib/libqorcmdline.so"));
     if (library) opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
     opts.mounts = {{"/var/run", run.path()}, {"/opt/zelkor/mgrpak/bin", tools.path()}};
     opts.scratchDir = scratch.path();
