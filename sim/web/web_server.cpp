@@ -3,8 +3,6 @@
 // to "web-cert.pem" in the state directory (QORSIM_DIR). One thread per connection, keep-alive.
 // Every connection ("web.connect") and every request ("web.<endpoint>": method, target, request
 // bytes, response bytes) goes to the core's ledger.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -22,6 +20,7 @@
 #include <thread>
 
 #include "sim_ledger.h"
+#include "sim_listen.h"
 #include "sim_state.h"
 #include "web_cert.h"
 #include "web_endpoints.h"
@@ -111,42 +110,6 @@ void Serve(SSL_CTX* ctx, int fd, bool ipv6, int port) {
   close(fd);
 }
 
-int Listen(int family, const char* address, int port) {
-  int fd = socket(family, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_storage ss{};
-  socklen_t len;
-  if (family == AF_INET6) {
-    auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
-    a->sin6_family = AF_INET6;
-    a->sin6_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET6, address, &a->sin6_addr);
-    setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-    len = sizeof *a;
-  } else {
-    auto* a = reinterpret_cast<sockaddr_in*>(&ss);
-    a->sin_family = AF_INET;
-    a->sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, address, &a->sin_addr);
-    len = sizeof *a;
-  }
-  if (bind(fd, reinterpret_cast<sockaddr*>(&ss), len) != 0 || listen(fd, 64) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-int BoundPort(int fd) {
-  sockaddr_storage ss{};
-  socklen_t len = sizeof ss;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len);
-  if (ss.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port);
-  return ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
-}
-
 }  // namespace
 
 int main() {
@@ -163,10 +126,10 @@ int main() {
   }
   int fd4 = -1, fd6 = -1, port = 0;
   for (int attempt = 0; attempt < 20 && fd4 < 0; ++attempt) {
-    fd6 = Listen(AF_INET6, "::1", 0);
+    fd6 = qorsim::LoopbackListen(AF_INET6, 0);
     if (fd6 < 0) break;
-    port = BoundPort(fd6);
-    fd4 = Listen(AF_INET, "127.0.0.1", port);
+    port = qorsim::BoundPort(fd6);
+    fd4 = qorsim::LoopbackListen(AF_INET, port);
     if (fd4 < 0) close(fd6);
   }
   if (fd4 < 0) {

@@ -1,9 +1,7 @@
 // The TCP socket: address-by-address connect with fall-back, close, the small read/write helpers.
 #include "transport/socket.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,44 +13,9 @@
 #include <vector>
 
 #include "nsrun.h"
+#include "sim_listen.h"
 
 namespace {
-
-// A listener on the loopback address of one family; port 0 picks one.
-int Listen(int family, int port) {
-  int fd = socket(family, SOCK_STREAM, 0);
-  int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_storage ss{};
-  socklen_t len;
-  if (family == AF_INET6) {
-    auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
-    a->sin6_family = AF_INET6;
-    a->sin6_addr = in6addr_loopback;
-    a->sin6_port = htons(static_cast<uint16_t>(port));
-    setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-    len = sizeof *a;
-  } else {
-    auto* a = reinterpret_cast<sockaddr_in*>(&ss);
-    a->sin_family = AF_INET;
-    a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a->sin_port = htons(static_cast<uint16_t>(port));
-    len = sizeof *a;
-  }
-  if (bind(fd, reinterpret_cast<sockaddr*>(&ss), len) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-int PortOf(int fd) {
-  sockaddr_storage ss{};
-  socklen_t len = sizeof ss;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&ss), &len);
-  return ss.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&ss)->sin6_port)
-                                  : ntohs(reinterpret_cast<sockaddr_in*>(&ss)->sin_port);
-}
 
 qortest::NsRunResult RunDriver(const std::vector<std::string>& args, const std::string& hosts) {
   qortest::NsRunOptions opts;
@@ -71,10 +34,11 @@ TEST(TcpSocket, RefusedFirstAddressFallsBackToTheNext) {
   auto order = RunDriver({"resolve", "multi.test"}, dir.file("hosts"));
   ASSERT_TRUE(order.out == "ipv6 ipv4\n" || order.out == "ipv4 ipv6\n") << order.out << order.err;
   const bool v6first = order.out == "ipv6 ipv4\n";
-  int fd = Listen(v6first ? AF_INET : AF_INET6, 0);
+  int fd = qorsim::LoopbackListen(v6first ? AF_INET : AF_INET6, 0);
   ASSERT_GE(fd, 0);
-  int port = PortOf(fd);
-  int probe = Listen(v6first ? AF_INET6 : AF_INET, port);  // nothing listens on the first address
+  int port = qorsim::BoundPort(fd);
+  // Nothing listens on the first address.
+  int probe = qorsim::LoopbackListen(v6first ? AF_INET6 : AF_INET, port);
   ASSERT_GE(probe, 0);
   close(probe);
   auto r = RunDriver({"tcp", "multi.test", std::to_string(port)}, dir.file("hosts"));
@@ -83,11 +47,11 @@ TEST(TcpSocket, RefusedFirstAddressFallsBackToTheNext) {
 }
 
 TEST(TcpSocket, ConnectReadWriteClose) {
-  int fd = Listen(AF_INET, 0);
+  int fd = qorsim::LoopbackListen(AF_INET, 0);
   ASSERT_GE(fd, 0);
-  TcpSocket* s = SocketConnect("127.0.0.1", static_cast<uint16_t>(PortOf(fd)), 1000);
+  TcpSocket* s = SocketConnect("127.0.0.1", static_cast<uint16_t>(qorsim::BoundPort(fd)), 1000);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->port, PortOf(fd));
+  EXPECT_EQ(s->port, qorsim::BoundPort(fd));
   int accepted = accept(fd, nullptr, nullptr);
   EXPECT_GE(accepted, 0);
   EXPECT_EQ(SocketWrite(s, "ping", 4), 4);
@@ -108,8 +72,8 @@ TEST(TcpSocket, ConnectReadWriteClose) {
 }
 
 TEST(TcpSocket, NothingListeningOrUnknownHostGivesNull) {
-  int fd = Listen(AF_INET, 0);
-  int port = PortOf(fd);
+  int fd = qorsim::LoopbackListen(AF_INET, 0);
+  int port = qorsim::BoundPort(fd);
   close(fd);
   EXPECT_EQ(SocketConnect("127.0.0.1", static_cast<uint16_t>(port), 1000), nullptr);
   EXPECT_EQ(SocketConnect("host.invalid", 443, 1000), nullptr);
