@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -34,13 +33,6 @@ std::vector<std::vector<std::string>> HostCalls(const std::string& stateDir) {
 
 std::vector<std::string> BaseEnv(const std::string& stateDir) {
   return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QORSIM_DIR=" + stateDir};
-}
-
-void AddClockEnv(std::vector<std::string>& env, const std::string& morePreloads) {
-  env.push_back("LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so") + (morePreloads.empty() ? "" : ":" + morePreloads));
-  std::string asan = "verify_asan_link_order=0";
-  if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-  env.push_back("ASAN_OPTIONS=" + asan);
 }
 
 }  // namespace e2e

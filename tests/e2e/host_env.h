@@ -17,8 +17,6 @@ std::vector<std::vector<std::string>> HostCalls(const std::string& stateDir);
 // The environment every run gets: PATH, QORSIM_DIR and whatever the test adds.
 std::vector<std::string> BaseEnv(const std::string& stateDir);
 
-// Adds the virtual clock preload (then the given preloads, ':'-separated) and the sanitizer option
-// that lets the clock come before its runtime, kept after any ASAN_OPTIONS the caller runs with.
-void AddClockEnv(std::vector<std::string>& env, const std::string& morePreloads = "");
+using qortest::AddClockEnv;
 
 }  // namespace e2e

@@ -300,6 +300,13 @@ NsRunResult NsRun(const NsRunOptions& opts) {
 
 std::string BuildPath(const std::string& relative) { return std::string(QOR_BINARY_DIR) + "/" + relative; }
 
+void AddClockEnv(std::vector<std::string>& env, const std::string& morePreloads) {
+  env.push_back("LD_PRELOAD=" + BuildPath("lib/libqorvclock.so") + (morePreloads.empty() ? "" : ":" + morePreloads));
+  std::string asan = "verify_asan_link_order=0";
+  if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
+  env.push_back("ASAN_OPTIONS=" + asan);
+}
+
 TempDir::TempDir(const std::string& tag) {
   std::string base = BuildPath("testtmp");
   std::filesystem::create_directories(base);

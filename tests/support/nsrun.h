@@ -40,6 +40,10 @@ NsRunResult NsRun(const NsRunOptions& opts);
 // Paths inside the build tree (QOR_BINARY_DIR is set at build time).
 std::string BuildPath(const std::string& relative);
 
+// Adds the virtual clock preload (then the given preloads, ':'-separated) and the sanitizer option
+// that lets the clock come before its runtime, kept after any ASAN_OPTIONS the caller runs with.
+void AddClockEnv(std::vector<std::string>& env, const std::string& morePreloads = "");
+
 // A fresh directory under the build tree's test area, removed by its destructor.
 class TempDir {
  public:

@@ -68,11 +68,9 @@ inline qortest::NsRunResult RunDriver(const std::vector<std::string>& actions, c
   opts.args = actions;
   opts.newNamespace = false;
   opts.timeoutMs = 30000;
-  opts.env = {"LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"), "QORSIM_DIR=" + simDir};
+  opts.env = {"QORSIM_DIR=" + simDir};
   if (!libFolder.empty()) opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/" + libFolder));
-  std::string asan = "verify_asan_link_order=0";
-  if (const char* given = getenv("ASAN_OPTIONS")) asan = std::string(given) + ":" + asan;
-  opts.env.push_back("ASAN_OPTIONS=" + asan);
+  qortest::AddClockEnv(opts.env);
   return qortest::NsRun(opts);
 }
 

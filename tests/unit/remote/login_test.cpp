@@ -180,7 +180,7 @@ TEST(Login, StatePollingOnTheVirtualClock) {
     qortest::NsRunOptions opts;
     opts.program = qortest::BuildPath("bin/qor_remote_driver");
     opts.args = {"session", "127.0.0.1", std::to_string(web.port())};
-    opts.env = {"LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"), "ASAN_OPTIONS=verify_asan_link_order=0"};
+    qortest::AddClockEnv(opts.env);
     opts.newNamespace = false;
     opts.timeoutMs = 60000;
     qortest::NsRunResult r = qortest::NsRun(opts);
