@@ -13,8 +13,8 @@ inline qortest::NsRunOptions QorctlRunOptions(std::vector<std::string> args, con
   opts.program = qortest::BuildPath("bin/qorctl");
   opts.args = std::move(args);
   // The clock preload comes before the sanitizer runtime in a sanitizer build.
-  opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LD_PRELOAD=" + qortest::BuildPath("lib/libqorvclock.so"),
-              "ASAN_OPTIONS=verify_asan_link_order=0"};
+  opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+  qortest::AddClockEnv(opts.env);
   opts.stdinData = input;
   opts.timeoutMs = 30000;
   return opts;
