@@ -10,6 +10,12 @@
 uint8_t debug_flag = 0;
 uint32_t localconfdisable = 0;
 
+namespace {
+uint32_t g_textsSent = 0;
+}
+
+uint32_t KcsPtTextsSent() { return g_textsSent; }
+
 void QorPrintDebugInfo(const uint8_t* buffer, uint32_t length, uint32_t direction) {
   (void)buffer;
   (void)length;
@@ -170,6 +176,7 @@ uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* r
     QOR_TRACE_DEBUG("Command text: %s\n", SecretMaskCommand(text).c_str());
   rc = SendText(link, opCommand, id, text, static_cast<uint32_t>(length), secret);
   if (rc != KCSPT_OK) return rc;
+  ++g_textsSent;  // the controller holds the whole text and runs it
   uint32_t size = 0;
   rc = PollForOutput(link, opPoll, id, std::strstr(text, " update ") != nullptr, &size);
   if (rc != KCSPT_OK) return rc;

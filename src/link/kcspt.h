@@ -60,6 +60,10 @@ uint32_t KcsPtLinkCheckMw(const KcsPtLink& link, uint32_t* available);
 // and always terminated; every chunk is still read so the controller's side completes.
 uint32_t KcsPtLinkProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* reply, uint32_t capacity);
 uint32_t KcsPtLinkExitStatus(const KcsPtLink& link, uint32_t* exitStatus);
+// Command texts (ops 0 and 6) this process handed whole to the controller. The controller's exit
+// status (op 5) is that of the last text any process sent: it speaks of this run only when this
+// count is not 0.
+uint32_t KcsPtTextsSent();
 
 uint32_t KcsPtLinkTransferFile(const KcsPtLink& link, const uint8_t* buffer, uint8_t fileType, uint32_t length);
 // Receives: a size announced above `capacity` (bytes the destination may take) writes nothing,

@@ -125,6 +125,15 @@ int QorctlFreeExecutionContext(QorctlExecutionContext* context) {
   return 1;
 }
 
+QorctlStatus QorctlDispatchedStatus(bool proxy, QorctlStatus dispatched, uint32_t textsSent,
+                                    QorctlExitStatusFetch fetch) {
+  if (!proxy && dispatched != QORCTL_SUCCESS) return dispatched;
+  uint32_t exitStatus = 0;
+  if (textsSent != 0) fetch(&exitStatus);
+  if (proxy && exitStatus == 0) return dispatched;
+  return static_cast<QorctlStatus>(exitStatus);
+}
+
 QorctlStatus QorctlMain(int argc, char** argv, AuthContext* auth, uint32_t interfaceType) {
   QorctlStatus status = QORCTL_SYNTAX;
   QorctlExecutionContext* context = nullptr;
@@ -171,14 +180,10 @@ QorctlStatus QorctlMain(int argc, char** argv, AuthContext* auth, uint32_t inter
       count = argc - 1;
       index = 2;
     }
+    const bool proxy = false;
     status = Qorctl_Kcs_Passthr(count, argv, index, context);
-    if (status == QORCTL_SUCCESS) {
-      uint32_t exitStatus = 0;
-      KcsPtGetExitStatus(&exitStatus);
-      status = static_cast<QorctlStatus>(exitStatus);
-    } else if (status == QORCTL_MW_UNAVAILABLE) {
-      QorctlError("Unable to perform requested operation");
-    }
+    if (status == QORCTL_MW_UNAVAILABLE) QorctlError("Unable to perform requested operation");
+    status = QorctlDispatchedStatus(proxy, status, KcsPtTextsSent(), KcsPtGetExitStatus);
   } while (false);
   if (context != nullptr) QorctlFreeExecutionContext(context);
   QOR_TRACE_DEBUG("Qorctl ExitStatus(%d)\n", status);

@@ -37,6 +37,16 @@ QorctlStatus QorctlGetExecutionContext(QorctlExecutionContext** out, int argc, c
 // Disconnects the handle and frees the context; returns 1 (null accepted).
 int QorctlFreeExecutionContext(QorctlExecutionContext* context);
 
+// The run's status after a dispatcher returned `dispatched`. The controller's exit status (read
+// with `fetch`, which yields 0 when it cannot be read) is asked only when this process sent a
+// command text (`textsSent`), since otherwise it belongs to an earlier run.
+// Local: a handled line (0) takes that exit status; any other status stands.
+// Proxy: a non-zero exit status is kept; else the dispatcher's status (host-side failures, 23,
+// failed logins) is the run's.
+using QorctlExitStatusFetch = uint32_t (*)(uint32_t* exitStatus);
+QorctlStatus QorctlDispatchedStatus(bool proxy, QorctlStatus dispatched, uint32_t textsSent,
+                                    QorctlExitStatusFetch fetch);
+
 // The older tool that replaces this process for a generation, or null when it runs here.
 const char* QorctlHandOffTool(uint8_t generationId);
 

@@ -309,3 +309,30 @@ TEST_F(PassThruTest, FailedExchangesOfEachPhaseGive11) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a text the controller holds whole counts: a refused open or a failed chunk leaves it to
+// an earlier run's exit status.
+TEST_F(PassThruTest, TextsSentCountsWholeTextsOfBothForms) {
+  sim.command("qorctl getniccfg").output("n");
+  sim.fault("cmd.open", 2, Fault::Refuse, 0xFF);
+  sim.fault("cmd.open", 3, Fault::Refuse, 0xFF);
+  sim.fault("cmd.open", 4, Fault::Refuse, 0xFF);
+  sim.fault("cmd.send", 3, Fault::Transport);
+  char reply[64];
+  const uint32_t before = KcsPtTextsSent();
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getniccfg", reply, sizeof reply), 0u);
+  EXPECT_EQ(KcsPtTextsSent(), before + 1);
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getniccfg", reply, sizeof reply), 255u);
+  EXPECT_EQ(KcsPtTextsSent(), before + 1);
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, std::string(40, 'x').c_str(), reply, sizeof reply), 11u);
+  EXPECT_EQ(KcsPtTextsSent(), before + 1);
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), true, "qorctl getniccfg", reply, sizeof reply), 0u);
+  EXPECT_EQ(KcsPtTextsSent(), before + 2);
+  uint32_t exitStatus = 0;
+  KcsPtLinkExitStatus(Link(), &exitStatus);
+  EXPECT_EQ(KcsPtTextsSent(), before + 2);  // asking for the status sends no text
+}
+
+}  // namespace
