@@ -286,6 +286,25 @@ TEST(XferLinux, FormsTheControllerHandlesItselfArePassedThroughUnprobed) {
   }
 }
 
+// A host file to stage must be a readable regular file: anything else is refused before any
+// partition step (a named pipe would block the copy for good, /dev/zero would never end).
+TEST(XferLinux, StagedFileThatIsNoRegularFileIsRefusedBeforeAnySession) {
+  e2e::XferHost h;
+  h.sim.command("qorctl sslcertchallenge -f challenge.json -t 3").readFromPartition("challenge.json");
+  ASSERT_EQ(mkdir(h.files.file("adir").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(h.files.file("apipe").c_str(), 0600), 0);
+  for (const std::string path : {"missing.json", "adir", "apipe", "/dev/zero", ""}) {
+    SCOPED_TRACE(path);
+    qortest::WriteFile(h.state.file("ledger"), "");
+    auto r = h.Qorctl({"sslcertchallenge", "-f", path, "-t", "3"});
+    EXPECT_EQ(r.exitCode, 4);  // status 2
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ERROR: Specified file " + path + " does not exist or is not a regular file.\n");
+    EXPECT_EQ(h.Road(), Road{});
+  }
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
 TEST(XferLinux, SyntaxErrorsTouchNoPartitionAndNoFile) {
   const std::string syntax =
       "ERROR: QOR917 : The syntax of the specified command is not correct.\n       See the command help text.To see "

@@ -404,10 +404,23 @@ int Qorctl_CopyFileToLocalOSIP_ESXi(uint32_t partitionType, char* /*unused1*/, c
   return rc;
 }
 
+QorctlStatus QorctlCheckStagedFile(const char* path, const char* missingText, QorctlStatus missingStatus) {
+  struct stat st;
+  if (path != nullptr && stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, R_OK) == 0)
+    return QORCTL_SUCCESS;
+  if (missingText == nullptr) missingText = "Specified file %s does not exist or is not a regular file.";
+  QorctlError(missingText, path != nullptr ? path : "");
+  return missingStatus;
+}
+
 QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
   if (request == nullptr || request->command == nullptr) {
     QOR_TRACE_ASSERT();
     return QORCTL_SYNTAX;
+  }
+  if (request->uploadPath != nullptr) {
+    QorctlStatus checked = QorctlCheckStagedFile(request->uploadPath);
+    if (checked != QORCTL_SUCCESS) return checked;
   }
   TransferSession t;
   HeapBuffer reply;
