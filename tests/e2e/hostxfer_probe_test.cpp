@@ -105,6 +105,17 @@ TEST(XferProbe, KmsConnectivityTestMessagesAndAlwaysZero) {
     EXPECT_EQ(r.out, progress);
     EXPECT_EQ(r.err, "ERROR: Failed to perform the requested operation\nresult=0\n");
   }
+  {
+    // A line of 32768 characters parses (-p 2) but does not fit the command buffer: refused whole.
+    e2e::XferHost h;
+    const std::string prefix = "qorctl testkmsconnectivity -p ";
+    const std::string profile = std::string(32768 - prefix.size() - 1, '0') + "2";
+    auto r = Probe(h, {"kmstest", "testkmsconnectivity", "-p", profile});
+    EXPECT_EQ(r.out, progress + clear);
+    EXPECT_NE(r.err.find("ERROR: QOR917 : The syntax of the specified command is not correct."), std::string::npos);
+    EXPECT_NE(r.err.find("result=0\n"), std::string::npos);
+    EXPECT_TRUE(qorsim::ReadLedger(h.dir(), "run.local").empty());
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "heapbuffer.h"
 #include "kcspt_fileoutput.h"
@@ -61,9 +60,12 @@ QorctlStatus KcsPtTestKmsConnectivity(QorctlExecutionContext* context, int count
     QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_SUCCESS;
   }
-  std::string text = "qorctl";
-  for (int i = 0; i < count && words[i] != nullptr; ++i) text += std::string(" ") + words[i];
-  snprintf(command.get(), kCommandSize, "%s", text.c_str());
+  // A line that does not fit is refused, never sent cut short.
+  if (!KcsPtBuildCommand(nullptr, count, words, command.get(), kCommandSize)) {
+    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+    QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
+    return QORCTL_SUCCESS;
+  }
   uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
   if (status == 0) {
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
