@@ -387,9 +387,7 @@ void CmdServiceExchange(const State& state, RawExchange* x) {
       break;
   }
   x->response.resize(x->responseData);
-  if (f.kind == Fault::Short && f.value < x->response.size()) {
-    for (size_t i = f.value; i < x->response.size(); ++i) x->response[i] = 0;
-  }
+  if (f.kind == Fault::Short && f.value < x->response.size()) x->response.resize(f.value);
   std::vector<uint8_t> sent = x->response;
   if (x->transport != 1 || x->ioctlStatus != 0 || x->ipmiStatus != 0) sent.clear();
   LedgerAppend(state, a.channel, a.args, x->request, sent, a.result);

@@ -40,7 +40,7 @@ inline constexpr uint8_t kCmdServiceCommand = 0xD2;
 
 // One raw IPMI exchange as the library carries it: in, the request data bytes and the number of
 // response data bytes the host expects; out, the transport result, statuses, completion code and
-// response data (always exactly `responseData` bytes, zero-padded).
+// response data (exactly `responseData` bytes, zero-padded; fewer only for a `short` fault).
 struct RawExchange {
   std::vector<uint8_t> request;
   uint32_t responseData = 0;

@@ -214,6 +214,8 @@ int16_t HXLIPMCommand(HxlIpmCommandBlock* request, HxlIpmCommandBlock* response)
   response->command = ipmi.command;
   response->data[0] = answer.completionCode;
   if (!answer.data.empty()) memcpy(response->data + 1, answer.data.data(), answer.data.size());
+  // Like a driver, the library reports the length of the message it received.
+  if (!answer.transportFailure) response->responseLength = static_cast<uint32_t>(3 + answer.data.size());
 
   std::vector<uint8_t> reply = {response->netFnLun, response->command, answer.completionCode};
   reply.insert(reply.end(), answer.data.begin(), answer.data.end());

@@ -30,13 +30,38 @@ bool Exchange(const KcsPtLink& link, const KcsPtRequest& request, KcsPtReply* re
   return link.exchange(link.context, request, reply);
 }
 
+// The answer to a read step holds the n bytes asked for: the library received the whole payload
+// (a short reply leaves the rest of the block zeroed), and the request header the controller echoes
+// before the payload, when it echoes one, names the same count, offset and id.
+bool ChunkAnswered(const KcsPtRequest& request, const KcsPtReply& reply, uint32_t n) {
+  const uint32_t dataAt = request.replyDataAt;
+  if (reply.dataLength < dataAt + n) {
+    QOR_TRACE_ERROR("Short read answer: %u data bytes for %u asked at %u\n", reply.dataLength, n, dataAt);
+    return false;
+  }
+  bool echoed = false;
+  for (uint32_t i = 1; i < dataAt; ++i) echoed = echoed || reply.r[i] != 0;
+  if (!echoed) return true;
+  for (uint32_t i = 1; i < dataAt; ++i) {
+    if (reply.r[i] != request.data[i]) {
+      QOR_TRACE_ERROR("Read answer for another chunk: byte %u is 0x%02X, asked 0x%02X\n", i, reply.r[i],
+                      request.data[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
 // A step that carries file or output bytes: the exchange must succeed and the controller must answer
-// completion code 0, else the data bytes of the answer are not the file's and the transfer fails.
-bool DataExchange(const KcsPtLink& link, const KcsPtRequest& request, KcsPtReply* reply) {
+// completion code 0, else the data bytes of the answer are not the file's and the transfer fails. A
+// read step (n bytes asked) must also get them all, for the chunk asked.
+bool DataExchange(const KcsPtLink& link, const KcsPtRequest& request, KcsPtReply* reply, uint32_t n = 0) {
   if (!Exchange(link, request, reply)) return false;
-  if (reply->cc == 0) return true;
-  QOR_TRACE_ERROR("Controller answered completion code 0x%02X to a data step\n", reply->cc);
-  return false;
+  if (reply->cc != 0) {
+    QOR_TRACE_ERROR("Controller answered completion code 0x%02X to a data step\n", reply->cc);
+    return false;
+  }
+  return request.replyDataAt == 0 || ChunkAnswered(request, *reply, n);
 }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -141,8 +166,9 @@ uint32_t ReadOutput(const KcsPtLink& link, uint8_t op, uint8_t id, uint32_t size
     uint32_t n = size - received < KCSPT_OUTPUT_CHUNK ? size - received : KCSPT_OUTPUT_CHUNK;
     KcsPtRequest request = KcsPtFrameOutputChunk(op, id, static_cast<uint16_t>(offset), n);
     request.secret = secret;
-    if (!DataExchange(link, request, &chunk)) {
-      if (capacity > 0) reply[end] = '\0';
+    if (!DataExchange(link, request, &chunk, n)) {
+      // What came before the failure is not the output: the caller gets none of it.
+      if (capacity > 0) reply[0] = '\0';
       return KCSPT_FAILED;
     }
     uint32_t stored = StoreBounded(reply, capacity, offset, &chunk.r[KCSPT_OUTPUT_DATA_AT], n);
@@ -315,7 +341,10 @@ uint32_t Receive(const KcsPtLink& link, const ReceiveForm& form, uint8_t* destin
   uint32_t lastOffset = 0;
   do {
     m = size - offset < form.chunk ? size - offset : form.chunk;
-    if (!DataExchange(link, FrameData(form, id, fileType, static_cast<uint8_t>(m), offset), &reply)) return KCSPT_FAILED;
+    if (!DataExchange(link, FrameData(form, id, fileType, static_cast<uint8_t>(m), offset), &reply, m)) {
+      if (offset > 0) std::memset(destination, 0, offset);  // a partial file is no file
+      return KCSPT_FAILED;
+    }
     if (m > 0) std::memcpy(destination + offset, &reply.r[form.dataAt], m);
     lastOffset = offset;
     offset += m;
@@ -356,11 +385,11 @@ uint32_t KcsPtLinkRcvFileStartTrans(const KcsPtLink& link, uint8_t fileType, uin
 uint32_t KcsPtLinkRcvFileWithStats(const KcsPtLink& link, uint8_t fileType, uint8_t* destination, uint8_t id,
                                    uint32_t n, uint32_t offset) {
   const uint8_t asked = static_cast<uint8_t>(n & 0xFF);
-  KcsPtReply reply;
-  if (!DataExchange(link, KcsPtFrameLargeData(id, fileType, asked, offset), &reply))
-    return Traced("KcsPtQorRcvFileWithStats", KCSPT_FAILED);
   // One reply carries at most one chunk; a larger count must not read past it.
-  uint32_t take = asked < KCSPT_LARGE_RECV_CHUNK ? asked : KCSPT_LARGE_RECV_CHUNK;
+  const uint32_t take = asked < KCSPT_LARGE_RECV_CHUNK ? asked : KCSPT_LARGE_RECV_CHUNK;
+  KcsPtReply reply;
+  if (!DataExchange(link, KcsPtFrameLargeData(id, fileType, asked, offset), &reply, take))
+    return Traced("KcsPtQorRcvFileWithStats", KCSPT_FAILED);
   if (destination != nullptr && take > 0) std::memcpy(destination, &reply.r[KCSPT_LARGE_DATA_AT], take);
   return KCSPT_OK;
 }

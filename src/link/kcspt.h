@@ -35,6 +35,7 @@ struct KcsPtReply {
   uint32_t ipmiStatus;
   uint8_t cc;
   uint8_t r[KCSPT_REPLY_DATA];
+  uint32_t dataLength;   // response data bytes r[0..] the library reports having received
   bool ok;               // transport 1 and both statuses 0 (the completion code is judged by callers)
 };
 // IPMI response status 3 (time-out) or 8 (busy): worth asking again.

@@ -86,11 +86,17 @@ uint32_t getQorExtCfgParam(QorIpmiPrivateData* priv, uint8_t token, uint8_t inde
     return ReadFailed("getQorExtCfgParam", ruling.status);
   }
   const uint8_t count = reply[0];
+  if (count < QOREXT_HEADER_SIZE) {
+    // A short answer: the missing header bytes would read as zeros and give a wrong length.
+    hxl->HXLIPMIFreeGeneric(reply);
+    QOR_TRACE_ERROR("Header of token 0x%02X index %u: %u of %u bytes\n", token, index, count, QOREXT_HEADER_SIZE);
+    return ReadFailed("getQorExtCfgParam", QOR_IPMI_COMMAND_FAILED);
+  }
   uint8_t header[QOREXT_HEADER_SIZE] = {};
   std::memcpy(header, reply + 1, count < QOREXT_HEADER_SIZE ? count : QOREXT_HEADER_SIZE);
   hxl->HXLIPMIFreeGeneric(reply);
   const uint16_t blockLength = QorExtCfgDecodeHeader(header).length;
-  if (count < 2 || blockLength < count) {
+  if (blockLength < count) {
     // The header cannot be shorter than itself: a bad reply, not a huge record.
     QOR_TRACE_ERROR("Header of token 0x%02X index %u: length %u, count %u\n", token, index, blockLength, count);
     return ReadFailed("getQorExtCfgParam", QOR_IPMI_BAD_LENGTH);

@@ -380,6 +380,16 @@ TEST(XferStorage, ErrorReplyIsPrintedAndOversizeReportIsRefusedUnread) {
     EXPECT_EQ(r.err, "ERROR: Resource currently in use by another process. Please retry again later.\n");
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }
+  {
+    // A report chunk answered short: nothing of the report is printed.
+    e2e::XferHost h;
+    h.sim.command("qorctl raid get vdisks").output("").giveFile(10, std::string(26594, 'r'));
+    h.sim.fault("large.data", 5, qorsim::Fault::Short, 8);
+    auto r = h.Qorctl({"raid", "get", "vdisks"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;  // status 11
+    EXPECT_EQ(r.out, wait + clear);
+    EXPECT_EQ(r.err, "ERROR: Resource currently in use by another process. Please retry again later.\n");
+  }
 }
 
 // The raw device cannot be read (ESXi has claimed it) and no volume of the partition is mounted

@@ -397,6 +397,20 @@ TEST(LocalMode, FailedExchangesGiveTheFixedMessages) {
   }
 }
 
+// An output read answered with fewer bytes than asked fails the command like a failed exchange:
+// nothing of the output is printed (the built-in getsysinfo answer spans many reads).
+TEST(LocalMode, ShortOutputReadFailsWithNothingPrinted) {
+  Local l;
+  l.sim.fault("cmd.read", 3, qorsim::Fault::Short, 10);
+  auto r = l.Run({"getsysinfo"});
+  EXPECT_EQ(r.exitCode, 3) << r.err;  // status 11
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ERROR: Resource currently in use by another process. Please retry again later.\n");
+  r = l.Run({"getsysinfo"});  // the fault was one read: the next run prints the whole answer
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_GT(r.out.size(), 400u);
+}
+
 TEST(LocalMode, UpdateWithoutTimelyAnswerReportsTheJob) {
   Local l;
   l.sim.commandGlob("qorctl update *").output("done");

@@ -1,8 +1,8 @@
 // The pass-through operations over controller answers: command run (open, send, poll, read), the
 // check and exit status, file send and both receive forms, the step-wise receive. Input = operation
 // byte, size byte, then one answer per exchange: a status byte (low two bits: 0 went through,
-// 1 IPMI time-out, 2 busy, 3 transport failure), the completion code, and as many response data
-// bytes as the request asks for. The end of the input fails every further exchange.
+// 1 IPMI time-out, 2 busy, 3 transport failure; bit 2: one more byte, the data length received), the
+// completion code, and as many response data bytes as the request asks for. The end of the input fails every further exchange.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +31,7 @@ bool Answer(void* context, const KcsPtRequest& request, KcsPtReply* reply) {
   reply->cc = peer->in->Byte();
   uint32_t want = request.responseLength > 3 ? request.responseLength - 3 : 0;
   peer->in->Take(reply->r, want < KCSPT_REPLY_DATA ? want : KCSPT_REPLY_DATA);
+  reply->dataLength = (status & 4) != 0 ? peer->in->Byte() % (want + 1) : want;  // bit 2: a short answer
   switch (status & 3) {
     case 0: reply->transport = 1; break;
     case 1: reply->transport = 1; reply->ipmiStatus = 3; break;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kcspt_fixture.h"
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -223,7 +224,7 @@ TEST_F(PassThruTest, StepWiseStartRefusedGivesOne) {
 
 TEST_F(PassThruTest, CompletionCodeOnADataStepFailsTheTransfer) {
   // The answer to a data step that the controller refused carries no file bytes: the transfer fails
-  // and nothing of that answer lands in the caller's buffer.
+  // and the caller's buffer holds nothing of the file (the chunks before it are cleared).
   const std::string file = Pattern(60);
   sim.command("qorctl sslcsrgen -g").giveFile(KCSPT_FILE_CSR, file);
   sim.fault("file.recv.data", 2, Fault::Completion, 0xC1);
@@ -234,7 +235,7 @@ TEST_F(PassThruTest, CompletionCodeOnADataStepFailsTheTransfer) {
   ASSERT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl sslcsrgen -g", reply, sizeof reply), 0u);
   std::vector<uint8_t> dest(64, 0xEE);
   EXPECT_EQ(KcsPtLinkReceiveFile(Link(), dest.data(), KCSPT_FILE_CSR, 64), 11u);
-  EXPECT_EQ(std::string(dest.begin(), dest.begin() + 29), file.substr(0, 29));
+  EXPECT_EQ(std::string(dest.begin(), dest.begin() + 29), std::string(29, '\0'));
   EXPECT_EQ(dest[29], 0xEE);
   uint8_t chunk[40];
   memset(chunk, 0xEE, sizeof chunk);
@@ -246,6 +247,61 @@ TEST_F(PassThruTest, CompletionCodeOnADataStepFailsTheTransfer) {
   sim.command("qorctl getsel").output(std::string(40, 's'));
   char out[64];
   EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", out, sizeof out), 11u);
+}
+
+// A read answer with fewer data bytes than asked (the rest of the block zeroed) fails every read
+// form like a failed exchange, and leaves the caller nothing of what came before it.
+TEST_F(PassThruTest, ShortReadAnswersFailTheRead) {
+  const std::string file = Pattern(100);
+  struct Case {
+    const char* exchange;
+    uint32_t keep;  // response data bytes the answer keeps
+  };
+  for (const Case c : {Case{"cmd.read", 6 + 29}, Case{"cmd.read", 3}, Case{"file.recv.data", 7 + 10},
+                       Case{"large.data", 8 + 27}, Case{"large.data", 0}}) {
+    SCOPED_TRACE(std::string(c.exchange) + " " + std::to_string(c.keep));
+    qorsim::CmdServiceReset();
+    qorsim::ScenarioWriter fresh(dir.path());
+    fresh.command("qorctl getsel").output(file).giveFile(KCSPT_FILE_CSR, file).giveFile(KCSPT_FILE_SEL_LOG, file);
+    fresh.fault(c.exchange, 2, Fault::Short, c.keep);
+    std::vector<char> out(256, 'x');
+    std::vector<uint8_t> dest(128, 0xEE);
+    const std::string exchange = c.exchange;
+    if (exchange == "cmd.read") {
+      EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", out.data(), out.size()), 11u);
+      EXPECT_EQ(out[0], '\0');
+      continue;
+    }
+    ASSERT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", out.data(), out.size()), 0u);
+    if (exchange == "file.recv.data") {
+      EXPECT_EQ(KcsPtLinkReceiveFile(Link(), dest.data(), KCSPT_FILE_CSR, 128), 11u);
+    } else {
+      EXPECT_EQ(KcsPtLinkReceiveLargeFile(Link(), dest.data(), KCSPT_FILE_SEL_LOG, 128), 11u);
+    }
+    EXPECT_TRUE(std::all_of(dest.begin(), dest.end(), [](uint8_t b) { return b == 0 || b == 0xEE; }))
+        << "a byte of the file stayed";
+  }
+}
+
+// The controller echoes the header of a read request before the payload: an answer that names another
+// offset is some other chunk, not the one asked for.
+TEST_F(PassThruTest, ReadAnswerForAnotherOffsetFailsTheRead) {
+  struct Shift {
+    KcsPtLink inner;
+    int reads = 0;
+    static bool Exchange(void* context, const KcsPtRequest& request, KcsPtReply* reply) {
+      auto* self = static_cast<Shift*>(context);
+      bool ok = self->inner.exchange(self->inner.context, request, reply);
+      if (request.data[0] == KCSPT_OP_POLL && request.data[1] != 0 && ++self->reads == 2) reply->r[3] += 1;
+      return ok;
+    }
+  } shift{Link()};
+  sim.command("qorctl getsel").output(std::string(80, 's'));
+  char out[128];
+  EXPECT_EQ(KcsPtLinkProcessCmd(KcsPtLink{Shift::Exchange, &shift}, false, "qorctl getsel", out, sizeof out), 11u);
+  EXPECT_EQ(out[0], '\0');
+  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", out, sizeof out), 0u);  // the plain link reads it
+  EXPECT_EQ(std::string(out), std::string(80, 's'));
 }
 
 }  // namespace

@@ -115,6 +115,20 @@ TEST_F(QorExtTest, BadHeadersAndChunks) {
   EXPECT_EQ(getQorExtCfgParam(priv_, 0x33, 0, 64, &got, nullptr), 4u);
 }
 
+// A header answer with fewer than its five bytes fails like a failed read (the missing bytes would
+// decode as a length); a short chunk is followed by a read of the rest, so nothing is lost.
+TEST_F(QorExtTest, ShortHeaderFailsShortChunkIsCompleted) {
+  std::vector<uint8_t> buffer(64);
+  uint16_t got = 0;
+  ASSERT_TRUE(qorsim::ExtCfgPutRecord(state(), 0x31, 0, Pattern(20)));
+  Fault("extcfg.get", qorsim::When::Nth(1), qorsim::Fault::Short, 4);
+  Fault("extcfg.get", qorsim::When::Nth(3), qorsim::Fault::Short, 7);
+  EXPECT_EQ(getQorExtCfgParam(priv_, 0x31, 0, 64, &got, buffer.data()), 11u);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(getQorExtCfgParam(priv_, 0x31, 0, 64, &got, buffer.data()), 0u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + got), Pattern(20));
+}
+
 TEST_F(QorExtTest, TokenRules) {
   using K = qorsim::Fault::Kind;
   struct Case {
