@@ -2,7 +2,8 @@
 // check and exit status, file send and both receive forms, the step-wise receive. Input = operation
 // byte, size byte, then one answer per exchange: a status byte (low two bits: 0 went through,
 // 1 IPMI time-out, 2 busy, 3 transport failure; bit 2: one more byte, the data length received), the
-// completion code, and as many response data bytes as the request asks for. The end of the input fails every further exchange.
+// completion code, and as many response data bytes as the request asks for. The end of the input
+// fails every further exchange.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
