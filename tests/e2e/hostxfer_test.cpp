@@ -19,6 +19,7 @@ const std::string kSwinvWait =
 const std::string kUsbText =
     "ERROR: Unable to perform the requested operation.\n       Check the status of USB Host Controller in the Host "
     "OS device settings.\n       If disabled, enable it and retry the operation.\n";
+const std::string kFailedExchange = "ERROR: Resource currently in use by another process. Please retry again later.\n";
 const std::string kProbes[] = {"run qorctl get corvane.info.ServerGen", "run qorctl get corvane.info.type"};
 
 // The host's side of one copy, between attach and detach.
@@ -222,7 +223,9 @@ TEST(XferLinux, FailedStepsUndoWhatWasDoneAndNothingStaysOpen) {
   };
   const std::string refused = "ERROR: Unable to perform requested operation.\nERROR: Failed to perform the requested operation\n";
   const Case cases[] = {
-      {"tavor.begin", qorsim::Fault::Completion, 0xC1, 4, "", {"begin"}},
+      {"tavor.begin", qorsim::Fault::Completion, 0xC1, 3, kFailedExchange, {"begin"}},
+      {"tavor.index", qorsim::Fault::Timeout, 0, 3, kFailedExchange,
+       {"begin", "create", "index", "index", "delete", "end"}},
       {"tavor.create", qorsim::Fault::Completion, 0xC1, 4, "", {"begin", "create", "end"}},
       {"tavor.attach", qorsim::Fault::Completion, 0xC1, 4, "",
        {"begin", "create", "index", "run qorctl swinventory swcreate", "attach", "delete", "end"}},

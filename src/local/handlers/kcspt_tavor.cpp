@@ -19,6 +19,7 @@
 #include "heapbuffer.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
+#include "qoripmi.h"
 #include "output.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
@@ -184,6 +185,9 @@ struct TransferSession {
   bool created = false;
 
   // Steps 1 to 5: the arbitrator check, the reply buffer, begin, create, index. 0 or the failure.
+  // A begin or index exchange that failed (no answer in time, a refusal) is the failed-exchange
+  // status, for the dispatcher to report. The partition created before a failed index query is
+  // deleted when a second query names it (a guessed index could name another); the session ends.
   QorctlStatus Open(uint32_t partitionType, HeapBuffer* reply) {
     if (QorctlDisplayUsbarbitrarNote() == 1) return QORCTL_SYNTAX;
     *reply = HeapBufferZeroed(kTransferReplySize);
@@ -191,9 +195,10 @@ struct TransferSession {
       QorctlError(KCSPT_NO_MEMORY);
       return QORCTL_PT_FAILED;
     }
-    if (syscore_tavorBeginSession(&session, &key, &status) != 0) {
+    uint32_t begun = syscore_tavorBeginSession(&session, &key, &status);
+    if (begun != 0) {
       QOR_TRACE_DEBUG("Partition session could not begin\n");
-      return QORCTL_SYNTAX;
+      return begun == QOR_IPMI_COMMAND_FAILED ? QORCTL_PT_TIMEOUT : QORCTL_SYNTAX;
     }
     const bool ordinary = partitionType == QORCTL_PARTITION_QORCTL;
     uint32_t rc = ordinary ? syscore_tavorCreateDynamicPartition(session, key, 0, SYSCORE_LABEL_QORCTL,
@@ -206,10 +211,16 @@ struct TransferSession {
       return QORCTL_SYNTAX;
     }
     created = true;
-    if (syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) != 0) {
+    uint32_t indexed = syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status);
+    if (indexed != 0) {
       QOR_TRACE_DEBUG("Partition index query failed; using 0 1\n");
       index = 0;
       index2 = 1;
+      if (indexed == QOR_IPMI_COMMAND_FAILED) {
+        created = syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) == 0;
+        Close();
+        return QORCTL_PT_TIMEOUT;
+      }
     }
     return QORCTL_SUCCESS;
   }
