@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fwupdate.h"
 #include "heapbuffer.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_generichandler.h"
@@ -28,6 +29,7 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"swinventory", KcsPtSwInv, 0x100},
     {"eventfilters", KcsPtEventFilter, 0x100},
     {"sslcertchallenge", KcsPtSslcertchallenge, 0x100},
+    {"fwupdate", QorctlFwupdate, 0x1},
     {nullptr, nullptr, 0},
 };
 

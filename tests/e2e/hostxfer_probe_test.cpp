@@ -80,6 +80,47 @@ TEST(XferProbe, ViewExportCopiesPrintsOrOnlyMounts) {
   }
 }
 
+// The export file's copy: the progress copy, cp when the host path does not fit its buffers, and a
+// busy unmount retried lazily with the copy still counted as done.
+TEST(XferProbe, XmlConfigCopyProgressCopyCpFallbackAndLazyUnmount) {
+  const std::string clear = std::string("\r") + std::string(77, ' ') + "\r";
+  const std::string progress = clear + "Progress = 100%" + clear;
+  struct Case {
+    const char* name;
+    bool longPath, busy;
+    std::string out;
+    std::vector<std::string> tools;
+  };
+  const Case cases[] = {
+      {"progress", false, false, progress + progress,
+       {"mount /dev/sdq /tmp/usbmount", "umount /tmp/usbmount", "umount /tmp/usbmount"}},
+      {"cp", true, false, "", {"mount /dev/sdq /tmp/usbmount", "cp /tmp/usbmount/_xmlconfig <host>",
+                               "umount /tmp/usbmount", "umount /tmp/usbmount"}},
+      {"busy", false, true, progress + progress,
+       {"mount /dev/sdq /tmp/usbmount", "umount /tmp/usbmount", "umount -lf /tmp/usbmount", "umount /tmp/usbmount"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::XferHost h;
+    const std::string config = "<SystemConfiguration>" + std::string(100, 'c') + "</SystemConfiguration>\n";
+    h.sim.command("qorctl get copytotavor").writeOnPartition("_xmlconfig", config);
+    if (c.busy) qortest::WriteFile(h.state.file("umount-busy"), "");
+    const std::string host = h.files.file(c.longPath ? std::string(100, 'x') + ".xml" : "c.xml");
+    auto r = Probe(h, {"xmlcopy", "qorctl get copytotavor", host});
+    EXPECT_NE(r.err.find("device=/dev/sdq\nresult=0\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(qortest::ReadFile(host) == config);
+    std::vector<std::string> tools;
+    for (const auto& t : h.ToolCalls()) {
+      std::string line = t;
+      if (size_t at = line.find(host); at != std::string::npos) line.replace(at, host.size(), "<host>");
+      tools.push_back(line);
+    }
+    EXPECT_EQ(tools, c.tools);
+    EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+  }
+}
+
 TEST(XferProbe, KmsConnectivityTestMessagesAndAlwaysZero) {
   const std::string progress = "Test connectivity is in progress. Please wait...";
   const std::string clear = std::string("\r") + std::string(77, ' ') + "\r";

@@ -24,6 +24,7 @@ exit 0
 
 const char kUmount[] = R"(#!/bin/sh
 echo "umount $*" >> "$QORSIM_DIR/host-mounts"
+[ "$1" != "-lf" ] && [ -e "$QORSIM_DIR/umount-busy" ] && { echo "umount: $1: target is busy." >&2; exit 32; }
 [ "$1" = "-lf" ] && shift
 dev=$(awk -F '\t' -v d="$1" '$1 == d { dev = $2 } END { print dev }' "$QORSIM_DIR/mounts" 2>/dev/null)
 [ -n "$dev" ] || { echo "umount: $1: not mounted." >&2; exit 32; }

@@ -5,7 +5,8 @@
 // The kernel here has no vfat, so the stand-in mount puts a tmpfs of the size in the state file
 // "mount-size" (default 16m) on the mount point and fills it from the image with mtools; the stand-in
 // umount copies the files back into the image and unmounts. Both, and cp, log their calls to the
-// state file "host-mounts"; a state file "mount-fail" makes every mount fail.
+// state file "host-mounts"; a state file "mount-fail" makes every mount fail, "umount-busy" every
+// unmount but the lazy one ("umount -lf").
 #pragma once
 #include <string>
 #include <vector>

@@ -106,43 +106,62 @@ bool PrintFile(const std::string& path) {
   return true;
 }
 
-// The Linux copy skeleton: find the labelled device, mount it on the mount point, do the work,
-// unmount, remove the mount point. 0 when the work returned 0.
-int WithMountedPartition(const char* label, bool quietMount, char* devicePath, size_t deviceRoom, char* command,
-                         const std::function<int(const std::string& mountPoint)>& work) {
-  const size_t commandRoom = command != nullptr ? SYSCORE_COMMAND_ROOM : 0;
-  char localDevice[kDevicePathRoom] = {};
-  if (devicePath == nullptr) {
-    devicePath = localDevice;
-    deviceRoom = sizeof localDevice;
-  }
-  if (label == nullptr ||
-      SyscoreFindLabelledDevice(SYSCORE_DEVICE_DIR, label, devicePath, deviceRoom) != 0) {
-    QOR_TRACE_DEBUG("No device labelled %s\n", label != nullptr ? label : "(none)");
-    SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
-    return 1;
-  }
-  // A mount point that is not ours is left untouched: no mount, unmount or removal on it.
-  if (SyscoreMakeMountPoint(SYSCORE_MOUNT_POINT) != 0) return 1;
-  int result = 1;
-  if (RunTool(command, commandRoom, {"mount", devicePath, SYSCORE_MOUNT_POINT}, quietMount) == 0) {
-    result = work(SYSCORE_MOUNT_POINT) == 0 ? 0 : 1;
-    if (result == 0) {
-      sync();
-      RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
-    }
-  }
-  RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
-  SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
-  return result;
-}
-
 // Copies between a host path and a file of a partition directory (mounted or an ESXi volume).
 int CopyWithTool(const std::string& onPartition, const char* hostPath, uint32_t direction) {
   const std::string host = ToolPath(hostPath);
   const char* from = direction == QORCTL_COPY_UPLOAD ? host.c_str() : onPartition.c_str();
   const char* to = direction == QORCTL_COPY_UPLOAD ? onPartition.c_str() : host.c_str();
   return RunTool(nullptr, 0, {"cp", from, to}, true) == 0 ? 0 : 1;
+}
+
+// One partition file between the mount point and the host, by the row's output.
+int CopyOnMount(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget& target,
+                const std::string& onPartition) {
+  switch (policy.output) {
+    case QorctlCopyOutput::Print:
+      return PrintFile(onPartition) ? 0 : 1;
+    case QorctlCopyOutput::Buffer: {
+      if (target.buffer == nullptr) return 1;
+      FILE* file = fopen(onPartition.c_str(), "rb");
+      if (file == nullptr) return 1;
+      target.buffer->clear();
+      char chunk[4096];
+      size_t n;
+      while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) target.buffer->append(chunk, n);
+      const bool ok = ferror(file) == 0;
+      fclose(file);
+      return ok ? 0 : 1;
+    }
+    case QorctlCopyOutput::None:
+      return 0;
+    case QorctlCopyOutput::File:
+      break;
+  }
+  if (target.hostPath == nullptr || *target.hostPath == '\0') return 1;
+  const bool upload = policy.direction == QORCTL_COPY_UPLOAD;
+  if (policy.progressCopy != nullptr) {
+    const char* from = upload ? target.hostPath : onPartition.c_str();
+    const char* to = upload ? onPartition.c_str() : target.hostPath;
+    // Paths that do not fit the 100-byte buffers of the progress copy are left to the host's cp.
+    if (strlen(from) < SYSCORE_PATH_ROOM && strlen(to) < SYSCORE_PATH_ROOM && policy.progressCopy(from, to) == 0)
+      return 0;
+  }
+  if (!upload && policy.replaceHostFile) unlink(target.hostPath);
+  if (CopyWithTool(onPartition, target.hostPath, policy.direction) != 0) return 1;
+  if (!upload) return 0;
+  struct stat st;
+  return stat(onPartition.c_str(), &st) == 0 ? 0 : 1;
+}
+
+// A run of a copy row on the callers' device buffer (96 bytes) and command buffer.
+QorctlLinuxCopyTarget CopyTarget(char* devicePath, char* command, const char* name, const char* hostPath) {
+  QorctlLinuxCopyTarget target;
+  target.name = name;
+  target.hostPath = hostPath;
+  target.devicePath = devicePath;
+  target.deviceRoom = devicePath != nullptr ? kDevicePathRoom : 0;
+  target.command = command;
+  return target;
 }
 
 // The copy through an ESXi volume "/vmfs/volumes/<label>", when it is there.
@@ -271,6 +290,62 @@ const char* QorctlPartitionLabel(uint32_t partitionType) {
   }
 }
 
+const QorctlLinuxCopyPolicy QORCTL_COPY_XMLCONFIG = {
+    SYSCORE_LABEL_QORCTL, "_xmlconfig", QORCTL_COPY_DOWNLOAD, XMLCopyFileWithStatus, QorctlCopyOutput::File,
+    0, true, true, false, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_TOOL_QORCTL = {
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, false, true};
+const QorctlLinuxCopyPolicy QORCTL_COPY_TOOL_SECUPD = {
+    SYSCORE_LABEL_SECUPD, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, false, true};
+const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_PRINT = {
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::Print, 0, false, true, true, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_EXPORT = {
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, true, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_MOUNT_ONLY = {
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::None, 0, false, true, true, false};
+
+int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget& target) {
+  const char* name = policy.partitionFile != nullptr ? policy.partitionFile : target.name;
+  if (policy.label == nullptr || (policy.output != QorctlCopyOutput::None && name == nullptr)) return 1;
+  char* command = target.command;
+  const size_t commandRoom = command != nullptr ? SYSCORE_COMMAND_ROOM : 0;
+  char localDevice[kDevicePathRoom] = {};
+  char* devicePath = target.devicePath;
+  size_t deviceRoom = target.deviceRoom;
+  if (devicePath == nullptr || deviceRoom == 0) {
+    devicePath = localDevice;
+    deviceRoom = sizeof localDevice;
+  }
+  if (SyscoreFindLabelledDevice(SYSCORE_DEVICE_DIR, policy.label, devicePath, deviceRoom) != 0) {
+    QOR_TRACE_DEBUG("No device labelled %s\n", policy.label);
+    SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
+    return 1;
+  }
+  // A mount point that is not ours is left untouched: no mount, unmount or removal on it.
+  if (SyscoreMakeMountPoint(SYSCORE_MOUNT_POINT) != 0) return 1;
+  int result = 1;
+  if (RunTool(command, commandRoom, {"mount", devicePath, SYSCORE_MOUNT_POINT}, policy.quietMount) == 0) {
+    const std::string onPartition = std::string(SYSCORE_MOUNT_POINT) + "/" + (name != nullptr ? name : "");
+    result = CopyOnMount(policy, target, onPartition) == 0 ? 0 : 1;
+    if (result == 0) {
+      if (policy.waitBeforeUnmountMs > 0) OSSleep(policy.waitBeforeUnmountMs);
+      if (policy.syncBeforeUnmount) sync();
+      if (policy.lazyUnmountRetry) {
+        SyscoreUnmount(SYSCORE_MOUNT_POINT, command, commandRoom);
+      } else {
+        RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
+      }
+    }
+  }
+  RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
+  SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
+  return result;
+}
+
+int XML_CopyFileToLocal(char* devicePath, char* command, const char* hostPath, char* /*scratch*/) {
+  return QorctlLinuxPartitionCopy(QORCTL_COPY_XMLCONFIG, CopyTarget(devicePath, command, nullptr, hostPath));
+}
+
 int QorctlRunToolOutput(const char* const* argv, std::string* out) {
   if (argv == nullptr || argv[0] == nullptr || out == nullptr) return -1;
   out->clear();
@@ -338,43 +413,27 @@ int QorctlDisplayUsbarbitrarNote() {
 }
 
 int QorctlCopyFile_Linux(uint32_t partitionType, const char* name, const char* hostPath, uint32_t direction) {
-  if (!Set(name, hostPath)) return 1;
+  if (!Set(name, hostPath) || QorctlPartitionLabel(partitionType) == nullptr) return 1;
+  QorctlLinuxCopyPolicy policy =
+      partitionType == QORCTL_PARTITION_SECUPD ? QORCTL_COPY_TOOL_SECUPD : QORCTL_COPY_TOOL_QORCTL;
+  policy.direction = direction == QORCTL_COPY_UPLOAD ? QORCTL_COPY_UPLOAD : QORCTL_COPY_DOWNLOAD;
   char command[SYSCORE_COMMAND_ROOM] = {};
-  return WithMountedPartition(
-      QorctlPartitionLabel(partitionType), false, nullptr, 0, command, [&](const std::string& mountPoint) {
-        const std::string onPartition = mountPoint + "/" + name;
-        if (direction == QORCTL_COPY_UPLOAD) {
-          if (CopyWithTool(onPartition, hostPath, direction) != 0) return 1;
-          struct stat st;
-          return stat(onPartition.c_str(), &st) == 0 ? 0 : 1;
-        }
-        unlink(hostPath);
-        return CopyWithTool(onPartition, hostPath, direction);
-      });
+  return QorctlLinuxPartitionCopy(policy, CopyTarget(nullptr, command, name, hostPath));
 }
 
 int Qorctl_CopyFileToLocalOSIP(char* devicePath, char* command, const char* fileName) {
   if (fileName == nullptr) return 1;
-  return WithMountedPartition(SYSCORE_LABEL_QORCTL, true, devicePath, kDevicePathRoom, command,
-                              [&](const std::string& mountPoint) {
-                                return PrintFile(mountPoint + "/" + fileName) ? 0 : 1;
-                              });
+  return QorctlLinuxPartitionCopy(QORCTL_COPY_VIEW_PRINT, CopyTarget(devicePath, command, fileName, nullptr));
 }
 
 int Qorctl_CopyFileToLocalOSIP_View_Export_Linux(char* devicePath, char* command, const char* fileName,
                                                  const char* hostPath, uint32_t mode) {
   if (fileName == nullptr) return 1;
-  return WithMountedPartition(SYSCORE_LABEL_QORCTL, true, devicePath, kDevicePathRoom, command,
-                              [&](const std::string& mountPoint) {
-                                const std::string onPartition = mountPoint + "/" + fileName;
-                                if (mode == 1) {
-                                  return hostPath != nullptr
-                                             ? CopyWithTool(onPartition, hostPath, QORCTL_COPY_DOWNLOAD)
-                                             : 1;
-                                }
-                                if (mode == 0) return PrintFile(onPartition) ? 0 : 1;
-                                return 0;
-                              });
+  const QorctlLinuxCopyTarget target = CopyTarget(devicePath, command, fileName, hostPath);
+  const QorctlLinuxCopyPolicy& policy = mode == 1   ? QORCTL_COPY_VIEW_EXPORT
+                                        : mode == 0 ? QORCTL_COPY_VIEW_PRINT
+                                                    : QORCTL_COPY_VIEW_MOUNT_ONLY;
+  return QorctlLinuxPartitionCopy(policy, target);
 }
 
 int QorctlCopyFile_ESXi(uint32_t partitionType, const char* name, const char* hostPath, uint32_t direction) {

@@ -58,6 +58,62 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request);
 QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* context, int count, char** words,
                                              const char* command, const char* fileName);
 
+// ---- The Linux partition copy, one engine driven by a policy record ----
+//
+// Every Linux copy from or to a controller partition runs the same steps: find the device by its FAT
+// volume label (SyscoreFindLabelledDevice), make the mount point (SyscoreMakeMountPoint: a real
+// directory owned by root, never a symlink), mount, copy or print, unmount (SyscoreUnmount, or the
+// plain unmount), unmount once more and remove the mount point (rmdir only). What differs between
+// the copies is a row of QorctlLinuxCopyPolicy; a new copy is a new row, not a new function.
+
+enum class QorctlCopyOutput : uint8_t {
+  File,   // copy between the partition file and the host path (in the row's direction)
+  Print,  // print the partition file on standard output
+  Buffer, // read the partition file into the caller's string
+  None,   // mount and unmount only
+};
+
+struct QorctlLinuxCopyPolicy {
+  const char* label;          // volume label of the partition ("QORCTL", "SECUPD")
+  const char* partitionFile;  // name on the partition; null when the caller names it
+  uint32_t direction;         // QORCTL_COPY_DOWNLOAD or QORCTL_COPY_UPLOAD (File output)
+  int (*progressCopy)(const char* source, const char* destination);  // null: the host's cp only
+  QorctlCopyOutput output;
+  uint32_t waitBeforeUnmountMs;  // a pause after the copy, before the unmount
+  bool lazyUnmountRetry;         // a failed unmount is retried with "umount -lf" and the copy counts as done
+  bool syncBeforeUnmount;
+  bool quietMount;               // mount's error output discarded
+  bool replaceHostFile;          // a download removes the host file before the copy tool runs
+};
+
+// What one run of a row works on; every member may be null (devicePath then is a buffer of its own).
+struct QorctlLinuxCopyTarget {
+  const char* name = nullptr;      // the partition file when the row names none
+  const char* hostPath = nullptr;  // File output
+  std::string* buffer = nullptr;   // Buffer output
+  char* devicePath = nullptr;      // receives "/dev/<name>" (deviceRoom bytes)
+  size_t deviceRoom = 0;
+  char* command = nullptr;         // the caller's 1024-byte buffer: each tool line is written there first
+};
+
+// Runs one row. 0 copied (or printed, read), 1 not.
+int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget& target);
+
+// The rows.
+// "_xmlconfig" of the configuration export: progress copy, cp when it fails, lazy unmount retry.
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_XMLCONFIG;
+// The copy of QorctlCopyFile_Linux ("QORCTL" or "SECUPD", either direction, cp only).
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_TOOL_QORCTL;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_TOOL_SECUPD;
+// Prints or copies a named file of the "QORCTL" partition (the host-side view and export).
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_PRINT;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_EXPORT;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_MOUNT_ONLY;
+
+// The Linux copy of "_xmlconfig" from the "QORCTL" partition to hostPath. devicePath: 96 bytes;
+// command: 1024 bytes; scratch is not used. 0 or 1.
+int XML_CopyFileToLocal(char* devicePath, char* command, const char* hostPath, char* scratch);
+
 // Copies between a host path and a name on the partition. 0 copied, 1 not.
 int QorctlCopyFile_Linux(uint32_t partitionType, const char* name, const char* hostPath, uint32_t direction);
 int QorctlCopyFile_ESXi(uint32_t partitionType, const char* name, const char* hostPath, uint32_t direction);

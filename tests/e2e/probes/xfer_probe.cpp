@@ -4,6 +4,8 @@
 //   viewexport <command> <name> <host path> <mode>
 //       a session of its own: the command writes the file while detached, then the Linux view/export
 //       copy runs on the attached partition.
+//   xmlcopy <command> <host path>
+//       the same session around the Linux copy of "_xmlconfig" (XML_CopyFileToLocal).
 //   kmstest <words...>
 //       the KMS connectivity test handler (no command-table row leads to it).
 // The function's result goes to standard error as "result=N".
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     TavorTransferRequest request = {static_cast<uint32_t>(atoi(argv[2])), argv[3], Arg(argv[4]), Arg(argv[5]),
                                     Arg(argv[6]), Arg(argv[7])};
     result = QorctlTavorFileTransfer(&request);
-  } else if (strcmp(argv[1], "viewexport") == 0 && argc == 6) {
+  } else if ((strcmp(argv[1], "viewexport") == 0 && argc == 6) || (strcmp(argv[1], "xmlcopy") == 0 && argc == 4)) {
     uint8_t s = 0, k = 0, i = 0, i2 = 1;
     uint32_t st = 0;
     static char reply[8192];
@@ -40,8 +42,9 @@ int main(int argc, char** argv) {
     syscore_tavorAttachDynamicPartition(s, k, i, i2, &st);
     char device[96] = {};
     char command[SYSCORE_COMMAND_ROOM] = {};
-    result = Qorctl_CopyFileToLocalOSIP_View_Export_Linux(device, command, argv[3], Arg(argv[4]),
-                                                          static_cast<uint32_t>(atoi(argv[5])));
+    result = argc == 4 ? XML_CopyFileToLocal(device, command, argv[3], nullptr)
+                       : Qorctl_CopyFileToLocalOSIP_View_Export_Linux(device, command, argv[3], Arg(argv[4]),
+                                                                      static_cast<uint32_t>(atoi(argv[5])));
     fprintf(stderr, "device=%s\n", device);
     syscore_tavorDetachDynamicPartition(s, k, i, i2, &st);
     syscore_tavorDeleteDynamicPartition(s, k, i, i2, &st);
