@@ -15,7 +15,7 @@ extern arg_str* pksshauth_k;
 extern arg_str* pksshauth_p;
 extern arg_str* pksshauth_t;
 extern arg_str* pksshauth_f;
-extern arg_end* pksshauth_end;
+extern struct arg_end* pksshauth_end;
 extern int pksshauth_numopt;
 
 // "config" / "set" with -f: -f file, -p, -c, --continue, --proxy, the end marker (room for 20 errors).
@@ -24,4 +24,4 @@ extern arg_lit* rr_config_p;
 extern arg_lit* rr_config_c;
 extern arg_lit* rr_config_continue;
 extern arg_lit* rr_Config_proxy;
-extern arg_end* rr_config_end;
+extern struct arg_end* rr_config_end;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chunked_output.h"
+#include "commands/remote_commands.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote_usage.h"
@@ -16,8 +17,22 @@
 const char kRemoteClearText[] =
     "\r                                                                             \r";
 
-// No client-side handler has joined yet: every subcommand goes to the controller as text.
-const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {nullptr};
+// Tried in this order; a subcommand that none claims goes to the controller as text.
+const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
+    RemoteQorctlSslcertupload,
+    RemoteQorctlSslcertdownload,
+    RemoteQorctlSslkeyupload,
+    RemoteQorctlEdid,
+    RemoteQorctlFwupdate,
+    RemoteQorctlBootblock,
+    RemoteQorctlUsercertupload,
+    RemoteQorctlKrbkeytabupload,
+    RemoteQorctlPKSSHAuthKeyFileUpload,
+    RemoteQorctlTestKmsConnectivity,
+    RemoteQorctlSslCertReset,
+    RemoteQorctlUpdate,
+    nullptr,
+};
 
 namespace {
 
@@ -71,13 +86,9 @@ struct LoginFailureRow {
   QorctlStatus status;
 };
 constexpr LoginFailureRow kLoginFailures[] = {
-    {25,
-     "QOR1260: Unable to complete the operation because the default password is still\n       in use and must be "
-     "changed.\n       To change the default password, run the following qorctl command:\n       \"qorctl set "
-     "Corvane.Users.<index>.Password <new Password string>\"\n",
-     211},
+    {25, kRemoteQor1260, 211},
     {8, "Login failed.", 112},
-    {9, "Insufficient user privileges to perform operation.", 105},
+    {9, kRemotePrivilegesText, 105},
     {21, "Logins are disabled for this user temporarily. Try again later.", 111},
     {15, "Login failed - invalid username or password", 112},
     {16, "Login failed - invalid username or password", 112},

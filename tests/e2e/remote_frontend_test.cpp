@@ -317,7 +317,7 @@ TEST(RemoteFrontEnd, GenericExecFailures) {
     int exitCode;
     std::string out;
   } cases[] = {
-      {{"update", "-f", "fw.k9", "--reboot"}, 0,
+      {{"update", "-f", "fw.k9", "-l", "//share", "--reboot"}, 0,  // a share update: no upload of its own
        "QOR1172: Firmware update job for fw.k9 is initiated.\nThis firmware update job may take several minutes to "
        "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
        "\n\"qorctl jobqueue view\" command. After the job is scheduled, the system will automatically reboot.\n"},

@@ -1,0 +1,60 @@
+#include "remote_exec.h"
+
+#include <argtable2.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "output.h"
+#include "secretmask.h"
+#include "tracelog.h"
+
+RemoteArgTable::~RemoteArgTable() { arg_freetable(entries_.data(), entries_.size()); }
+
+bool RemoteArgTable::ok() { return arg_nullcheck(entries_.data()) == 0; }
+
+RemoteExecResult RemoteExec(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize) {
+  QOR_TRACE_DEBUG("Command text: %s\n", SecretMaskCommand(command).c_str());
+  RemoteExecResult r;
+  r.sent = xmlHttpSendCommand(session, command, reply, replySize, &r.commandStatus) == 0;
+  return r;
+}
+
+RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize) {
+  RemoteExecResult r = RemoteExec(session, command, reply, replySize);
+  if (r.sent && r.commandStatus != 0) {
+    if (reply[0] != '\0')
+      QorctlPrint("%s", reply);
+    else
+      QorctlError("Firmware failed request rc = %08x", r.commandStatus);
+  }
+  return r;
+}
+
+bool RemoteJoinWords(const char* prefix, int count, char* const* words, char* out, size_t size) {
+  size_t used = static_cast<size_t>(snprintf(out, size, "%s", prefix));
+  if (used >= size) return false;
+  for (int i = 0; i < count; ++i) {
+    int n = snprintf(out + used, size - used, " %s", words[i]);
+    if (n < 0 || static_cast<size_t>(n) >= size - used) return false;
+    used += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+RemoteFileState RemoteCheckFile(const char* path, uint64_t* size) {
+  struct stat st;
+  if (path == nullptr || stat(path, &st) != 0) return RemoteFileState::Missing;
+  std::unique_ptr<FILE, int (*)(FILE*)> f(S_ISDIR(st.st_mode) ? nullptr : fopen(path, "rb"), fclose);
+  if (!f) return RemoteFileState::Unreadable;
+  char block[512];
+  uint64_t total = 0;
+  for (size_t got; (got = fread(block, 1, sizeof block, f.get())) > 0;) {
+    total += got;
+    if (got < sizeof block) break;
+  }
+  *size = total;
+  return RemoteFileState::Readable;
+}

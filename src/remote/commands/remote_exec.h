@@ -1,0 +1,43 @@
+// Steps the client-side handlers share: an option table that frees itself, one exec with its masked
+// trace, the usual judgement of a failed command, and the checks of a local file before an upload.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "qorctl_status.h"
+#include "transport/xmlhttp.h"
+
+// An argtable2 option table over entries the caller made; every entry is freed with the table.
+class RemoteArgTable {
+ public:
+  RemoteArgTable(std::initializer_list<void*> entries) : entries_(entries) {}
+  ~RemoteArgTable();
+  RemoteArgTable(const RemoteArgTable&) = delete;
+  RemoteArgTable& operator=(const RemoteArgTable&) = delete;
+  bool ok();  // every entry could be made
+  void** get() { return entries_.data(); }
+
+ private:
+  std::vector<void*> entries_;
+};
+
+struct RemoteExecResult {
+  bool sent = false;           // the exec came back
+  uint32_t commandStatus = 1;  // the controller's status when sent
+};
+// Sends one command text (traced with its secrets masked).
+RemoteExecResult RemoteExec(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize);
+// The same; a non-zero status prints the reply, or reports "Firmware failed request rc = %08x" when
+// the reply is empty.
+RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize);
+
+// prefix and the words joined with single blanks, no quoting, into out; false when it does not fit.
+bool RemoteJoinWords(const char* prefix, int count, char* const* words, char* out, size_t size);
+
+// What a local file is before an upload.
+enum class RemoteFileState { Missing, Unreadable, Readable };
+// Missing when nothing is at the path, Unreadable when it does not open for reading; *size is
+// counted in blocks of 512 bytes for a readable file.
+RemoteFileState RemoteCheckFile(const char* path, uint64_t* size);

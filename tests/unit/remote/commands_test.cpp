@@ -1,0 +1,80 @@
+// The handler table of the remote front end, and the pure helpers of the client-side handlers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/remote_commands.h"
+#include "remote.h"
+
+namespace {
+
+TEST(RemoteCommandTable, HandlersInTheirOrder) {
+  // Row numbers of the full table; rows not built yet are left out, the order of the rest holds.
+  const std::vector<RemoteQorctlCommandHandler> expected = {
+      RemoteQorctlSslcertupload,           // 7
+      RemoteQorctlSslcertdownload,         // 8
+      RemoteQorctlSslkeyupload,            // 9
+      RemoteQorctlEdid,                    // 11
+      RemoteQorctlFwupdate,                // 12
+      RemoteQorctlBootblock,               // 13
+      RemoteQorctlUsercertupload,          // 14
+      RemoteQorctlKrbkeytabupload,         // 15
+      RemoteQorctlPKSSHAuthKeyFileUpload,  // 16
+      RemoteQorctlTestKmsConnectivity,     // 17
+      RemoteQorctlSslCertReset,            // 18
+      RemoteQorctlUpdate,                  // 26
+  };
+  std::vector<RemoteQorctlCommandHandler> table;
+  for (const RemoteQorctlCommandHandler* h = remoteQorctlCommandTable; *h != nullptr; ++h) table.push_back(*h);
+  EXPECT_EQ(table, expected);
+}
+
+TEST(RemoteCommandHelpers, FileNamePartOfAPath) {
+  struct Case {
+    std::string path;
+    const char* name;  // null: no separator
+  } cases[] = {
+      {"firmimg.k9", nullptr},
+      {"", nullptr},
+      {"/tmp/pkgs/firmimgFIT.k9", "firmimgFIT.k9"},
+      {"C:\\pkgs\\fw.exe", "fw.exe"},
+      {"a\\b/c.exe", "c.exe"},
+      {"a/b\\c.exe", "c.exe"},
+      {"pkgs/", ""},
+      {"/", ""},
+  };
+  for (Case& c : cases) {
+    char* name = getFNfromPATH(c.path.data());
+    if (c.name == nullptr) {
+      EXPECT_EQ(name, nullptr) << c.path;
+    } else {
+      ASSERT_NE(name, nullptr) << c.path;
+      EXPECT_STREQ(name, c.name) << c.path;
+    }
+  }
+  EXPECT_EQ(getFNfromPATH(nullptr), nullptr);
+}
+
+TEST(RemoteCommandHelpers, EndpointTypeFromTheControllerInformation) {
+  struct Case {
+    const char* text;
+    bool found;
+    uint32_t type;
+  } cases[] = {
+      {"Type=7", true, 7},
+      {"[corvaneInfo]\nName=Corvane\nType=12345\n", true, 1234},
+      {"Type=9\nVersion=4.40", true, 9},
+      {"Type = 12", true, 12},
+      {"Type=x", true, 0},
+      {"Name=Corvane\n", false, 99},
+      {"Type:7", false, 99},
+  };
+  for (const Case& c : cases) {
+    uint32_t type = 99;
+    EXPECT_EQ(RemoteEndpointTypeFromInfo(c.text, &type), c.found) << c.text;
+    EXPECT_EQ(type, c.type) << c.text;
+  }
+}
+
+}  // namespace
