@@ -12,13 +12,6 @@ std::string ParamKey(uint8_t parameter) {
   return key;
 }
 
-std::vector<uint8_t> HexValueOr(const State& state, const char* key, std::vector<uint8_t> fallback) {
-  std::string text;
-  std::vector<uint8_t> bytes;
-  if (state.value(kControllerFile, key, &text) && FromHex(Trim(text), &bytes)) return bytes;
-  return fallback;
-}
-
 bool IsStringParameter(uint8_t parameter) {
   switch (parameter) {
     case 0x01: case 0x02: case 0x03: case 0x04: case 0xD1: case 0xDD: return true;
@@ -45,6 +38,13 @@ std::string F0Key(uint8_t destination, uint8_t set) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> HexValueOr(const State& state, const std::string& key, std::vector<uint8_t> fallback) {
+  std::string text;
+  std::vector<uint8_t> bytes;
+  if (state.value(kControllerFile, key, &text) && FromHex(Trim(text), &bytes)) return bytes;
+  return fallback;
+}
 
 std::vector<uint8_t> SysInfoStringBuffer(const State& state, uint8_t parameter) {
   const std::string key = ParamKey(parameter);
@@ -80,7 +80,7 @@ bool SysInfoGet(const State& state, uint8_t parameter, uint8_t setSelector, uint
   } else if (parameter == 0xF4) {
     data.push_back(static_cast<uint8_t>(state.numberOr(kControllerFile, "sysinfo.f4", 2)));
   } else if (parameter == 0xF0) {
-    data = HexValueOr(state, F0Key(blockSelector, setSelector).c_str(), {setSelector, blockSelector});
+    data = HexValueOr(state, F0Key(blockSelector, setSelector), {setSelector, blockSelector});
   } else {
     return false;
   }

@@ -26,7 +26,10 @@
 
 namespace qorsim {
 
-inline constexpr uint8_t kParamRevision = 0x11;  // parameter revision byte in front of every answer
+inline constexpr uint8_t kParamRevision = 0x11;
+
+// The bytes of a hex controller value, or the fallback when it is missing or not hex.
+std::vector<uint8_t> HexValueOr(const State& state, const std::string& key, std::vector<uint8_t> fallback);  // parameter revision byte in front of every answer
 
 // Answer of Get System Info Parameters (revision byte first, `length` bytes in all); false for a
 // parameter this controller does not know.

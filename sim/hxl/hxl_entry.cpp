@@ -12,6 +12,7 @@
 #include "ipmi_commands.h"
 #include "sim_extcfg.h"
 #include "sim_fault.h"
+#include "sim_ipmicfg.h"
 #include "sim_ledger.h"
 #include "sim_sdr.h"
 #include "sim_state.h"
@@ -44,6 +45,7 @@ class ReplyTracker {
     live_[reply] = entry;
     return reply;
   }
+  size_t live() const { return live_.size(); }
   bool release(void* reply) {
     auto it = live_.find(reply);
     if (it == live_.end()) return false;
@@ -90,7 +92,8 @@ uint32_t FaultStatus(const Fault& fault, bool* noReply) {
 
 // A typed read: answer(&bytes) gives the library status of a fault-free call and the reply bytes.
 template <typename Answer>
-uint8_t* TypedRead(const char* entry, const std::string& args, uint32_t* status, uint32_t timeout, Answer answer) {
+uint8_t* TypedRead(const char* entry, const std::string& args, uint32_t* status, uint32_t timeout, Answer answer,
+                   std::span<const uint8_t> sent = {}) {
   State state = State::FromEnv();
   const std::string channel = std::string("hxl.") + entry;
   if (status == nullptr || timeout != HXL_TIMEOUT_ARG) {
@@ -107,7 +110,7 @@ uint8_t* TypedRead(const char* entry, const std::string& args, uint32_t* status,
   // A timed-out read still hands out a (meaningless) buffer, which the caller must release too.
   if (fault.kind == Fault::Timeout) reply = Replies().make(entry, {});
   if (reply == nullptr) bytes.clear();
-  qorsim::LedgerAppend(state, channel, args, {}, bytes, noReply ? "no reply" : StatusText(*status));
+  qorsim::LedgerAppend(state, channel, args, sent, bytes, noReply ? "no reply" : StatusText(*status));
   return reply;
 }
 
@@ -123,6 +126,33 @@ uint32_t TypedWrite(const char* entry, const std::string& args, std::span<const 
   if (status == HXL_STATUS_OK) status = apply();
   qorsim::LedgerAppend(state, channel, args, data, {}, StatusText(status));
   return status;
+}
+
+// " lead=<n> " in front of the arguments when a leading argument that must be 0 is not (a violation).
+std::string LeadArgs(uint8_t zero) {
+  if (zero == 0) return "";
+  qorsim::RecordViolation(State::FromEnv(), "leading argument " + std::to_string(zero) + " where 0 is due");
+  return "lead=" + std::to_string(zero) + " ";
+}
+
+// Configuration-parameter reads and writes of any area.
+uint8_t* CfgParamRead(const char* entry, qorsim::CfgArea area, uint8_t zero, uint8_t channel, uint8_t parameter,
+                      uint8_t setSelector, uint8_t blockSelector, uint32_t* status, uint8_t length, uint32_t timeout) {
+  std::string args = LeadArgs(zero) + "channel=" + std::to_string(channel) + " param=" + Hex2(parameter) +
+                     " set=" + std::to_string(setSelector) + " block=" + std::to_string(blockSelector) +
+                     " len=" + std::to_string(length);
+  return TypedRead(entry, args, status, timeout, [&](std::vector<uint8_t>* bytes) {
+    return qorsim::CfgParamGet(State::FromEnv(), area, channel, parameter, setSelector, blockSelector, length, bytes);
+  });
+}
+
+uint32_t CfgParamWrite(const char* entry, qorsim::CfgArea area, uint8_t zero, uint8_t channel, uint8_t parameter,
+                       const uint8_t* data, uint8_t length, uint32_t timeout) {
+  std::span<const uint8_t> sent(data, data ? length : 0);
+  std::string args = LeadArgs(zero) + "channel=" + std::to_string(channel) + " param=" + Hex2(parameter) +
+                     " len=" + std::to_string(length);
+  return TypedWrite(entry, args, sent, timeout,
+                    [&] { return qorsim::CfgParamSet(State::FromEnv(), area, channel, parameter, sent); });
 }
 
 // An entry point no feature has given behaviour yet.
@@ -160,6 +190,9 @@ bool BlockIsWellFormed(const State& state, const HxlIpmCommandBlock* request) {
 
 #pragma GCC visibility push(default)
 extern "C" {
+
+// Test equipment only (the program never resolves it): replies handed out and not yet freed.
+uint32_t QorsimHxlLiveReplies() { return static_cast<uint32_t>(Replies().live()); }
 
 void HXLIPMIFreeGeneric(void* reply) {
   if (reply == nullptr) return;
@@ -373,12 +406,16 @@ uint8_t* HXLIPMGetSerialConfigurationParameter(uint8_t, uint8_t, uint8_t, uint8_
 uint32_t HXLIPMSetSerialConfigurationParameter(uint8_t, uint8_t, uint8_t, const uint8_t*, uint8_t, uint32_t) {
   return UnexpectedRead<uint32_t>("HXLIPMSetSerialConfigurationParameter", nullptr) + kStatusUnexpected;
 }
-uint8_t* HXLIPMGetLANConfigurationParameter(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t* status, uint8_t,
-                                            uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetLANConfigurationParameter", status);
+uint8_t* HXLIPMGetLANConfigurationParameter(uint8_t zero, uint8_t channel, uint8_t parameter, uint8_t setSelector,
+                                            uint8_t blockSelector, uint32_t* status, uint8_t length,
+                                            uint32_t timeout) {
+  return CfgParamRead("HXLIPMGetLANConfigurationParameter", qorsim::CfgArea::Lan, zero, channel, parameter,
+                      setSelector, blockSelector, status, length, timeout);
 }
-uint32_t HXLIPMSetLANConfigurationParameter(uint8_t, uint8_t, uint8_t, const uint8_t*, uint8_t, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetLANConfigurationParameter", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetLANConfigurationParameter(uint8_t zero, uint8_t channel, uint8_t parameter, const uint8_t* data,
+                                            uint8_t length, uint32_t timeout) {
+  return CfgParamWrite("HXLIPMSetLANConfigurationParameter", qorsim::CfgArea::Lan, zero, channel, parameter, data,
+                       length, timeout);
 }
 uint8_t* HXLIPMGetUserName(uint8_t, uint8_t, uint32_t* status, uint32_t) {
   return UnexpectedRead<uint8_t*>("HXLIPMGetUserName", status);
@@ -395,14 +432,20 @@ uint8_t* HXLIPMGetUserAccessInfo(uint8_t, uint8_t, uint8_t, uint32_t* status, ui
 uint32_t HXLIPMSetUserAccessInfo(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {
   return UnexpectedRead<uint32_t>("HXLIPMSetUserAccessInfo", nullptr) + kStatusUnexpected;
 }
-uint8_t* HXLIPMGetChannelAccessInfo(uint8_t, uint8_t, uint8_t, uint32_t* status, uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetChannelAccessInfo", status);
+uint8_t* HXLIPMGetChannelAccessInfo(uint8_t zero, uint8_t channel, uint8_t which, uint32_t* status, uint32_t timeout) {
+  return TypedRead("HXLIPMGetChannelAccessInfo", LeadArgs(zero) + "channel=" + std::to_string(channel) +
+                   " which=" + Hex2(which), status, timeout, [&](std::vector<uint8_t>* bytes) {
+    return qorsim::ChannelAccessGet(State::FromEnv(), channel, which, bytes);
+  });
 }
 uint8_t* HXLIPMGetSystemGUID(uint8_t, uint32_t* status, uint32_t) {
   return UnexpectedRead<uint8_t*>("HXLIPMGetSystemGUID", status);
 }
-uint32_t HXLIPMSetChannelAccessInfo(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetChannelAccessInfo", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetChannelAccessInfo(uint8_t zero, uint8_t channel, uint8_t access, uint8_t privilege,
+                                    uint32_t timeout) {
+  const uint8_t pair[] = {access, privilege};
+  return TypedWrite("HXLIPMSetChannelAccessInfo", LeadArgs(zero) + "channel=" + std::to_string(channel), pair,
+                    timeout, [&] { return qorsim::ChannelAccessSet(State::FromEnv(), channel, access, privilege); });
 }
 uint8_t* HXLIPMGetSessionInfo(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t* status, uint8_t, uint32_t) {
   return UnexpectedRead<uint8_t*>("HXLIPMGetSessionInfo", status);
@@ -453,8 +496,14 @@ uint32_t HXLIPMSetQORExtendedConfigParameter(uint8_t, uint8_t channel, uint8_t n
   qorsim::ExtCfgAddress address{rsSA, channel, netFnLun, iana};
   return qorsim::ExtCfgWrite(State::FromEnv(), address, token, index, offset, length, block);
 }
-uint8_t* HXLIPMSetChannelSecurityKeys(uint8_t, uint8_t, uint8_t, const uint8_t*, uint8_t, uint32_t* status, uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMSetChannelSecurityKeys", status);
+uint8_t* HXLIPMSetChannelSecurityKeys(uint8_t channel, uint8_t operation, uint8_t keyId, const uint8_t* key,
+                                      uint8_t length, uint32_t* status, uint32_t timeout) {
+  std::span<const uint8_t> sent(key, key ? length : 0);
+  std::string args = "channel=" + std::to_string(channel) + " op=" + std::to_string(operation) +
+                     " key=" + std::to_string(keyId) + " len=" + std::to_string(length);
+  return TypedRead("HXLIPMSetChannelSecurityKeys", args, status, timeout, [&](std::vector<uint8_t>* bytes) {
+    return qorsim::ChannelSecurityKey(State::FromEnv(), channel, operation, keyId, sent, length, bytes);
+  }, sent);
 }
 uint8_t* HXLIPMGetUserPayloadAccessData(uint8_t, uint8_t, uint32_t* status, uint32_t) {
   return UnexpectedRead<uint8_t*>("HXLIPMGetUserPayloadAccessData", status);

@@ -11,11 +11,14 @@
 
 inline constexpr int HXL_RETRY_ATTEMPTS = 4;
 inline constexpr uint32_t HXL_RETRY_PAUSE_MS = 1000;
+// The time-out trace (module, line, remaining count); a caller may pass its own form of it.
+inline constexpr const char* HXL_TIMEOUT_TRACE = "DEBUG: %s [%d]: IPMI Timeout occured. Retry count: %d\n\n";
 
 // A read: attempt(&status) returns a reply or null. Returns the final library status; *reply is
 // set only when that status is 0 (it may still be null: a read without a reply).
 template <typename Attempt>
-uint32_t HxlReadRetry(HxlFunctionTable* hxl, const char* module, int line, uint8_t** reply, Attempt attempt) {
+uint32_t HxlReadRetry(HxlFunctionTable* hxl, const char* module, int line, uint8_t** reply, Attempt attempt,
+                      const char* timeoutTrace = HXL_TIMEOUT_TRACE) {
   *reply = nullptr;
   uint32_t status = 0;
   for (int i = 0; i < HXL_RETRY_ATTEMPTS; ++i) {
@@ -27,8 +30,7 @@ uint32_t HxlReadRetry(HxlFunctionTable* hxl, const char* module, int line, uint8
     }
     if (got != nullptr) hxl->HXLIPMIFreeGeneric(got);
     if (!HxlStatusIsTimeout(status)) return status;
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: IPMI Timeout occured. Retry count: %d\n\n", module, line,
-                    HXL_RETRY_ATTEMPTS - 1 - i);
+    TraceLogMessage(TRACE_DEBUG, timeoutTrace, module, line, HXL_RETRY_ATTEMPTS - 1 - i);
     OSSleep(HXL_RETRY_PAUSE_MS);
   }
   return status;
@@ -36,13 +38,12 @@ uint32_t HxlReadRetry(HxlFunctionTable* hxl, const char* module, int line, uint8
 
 // A write: attempt() returns the library status.
 template <typename Attempt>
-uint32_t HxlWriteRetry(const char* module, int line, Attempt attempt) {
+uint32_t HxlWriteRetry(const char* module, int line, Attempt attempt, const char* timeoutTrace = HXL_TIMEOUT_TRACE) {
   uint32_t status = 0;
   for (int i = 0; i < HXL_RETRY_ATTEMPTS; ++i) {
     status = attempt();
     if (!HxlStatusIsTimeout(status)) return status;
-    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: IPMI Timeout occured. Retry count: %d\n\n", module, line,
-                    HXL_RETRY_ATTEMPTS - 1 - i);
+    TraceLogMessage(TRACE_DEBUG, timeoutTrace, module, line, HXL_RETRY_ATTEMPTS - 1 - i);
     OSSleep(HXL_RETRY_PAUSE_MS);
   }
   return status;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ipmi_lan.h"
 #include "ipmi_system.h"
 #include "kcspt_table.h"
 #include "qorext.h"
@@ -115,6 +116,27 @@ void fillSlots(QorIpmi* t) {
   t->getWatchdogTimer = getWatchdogTimer;
   t->getChassisStatus = getChassisStatus;
   t->executeChassisCtrl = executeChassisCtrl;
+  t->setLanChanState = setLanChanState;
+  t->getLanChanState = getLanChanState;
+  t->setLanChanPrivLimit = setLanChanPrivLimit;
+  t->getLanChanPrivLimit = getLanChanPrivLimit;
+  t->setNicGateway = setNicGateway;
+  t->getNicGateway = getNicGateway;
+  t->setNicIpAddr = setNicIpAddr;
+  t->getNicIpAddr = getNicIpAddr;
+  t->getNicMacAddr = getNicMacAddr;
+  t->setNicSubnetMask = setNicSubnetMask;
+  t->getNicSubnetMask = getNicSubnetMask;
+  t->setNicUseDhcpState = setNicUseDhcpState;
+  t->getNicUseDhcpState = getNicUseDhcpState;
+  t->setNicVlanState = setNicVlanState;
+  t->getNicVlanState = getNicVlanState;
+  t->setNicVlanID = setNicVlanID;
+  t->getNicVlanID = getNicVlanID;
+  t->setNicVlanPriority = setNicVlanPriority;
+  t->getNicVlanPriority = getNicVlanPriority;
+  t->setChanSecurityKey = setChanSecurityKey;
+  t->getChanSecurityKey = getChanSecurityKey;
   t->getQorStatus = getQorStatus;
   t->getPetIpv6AlertDest = getPetIpv6AlertDest;
   t->setPetIpv6AlertDest = setPetIpv6AlertDest;

@@ -18,7 +18,8 @@ TEST_F(TableTest, StartUpFillsExactlyTheSlotsThisBuildProvides) {
   // System information, generation, device ID, watchdog (0-6), chassis (16, 17), readiness (151),
   // IPv6 alert destinations (284, 285), the private data (290) and the pass-through (300-307).
   // Every other slot waits for the areas that build it.
-  const std::set<int> filled = {0, 1, 2, 3, 4, 5, 6, 16, 17, 151, 284, 285, 290, 300, 301, 302, 303, 304, 305, 306, 307};
+  std::set<int> filled = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 151, 284, 285, 290, 300, 301, 302, 303, 304, 305, 306, 307};
+  for (int n = 54; n <= 70; ++n) filled.insert(n);
   for (int n = 0; n < QOR_IPMI_SLOT_COUNT; ++n) {
     EXPECT_EQ(QorIpmiSlotValue(g_pQorIpmi, n) != nullptr, filled.count(n) == 1)
         << "slot " << n << " " << QorIpmiSlotName(n);
