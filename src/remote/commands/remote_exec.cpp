@@ -33,17 +33,6 @@ RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command,
   return r;
 }
 
-bool RemoteJoinWords(const char* prefix, int count, char* const* words, char* out, size_t size) {
-  size_t used = static_cast<size_t>(snprintf(out, size, "%s", prefix));
-  if (used >= size) return false;
-  for (int i = 0; i < count; ++i) {
-    int n = snprintf(out + used, size - used, " %s", words[i]);
-    if (n < 0 || static_cast<size_t>(n) >= size - used) return false;
-    used += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 RemoteFileState RemoteCheckFile(const char* path, uint64_t* size) {
   struct stat st;
   if (path == nullptr || stat(path, &st) != 0) return RemoteFileState::Missing;

@@ -33,9 +33,6 @@ RemoteExecResult RemoteExec(XmlHttpSession* session, const char* command, char* 
 // the reply is empty.
 RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize);
 
-// prefix and the words joined with single blanks, no quoting, into out; false when it does not fit.
-bool RemoteJoinWords(const char* prefix, int count, char* const* words, char* out, size_t size);
-
 // What a local file is before an upload.
 enum class RemoteFileState { Missing, Unreadable, Readable };
 // Missing when nothing is at the path, Unreadable when it does not open for reading; *size is

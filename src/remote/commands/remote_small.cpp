@@ -10,6 +10,7 @@
 #include <string>
 
 #include "handlers/kcspt_fileoutput.h"
+#include "handlers/kcspt_generichandler.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"
@@ -105,7 +106,7 @@ int RemoteQorctlTestKmsConnectivity(XmlHttpSession** slot, int argc, char** argv
   HeapBuffer reply = HeapBufferZeroed(kSmallReplySize);
   if (!reply) return QORCTL_PT_FAILED;
   HeapBuffer command = HeapBufferZeroed(kCommandRoom);
-  if (!command || !RemoteJoinWords("qorctl", argc, argv, command.get(), kCommandRoom)) {
+  if (!command || !KcsPtBuildCommand(nullptr, argc, argv, command.get(), kCommandRoom)) {
     QorctlError("Command line too long");
     return 104;
   }
