@@ -10,6 +10,7 @@
 #include "ipmi_system.h"
 #include "kcspt_table.h"
 #include "qorext.h"
+#include "qorext_engine.h"
 #include "sdr_sel.h"
 #include "seltext/seltext.h"
 #include "system.h"
@@ -140,6 +141,7 @@ void fillSlots(QorIpmi* t) {
   t->getQorStatus = getQorStatus;
   t->getPetIpv6AlertDest = getPetIpv6AlertDest;
   t->setPetIpv6AlertDest = setPetIpv6AlertDest;
+  QorExtFillSlots(t);
   KcsPtFillSlots(t);
 }
 

@@ -7,6 +7,7 @@
 
 #include "linux/hxl.h"
 #include "logcache.h"
+#include "qorext_records.h"
 
 typedef uint32_t QorIpmiStatus;
 
@@ -454,6 +455,7 @@ struct QorIpmiPrivateData {
   uint8_t presentChannel;
   uint8_t systemChannel;
   // The configuration layer's group caches, log caches and status words follow here.
+  QorGroupCache groups;
   uint32_t traceLogCacheValid;
   LogLineCache traceLogCache;
   uint32_t qorLogCacheValid;

@@ -20,6 +20,9 @@ TEST_F(TableTest, StartUpFillsExactlyTheSlotsThisBuildProvides) {
   // Every other slot waits for the areas that build it.
   std::set<int> filled = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 151, 284, 285, 290, 300, 301, 302, 303, 304, 305, 306, 307};
   for (int n = 54; n <= 70; ++n) filled.insert(n);
+  // The configuration groups and the user privilege (99-144, 291, 292).
+  for (int n = 99; n <= 144; ++n) filled.insert(n);
+  filled.insert({291, 292});
   for (int n = 0; n < QOR_IPMI_SLOT_COUNT; ++n) {
     EXPECT_EQ(QorIpmiSlotValue(g_pQorIpmi, n) != nullptr, filled.count(n) == 1)
         << "slot " << n << " " << QorIpmiSlotName(n);
