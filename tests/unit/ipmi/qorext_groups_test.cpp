@@ -38,12 +38,19 @@ struct Data {
   std::string str() const { return std::string(b.begin(), b.end()); }
 };
 
-#define SET_TEXT(rec, field, value)                       \
-  do {                                                    \
-    const std::string v_ = (value);                       \
-    (rec).field##Len = static_cast<uint16_t>(v_.size()); \
-    memcpy((rec).field, v_.data(), v_.size());            \
+// Sets a text's length; its bytes as far as the room holds them (an over-long length stays).
+#define SET_TEXT(rec, field, value)                                                    \
+  do {                                                                                 \
+    const std::string v_ = (value);                                                    \
+    (rec).field##Len = static_cast<uint16_t>(v_.size());                              \
+    memcpy((rec).field, v_.data(), std::min(v_.size(), sizeof((rec).field)));          \
   } while (0)
+
+// A packed record's member as a value (gtest takes its arguments by reference).
+template <typename T>
+T V(T value) {
+  return value;
+}
 
 // Readiness stand-ins for slot 151.
 QorIpmiStatus NotReady(QorIpmi*, uint32_t* status) {
@@ -329,7 +336,7 @@ TEST_F(GroupTest, ASecondGetAnswersFromTheCacheAndAFailedGetLeavesTheRecordAlone
   ASSERT_EQ(getQorTelnetCfg(t(), &second), 0u);
   EXPECT_EQ(Gets(), reads);
   EXPECT_EQ(memcmp(&first, &second, sizeof first), 0);
-  EXPECT_EQ(second.PortNumber, 23);
+  EXPECT_EQ(V(second.PortNumber), 23);
   EXPECT_EQ(second._7fBackspaceEnabled, 1);
 
   QorSshCfg ssh;
@@ -366,7 +373,7 @@ TEST_F(GroupTest, ASuccessfulSetInvalidatesOnlyTheIndexWritten) {
   ASSERT_EQ(getQorSsadCfg(t(), 1, &again), 0u);
   EXPECT_EQ(Gets(), before);
   EXPECT_EQ(memcmp(&again, &one, sizeof one), 0);
-  EXPECT_EQ(again.RoleGroupPrivilge, 7u);
+  EXPECT_EQ(V(again.RoleGroupPrivilge), 7u);
 }
 
 TEST_F(GroupTest, AFailedSetLeavesAValidEntryValid) {
@@ -432,7 +439,7 @@ TEST_F(GroupTest, IkeFieldsAfterTheLifetimeLandInOrder) {
   EXPECT_EQ(r.FilterPolicyNameLen, 2);
   EXPECT_EQ(r.RemoteAddressLen, 0);
   EXPECT_EQ(r.RemotePrefix, 24);
-  EXPECT_EQ(r.SAlifetime, 3600);
+  EXPECT_EQ(V(r.SAlifetime), 3600);
   const Bytes tail(reinterpret_cast<uint8_t*>(&r) + 65, reinterpret_cast<uint8_t*>(&r) + 70);
   EXPECT_EQ(tail, (Bytes{1, 2, 3, 4, 5}));
 }
@@ -444,7 +451,7 @@ TEST_F(GroupTest, AdFieldTwoKeepsOnlyItsLength) {
   ASSERT_EQ(getQorAdCfg(t(), &r), 0u);
   const auto* raw = reinterpret_cast<const uint8_t*>(&r);
   EXPECT_EQ(r.Enabled, 1);
-  EXPECT_EQ(r.Timeout, 300u);
+  EXPECT_EQ(V(r.Timeout), 300u);
   EXPECT_EQ(raw[5], 4);
   EXPECT_TRUE(std::all_of(raw + 6, raw + 262, [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(raw[262], 3);
@@ -497,9 +504,9 @@ TEST_F(GroupTest, OverLongLengthsAndShortBlocksStayInsideTheRecord) {
   Put(0x29, 0, Data().u8({1, 0xFF, 0xFF}).text("abcde").str());
   QorLDAPCfg ldap{};
   ASSERT_EQ(getQorLDAPCfg(t(), &ldap), 0u);
-  EXPECT_EQ(ldap.ServerNameLen, 5);
+  EXPECT_EQ(V(ldap.ServerNameLen), 5);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(ldap.ServerName), 6), std::string("abcde\0", 6));
-  EXPECT_EQ(ldap.Port, 0);
+  EXPECT_EQ(V(ldap.Port), 0);
   // A block cut inside a number: the number stays zero.
   Put(0x06, 0, Data().u8({1, 10, 0}).str());
   QorDnsDdnsGroup dns{};
