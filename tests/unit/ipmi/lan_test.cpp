@@ -427,6 +427,26 @@ TEST_F(LanTest, KeysAndTheCommunityStringNeverShowInATrace) {
             std::string::npos);
 }
 
+TEST(StdTraceRequest, FieldsWithoutAValueShowZeroAndTheBlankFormEndsEachLineWithABlank) {
+  // The forms of the serial privilege limit and the alert state writes.
+  const HxlRequestFields row = {
+      "HXLIPMSetChannelAccessInfo", {"channelNumber", "accessChannelNumber", "channelDataByte", "channelLimits"}, 1,
+      true};
+  const uint32_t timestamps = traceLogTimestamps;
+  TraceLogEnableTimestamps(0);
+  TraceLogSetLevel(0xFFFFFFFF);
+  testing::internal::CaptureStdout();
+  StdTraceRequest("serial.cpp", 7, row, {2, 0x62, 0x44});
+  StdTraceRequest("lan.cpp", 8, kHxlGetChanAccessFields, {1, 0x40});
+  const std::string out = testing::internal::GetCapturedStdout();
+  TraceLogSetLevel(0);
+  TraceLogEnableTimestamps(timestamps);
+  EXPECT_EQ(out,
+            "DEBUG: serial.cpp [7]: \nHXLIPMSetChannelAccessInfo:\nchannelNumber: 0x00 \naccessChannelNumber: 0x02 \n"
+            "channelDataByte: 0x62 \nchannelLimits: 0x44 \n\n"
+            "DEBUG: lan.cpp [8]: \nHXLIPMGetChannelAccessInfo:\naccessChannelNumber: 0x01\nchannelData: 0x40\n\n");
+}
+
 // ---- Missing arguments ----
 
 TEST_F(LanTest, AMissingTableOrPointerGives4AndSendsNothing) {
