@@ -5,9 +5,11 @@
 
 namespace qorsim {
 
-std::vector<std::vector<uint8_t>> SdrRecords(const State& state) {
+namespace {
+
+std::vector<std::vector<uint8_t>> HexRecords(const State& state, const char* key) {
   std::vector<std::vector<uint8_t>> records;
-  std::istringstream list(state.valueOr(kControllerFile, "sdr", ""));
+  std::istringstream list(state.valueOr(kControllerFile, key, ""));
   std::string hex;
   while (list >> hex) {
     std::vector<uint8_t> record;
@@ -15,6 +17,18 @@ std::vector<std::vector<uint8_t>> SdrRecords(const State& state) {
   }
   return records;
 }
+
+}  // namespace
+
+std::vector<std::vector<uint8_t>> SdrRecords(const State& state) { return HexRecords(state, "sdr"); }
+
+std::vector<std::vector<uint8_t>> SelRecords(const State& state) { return HexRecords(state, "sel"); }
+
+uint32_t SelTime(const State& state) {
+  return static_cast<uint32_t>(state.numberOr(kControllerFile, "sel.time", 0));
+}
+
+bool ClearSel(const State& state) { return state.setValue(kControllerFile, "sel", ""); }
 
 std::vector<uint8_t> SdrHandleList(const State& state) {
   const auto records = SdrRecords(state);

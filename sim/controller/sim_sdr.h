@@ -1,6 +1,8 @@
-// The stand-in controller's sensor data record (SDR) repository, as the library's SDR cache hands
-// it out. Controller value "sdr" (file "controller"): the records in repository order, each as hex
-// bytes, separated by blanks; a record's ID is its first two bytes (little-endian). Default: none.
+// The stand-in controller's sensor data record (SDR) repository and system event log (SEL), as the
+// library's caches hand them out. Controller value "sdr" (file "controller"): the records in
+// repository order, each as hex bytes, separated by blanks; a record's ID is its first two bytes
+// (little-endian). Controller value "sel": the 16-byte SEL records the same way; "sel.time": the
+// SEL clock in seconds (default 0). Defaults: empty.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -14,5 +16,10 @@ std::vector<std::vector<uint8_t>> SdrRecords(const State& state);
 std::vector<uint8_t> SdrHandleList(const State& state);
 // The record with this ID, or false.
 bool SdrByHandle(const State& state, uint16_t handle, std::vector<uint8_t>* record);
+
+std::vector<std::vector<uint8_t>> SelRecords(const State& state);
+uint32_t SelTime(const State& state);
+// Empties the SEL.
+bool ClearSel(const State& state);
 
 }  // namespace qorsim

@@ -381,20 +381,66 @@ uint32_t HXLIPMGetNumSDREntries() {
   qorsim::LedgerAppend(state, "hxl.HXLIPMGetNumSDREntries", "count=" + std::to_string(count), {}, {}, "ok");
   return count;
 }
-uint8_t* HXLIPMGetSDRByIndex(uint16_t) { return UnexpectedRead<uint8_t*>("HXLIPMGetSDRByIndex", nullptr); }
-uint32_t HXLIPMGetNumSELEntries() { return UnexpectedRead<uint32_t>("HXLIPMGetNumSELEntries", nullptr); }
-uint8_t* HXLIPMGetSELEntryByIndex(uint16_t) { return UnexpectedRead<uint8_t*>("HXLIPMGetSELEntryByIndex", nullptr); }
+// A copy of exactly the record's bytes, or null past the end.
+uint8_t* HXLIPMGetSDRByIndex(uint16_t index) {
+  State state = State::FromEnv();
+  const auto records = qorsim::SdrRecords(state);
+  bool found = !qorsim::TakeFault(state, "hxl.HXLIPMGetSDRByIndex") && index < records.size();
+  std::vector<uint8_t> record = found ? records[index] : std::vector<uint8_t>{};
+  qorsim::LedgerAppend(state, "hxl.HXLIPMGetSDRByIndex", "index=" + std::to_string(index), {}, record,
+                       found ? "ok" : "no record");
+  return found ? Replies().make("HXLIPMGetSDRByIndex", record) : nullptr;
+}
+uint32_t HXLIPMGetNumSELEntries() {
+  State state = State::FromEnv();
+  const uint32_t count = static_cast<uint32_t>(qorsim::SelRecords(state).size());
+  qorsim::LedgerAppend(state, "hxl.HXLIPMGetNumSELEntries", "count=" + std::to_string(count), {}, {}, "ok");
+  return count;
+}
+uint8_t* HXLIPMGetSELEntryByIndex(uint16_t index) {
+  State state = State::FromEnv();
+  const auto records = qorsim::SelRecords(state);
+  bool found = !qorsim::TakeFault(state, "hxl.HXLIPMGetSELEntryByIndex") && index < records.size();
+  std::vector<uint8_t> record = found ? records[index] : std::vector<uint8_t>{};
+  record.resize(found ? 16 : 0);
+  qorsim::LedgerAppend(state, "hxl.HXLIPMGetSELEntryByIndex", "index=" + std::to_string(index), {}, record,
+                       found ? "ok" : "no record");
+  return found ? Replies().make("HXLIPMGetSELEntryByIndex", record) : nullptr;
+}
 uint32_t HXLIPMSetSELTime(uint8_t, uint32_t, uint32_t) {
   Unexpected("HXLIPMSetSELTime");
   return kStatusUnexpected;
 }
-uint8_t* HXLIPMGetSELTime(uint8_t, uint32_t* status, uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetSELTime", status);
+// Eight bytes: the SEL clock (u32 little-endian) and four zero bytes.
+uint8_t* HXLIPMGetSELTime(uint8_t, uint32_t* status, uint32_t timeout) {
+  return TypedRead("HXLIPMGetSELTime", "", status, timeout, [](std::vector<uint8_t>* bytes) {
+    const uint32_t t = qorsim::SelTime(State::FromEnv());
+    *bytes = {static_cast<uint8_t>(t), static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t >> 16),
+              static_cast<uint8_t>(t >> 24), 0, 0, 0, 0};
+    return HXL_STATUS_OK;
+  });
 }
-uint32_t HXLIPMClearSEL(uint8_t, uint8_t* status) {
-  if (status != nullptr) *status = kStatusUnexpected;
-  Unexpected("HXLIPMClearSEL");
-  return kStatusUnexpected;
+// Only the initiate-erase byte clears. Faults: "cc V" answers status byte V, "refuse V" returns V.
+uint32_t HXLIPMClearSEL(uint8_t initiateErase, uint8_t* status) {
+  State state = State::FromEnv();
+  const Fault fault = qorsim::TakeFault(state, "hxl.HXLIPMClearSEL");
+  uint32_t rc = 0;
+  uint8_t statusByte = 0;
+  if (initiateErase != 0xAA) {
+    qorsim::RecordViolation(state, "hxl.HXLIPMClearSEL: initiate-erase byte " + Hex2(initiateErase));
+    statusByte = static_cast<uint8_t>(kStatusUnexpected);
+  } else if (fault.kind == Fault::Completion) {
+    statusByte = static_cast<uint8_t>(fault.value != 0 ? fault.value : kStatusUnexpected);
+  } else if (fault.kind == Fault::Refuse) {
+    rc = fault.value != 0 ? fault.value : kStatusUnexpected;
+  } else if (fault) {
+    rc = kStatusTransport;
+  }
+  if (status != nullptr) *status = statusByte;
+  if (rc == 0 && statusByte == 0) qorsim::ClearSel(state);
+  qorsim::LedgerAppend(state, "hxl.HXLIPMClearSEL", "erase=" + Hex2(initiateErase) + " status=" + Hex2(statusByte),
+                       {}, {}, StatusText(rc));
+  return rc;
 }
 uint8_t* HXLIPMGetSensorReading(uint8_t, uint8_t, uint32_t* status, uint32_t) {
   return UnexpectedRead<uint8_t*>("HXLIPMGetSensorReading", status);

@@ -113,6 +113,15 @@ void fillSlots(QorIpmi* t) {
   t->getHostname = getHostname;
   t->getOsName = getOsName;
   t->getGenInfo = getGenInfo;
+  t->getNumbOfSdrEntries = getNumbOfSdrEntries;
+  t->getFirstSdrRecordNum = getFirstSdrRecordNum;
+  t->getSdr = getSdr;
+  t->getSelTime = getSelTime;
+  t->getNumbOfSelEntries = getNumbOfSelEntries;
+  t->getFirstSelRecordID = getFirstSelRecordID;
+  t->getSel = getSel;
+  t->convertSelToString = convertSelToString;
+  t->clearSel = clearSel;
   t->getBmcInfo = getBmcInfo;
   t->getWatchdogTimer = getWatchdogTimer;
   t->getChassisStatus = getChassisStatus;

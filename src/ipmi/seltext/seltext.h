@@ -107,3 +107,39 @@ void CSLFGetMemoryLocation(char* out, uint8_t data1, uint8_t data2, uint8_t data
 void CSLFGetPciLocation(char* out, uint8_t data1, uint8_t data2, uint8_t data3);
 int CSLFGetDecodingMethod(CSLFDecodingMethod* out);
 int CSLFSetDecodingMethod(const CSLFDecodingMethod* in);
+
+// ---- SEL event text ----
+
+// The 16-byte IPMI system event log record: 0-1 record ID, 2 record type, 3-6 time stamp (u32 LE),
+// 7-8 generator ID, 9 format revision, 10 sensor type, 11 sensor number, 12 direction (bit 7) and
+// event/reading type, 13-15 event data 1-3 (the offset in bits 0-3 of event data 1).
+struct SELEntryRecord {
+  uint8_t bytes[16];
+};
+static_assert(sizeof(SELEntryRecord) == 16);
+
+// Severity texts: 0 Unknown, 1 Informational, 2 Normal, 3 Warning, 4 Critical, 5 Non-Recoverable.
+extern const char* const g_StatusTable[6];
+extern const char g_systemboot[];        // "System Boot"
+extern const char g_notApplicable[];     // "Not Applicable"
+extern const char g_OemEventRecord[];    // "This is an OEM record."
+extern const char g_oemEvent[];          // "An OEM diagnostic event has occurred."
+extern const int8_t g_DaysPerMonth[12];
+
+constexpr unsigned kCslfTemplateSize = 264;
+constexpr unsigned kCslfNameSize = 64;
+constexpr unsigned kCslfMinDateSize = 32;
+
+// The date (21 characters, or "System Boot" / "Not Applicable"), the description and the severity of
+// one SEL record; a null pointer (or size pointer) skips its text. 0, 2 (a buffer too small, a text
+// that does not fit), or the status of a failed sensor or entity name read.
+int CSLFSELEntryToStr(const SELEntryRecord* record, uint32_t unused, char* date, const uint16_t* dateSize,
+                      char* description, const uint16_t* descriptionSize, uint8_t* severity, void* cookie);
+// Fills "%s" with argument; non-zero when the whole text fitted, 0 when it was cut.
+uint16_t CSSFormatString(char* out, uint16_t outSize, const char* format, const char* argument);
+// The text of a POST code; the row's severity is stored when the code has a row.
+const char* CSSGetPostCodeString(uint8_t code, uint8_t* severity);
+// The template, detail flags and severity of a record (sdr may be null): 0, or 2 for a template
+// that does not fit.
+int CSLFLookupEventMessage(const uint8_t* sel, const SDRRecord* sdr, uint16_t* flags, uint8_t* severity,
+                           char templ[kCslfTemplateSize]);

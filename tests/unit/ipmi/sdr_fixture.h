@@ -38,6 +38,16 @@ class Sdr {
     return *this;
   }
   SDRRecord* get() const { return reinterpret_cast<SDRRecord*>(bytes_.get()); }
+  // Lower-case hex of the bytes, as the stand-in's "sdr" value holds records.
+  std::string Hex() const {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < size_; ++i) {
+      text += digits[bytes_[i] >> 4];
+      text += digits[bytes_[i] & 0x0F];
+    }
+    return text;
+  }
   size_t size() const { return size_; }
 
  private:
@@ -72,6 +82,25 @@ struct Repository {
     return nullptr;
   }
 };
+
+// A full sensor record as the SEL conversion looks it up: owner 0x20, sensor number, entity and
+// instance, sensor and event type.
+inline Sdr Sensor(const std::string& name, uint16_t id, uint8_t number, uint8_t entity, uint8_t instance,
+                  uint8_t sensorType, uint8_t eventType) {
+  return std::move(FullSensor(name).Set({{0, static_cast<uint8_t>(id)}, {1, static_cast<uint8_t>(id >> 8)},
+                                         {5, 0x20}, {7, number}, {8, entity}, {9, instance},
+                                         {12, sensorType}, {13, eventType}}));
+}
+
+inline std::string HexText(const std::array<uint8_t, 16>& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (uint8_t b : bytes) {
+    text += digits[b >> 4];
+    text += digits[b & 0x0F];
+  }
+  return text;
+}
 
 // A 16-byte SEL system event record.
 inline std::array<uint8_t, 16> SelEvent(uint8_t sensorType, uint8_t eventType, uint8_t data1,
