@@ -19,6 +19,7 @@ TEST_F(TableTest, StartUpFillsExactlyTheSlotsThisBuildProvides) {
   // IPv6 alert destinations (284, 285), the private data (290) and the pass-through (300-307).
   // Every other slot waits for the areas that build it.
   std::set<int> filled = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18, 19, 20, 21, 151, 284, 285, 290, 300, 301, 302, 303, 304, 305, 306, 307};
+  // The LAN channel (18-21, 54-70).
   for (int n = 54; n <= 70; ++n) filled.insert(n);
   for (int n = 7; n <= 15; ++n) filled.insert(n);  // SDR and SEL
   // The configuration groups and the user privilege (99-144, 291, 292).
