@@ -12,8 +12,9 @@
 //           length field and exactly that many bytes. A set sends every field, the unselected ones
 //           as zeros (a text as a zero length); a get places each field at its record offset.
 //
-// Adding a group: its record (qorext_records.h), its cache entry, a field table and a row below,
-// two slot operations in qorext.cpp. The static_asserts at the end check every row.
+// Adding a group: its record (qorext_records.h), its cache entry, a field table and a row below
+// (QOR_GROUP where the operations are get<record>/set<record>, else a QorGroupDesc written out),
+// its slot operations in qorext.cpp. The static_asserts at the end check every row of kQorGroups.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,9 +28,10 @@ enum class QorFieldKind : uint8_t {
   Filler,  // `width` zero bytes on the wire, no place in the record (skipped when read)
 };
 
+// Field flags. A fixed group's record travels whole, so there only SECRET acts; READ_ONLY documents.
 enum : uint8_t {
   QOR_FIELD_SECRET = 0x01,       // its bytes are masked in the trace dumps
-  QOR_FIELD_READ_ONLY = 0x02,    // a set sends it as zeros (a text as a zero length) whatever the mask
+  QOR_FIELD_READ_ONLY = 0x02,    // a packed set sends it as zeros (a text as a zero length) whatever the mask
   QOR_FIELD_LENGTH_ONLY = 0x04,  // text: a set sends the length and as many zero bytes; a get keeps the length
   QOR_FIELD_READ_LAYOUT = 0x08,  // travels only in the data a get reads
   QOR_FIELD_WRITE_LAYOUT = 0x10, // travels only in the data a set sends

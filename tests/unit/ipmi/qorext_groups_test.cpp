@@ -99,6 +99,28 @@ class GroupTest : public linktest::SimTableTest {
   QorIpmi* t() { return &table_; }
 };
 
+// ---- the row checks ----
+
+// Rows the table's checks must refuse: a mask out of wire order, a text that outgrows its room, a
+// text without limit whose length field can exceed its room, packed data longer than the record.
+constexpr QorFieldDesc kSwappedMasks[] = {QOR_NUM(QorSmartCardCfg, SCLEnabled, 0x2),
+                                          QOR_NUM(QorSmartCardCfg, CRLEnabled, 0x1)};
+constexpr QorFieldDesc kLimitOverRoom[] = {QOR_TEXT(QorIPv6URLGroup, URL, 0x1, 82, 0)};
+constexpr QorFieldDesc kNoLimitSmallRoom[] = {QOR_TEXT(QorIPv6URLGroup, URL, 0x1, 0, 0)};
+constexpr QorFieldDesc kTooLong[] = {QOR_TEXT(QorSsadCfg, RoleGroupName, 0x1, 0, 0),
+                                     QOR_TEXT(QorSsadCfg, RoleGroupDomain, 0x2, 0, 0),
+                                     QOR_NUM(QorSsadCfg, RoleGroupPrivilge, 0x4),
+                                     QOR_FILLER("extra", 0x8, 3, 0)};
+constexpr QorGroupDesc WithFields(const QorGroupDesc& row, std::span<const QorFieldDesc> fields) {
+  QorGroupDesc copy = row;
+  copy.fields = fields;
+  return copy;
+}
+static_assert(QorGroupRowIsSound(kQorSmartCardCfg) && !QorGroupRowIsSound(WithFields(kQorSmartCardCfg, kSwappedMasks)));
+static_assert(QorGroupRowIsSound(kQorIPv6URLGroup) && !QorGroupRowIsSound(WithFields(kQorIPv6URLGroup, kLimitOverRoom)));
+static_assert(!QorGroupRowIsSound(WithFields(kQorIPv6URLGroup, kNoLimitSmallRoom)));
+static_assert(QorGroupRowIsSound(kQorSsadCfg) && !QorGroupRowIsSound(WithFields(kQorSsadCfg, kTooLong)));
+
 // ---- sets: the bytes on the wire ----
 
 TEST_F(GroupTest, EachSetSendsItsGroupDataAndMask) {
@@ -344,6 +366,9 @@ TEST_F(GroupTest, ASecondGetAnswersFromTheCacheAndAFailedGetLeavesTheRecordAlone
   EXPECT_EQ(getQorSshCfg(t(), &ssh), 11u);  // absent
   EXPECT_EQ(ssh.Enabled, 0x5A);
   EXPECT_EQ(*QorGroupCacheValid(table_.pPrivateData, kQorSshCfg, 0), 0u);
+  // The transport's own statuses come back unchanged: an absent certificate-request group is 18.
+  QorSslCfg ssl{};
+  EXPECT_EQ(getQorSslCfg(t(), &ssl), 18u);
 }
 
 TEST_F(GroupTest, ASuccessfulSetInvalidatesOnlyTheIndexWritten) {
