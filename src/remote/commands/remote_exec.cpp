@@ -33,7 +33,7 @@ RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command,
   return r;
 }
 
-RemoteFileState RemoteCheckFile(const char* path, uint64_t* size) {
+RemoteFileState RemoteCheckFile(const char* path, uint64_t* size, uint64_t limit) {
   struct stat st;
   if (path == nullptr || stat(path, &st) != 0) return RemoteFileState::Missing;
   std::unique_ptr<FILE, int (*)(FILE*)> f(S_ISDIR(st.st_mode) ? nullptr : fopen(path, "rb"), fclose);
@@ -42,7 +42,7 @@ RemoteFileState RemoteCheckFile(const char* path, uint64_t* size) {
   uint64_t total = 0;
   for (size_t got; (got = fread(block, 1, sizeof block, f.get())) > 0;) {
     total += got;
-    if (got < sizeof block) break;
+    if (got < sizeof block || (limit != 0 && total > limit)) break;
   }
   *size = total;
   return RemoteFileState::Readable;

@@ -35,6 +35,7 @@ RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command,
 
 // What a local file is before an upload.
 enum class RemoteFileState { Missing, Unreadable, Readable };
-// Missing when nothing is at the path, Unreadable when it does not open for reading; *size is
-// counted in blocks of 512 bytes for a readable file.
-RemoteFileState RemoteCheckFile(const char* path, uint64_t* size);
+// Missing when nothing is at the path, Unreadable when it does not open for reading (a directory
+// neither); *size is counted in blocks of 512 bytes for a readable file, up to the first block that
+// takes it past `limit` (0: the whole file).
+RemoteFileState RemoteCheckFile(const char* path, uint64_t* size, uint64_t limit = 0);

@@ -103,7 +103,7 @@ QorctlStatus CheckArgCount(const UploadMember& m, int argc) {
 // the message.
 QorctlStatus UploadFile(const UploadMember& m, XmlHttpSession* session, const char* path) {
   uint64_t size = 0;
-  RemoteFileState state = RemoteCheckFile(path, &size);
+  RemoteFileState state = RemoteCheckFile(path, &size, m.sizeLimit != 0 ? m.sizeLimit : 1);
   if (state == RemoteFileState::Missing) {
     QorctlError(kMissingText, path);
     return m.missing;
@@ -404,7 +404,7 @@ int RemoteQorctlBootblock(XmlHttpSession** slot, int argc, char** argv) {
   }
   std::string inDirectory = std::string(path) + "/bootblock.k5";
   uint64_t size = 0;
-  if (RemoteCheckFile(inDirectory.c_str(), &size) == RemoteFileState::Readable) path = inDirectory.c_str();
+  if (RemoteCheckFile(inDirectory.c_str(), &size, 1) == RemoteFileState::Readable) path = inDirectory.c_str();
   if (QorctlStatus s = UploadFile(m, *slot, path); s != QORCTL_SUCCESS) return s;
   return SendShort(*slot, "qorctl bootblock -u", "Bootblock update failed.");
 }
