@@ -20,8 +20,9 @@ constexpr SecretOption kSecretOptions[] = {
 };
 
 // A word whose name contains one of these (ignoring case) names a secret: X.Password,
-// cfgUserAdminPassword, --passphrase, AgentCommunity, EncryptionKey, ...
-constexpr std::string_view kSecretFragments[] = {"password", "passphrase", "community", "secret", "key"};
+// cfgUserAdminPassword, --passphrase, AgentCommunity, EncryptionKey, BindPwd, --passwd, ...
+constexpr std::string_view kSecretFragments[] = {"password", "passphrase", "community", "secret", "key",
+                                                 "pwd",      "passwd"};
 
 constexpr std::string_view kMask = "********";
 

@@ -6,8 +6,8 @@
 // begins with ' or " runs to its closing quote (or the end of the line).
 //
 // A word names a secret when it is one of the secret options ("-p", "--sid") or when its name (the
-// word without leading '-', up to any '=') contains "password", "passphrase", "community", "secret"
-// or "key", ignoring case. The subcommand word (the one after "qorctl") and quoted words never name
+// word without leading '-', up to any '=') contains "password", "passphrase", "community", "secret",
+// "key", "pwd" or "passwd", ignoring case. The subcommand word (the one after "qorctl") and quoted words never name
 // a secret. Masked:
 //   - after "name=value" that names a secret: the value;
 //   - after "-p<value>" (the value written onto the option): the value;

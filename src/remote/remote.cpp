@@ -152,8 +152,8 @@ QorctlStatus Connect(XmlHttpSession* session, const char* host, uint16_t port, b
   return 112;
 }
 
-// Text of the generic exec's failure for an update: the file of "-f" (or null) and "--reboot".
-QorctlStatus UpdateExecFailed(int count, char* const* words) {
+// The job text of an update the controller took: the file of "-f" (none: no text) and "--reboot".
+void ReportUpdateJob(int count, char* const* words) {
   bool reboot = false;
   const char* file = nullptr;
   for (int i = 1; i < count; ++i) {
@@ -161,7 +161,13 @@ QorctlStatus UpdateExecFailed(int count, char* const* words) {
     if (file == nullptr && StrEqual(words[i], "-f") && i + 1 < count) file = words[i + 1];
   }
   if (file != nullptr) QorctlPrint(reboot ? kQor1172 : kQor987, file);
-  return QORCTL_SUCCESS;
+}
+
+// The one line for an exec that failed all its attempts without a text of its own.
+void ReportExecFailed(int rc) {
+  if (rc == 503) return;  // the exec printed the service-unavailable line
+  QorctlError("Unable to communicate with the controller (%s).",
+              rc == 13 ? "the proxy refused the request" : "the command request got no usable answer");
 }
 
 // Zeroes a credential buffer before it is released.
@@ -416,24 +422,31 @@ QorctlStatus RemoteLoginFailure(int loginResult) {
 QorctlStatus RemoteGenericExec(XmlHttpSession* session, int count, char* const* words, const char* commandText,
                                char* reply, uint32_t replySize, bool more) {
   uint32_t commandStatus = 1;
-  if (xmlHttpSendCommand(session, commandText, reply, replySize, &commandStatus) != 0) {
-    if (StrEqualNoCase(words[0], "update")) return UpdateExecFailed(count, words);
+  const int rc = xmlHttpSendCommand(session, commandText, reply, replySize, &commandStatus);
+  if (rc != 0) {
     if (StrEqualNoCase(words[0], "serveraction") && reply[0] == '\0' && count >= 2) {
       for (int i = 1; i < count; ++i) {
         if (StrEqual(words[i], "reseat")) {
+          // The controller restarts at once: no answer is the expected outcome.
           QorctlPrint("The reseat operation is initiated and the Corvane will be reboot");
-          break;
+          return QORCTL_FAILED;
         }
       }
     }
+    ReportExecFailed(rc);
     return QORCTL_FAILED;
   }
   if (commandStatus != 0) {
     if (reply[0] != '\0') QorctlPrint("%s", reply);
     return static_cast<QorctlStatus>(commandStatus);
   }
-  if ((RemoteEndpointCapabilityBit & 1) != 0) return QorctlTransferOutputByChunks(session, more ? 1 : 0);
+  if ((RemoteEndpointCapabilityBit & 1) != 0) {
+    QorctlStatus status = QorctlTransferOutputByChunks(session, more ? 1 : 0);
+    if (status == QORCTL_SUCCESS && StrEqualNoCase(words[0], "update")) ReportUpdateJob(count, words);
+    return status;
+  }
   if (reply[0] != '\0') QorctlPrint("%s", reply);
+  if (StrEqualNoCase(words[0], "update")) ReportUpdateJob(count, words);
   return QORCTL_SUCCESS;
 }
 

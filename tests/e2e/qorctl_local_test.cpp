@@ -255,6 +255,9 @@ TEST(LocalMode, DebugTraceShowsNoSecret) {
       {{"diagnostics", "export", "-f", "d.zip", "-l", "//srv/share", "-u", "me", "-p", "{s3cr3t}"}, "Job started", 0,
        "qorctl diagnostics export -f d.zip -l //srv/share -u me -p ********"},
       {{"get", "corvane.SNMP.AgentCommunity"}, "{s3cr3t}", 1, "qorctl get corvane.SNMP.AgentCommunity"},
+      {{"set", "Corvane.LDAP.BindPwd", "{s3cr3t}"}, "Object value modified successfully.", 0,
+       "qorctl set Corvane.LDAP.BindPwd ********"},
+      {{"testemail", "-i", "1", "--passwd", "{s3cr3t}"}, "Sent", 0, "qorctl testemail -i 1 --passwd ********"},
   };
   for (const Case& c : cases) {
     std::string text = "qorctl";

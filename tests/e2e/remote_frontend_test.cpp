@@ -311,25 +311,30 @@ TEST(RemoteFrontEnd, CommandLineAsSent) {
   EXPECT_EQ(seen, std::vector<std::string>{"discover"});  // no login
 }
 
+const std::string kJob1172 =
+    "QOR1172: Firmware update job for fw.k9 is initiated.\nThis firmware update job may take several minutes to "
+    "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
+    "\n\"qorctl jobqueue view\" command. After the job is scheduled, the system will automatically reboot.\n";
+const std::string kJob987 =
+    "QOR987: Firmware update job for fw.k9 is initiated.\nThis firmware update job may take several minutes to "
+    "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
+    "\n\"qorctl jobqueue view\" command. If the job is scheduled, the system will require a manual reboot.\nTo "
+    "reboot the system  manually, use the \"qorctl serveraction powercycle\" command.\n";
+
+// An exec that failed all its attempts says so in one line and fails; an update is no job then.
 TEST(RemoteFrontEnd, GenericExecFailures) {
+  const std::string noAnswer =
+      "ERROR: Unable to communicate with the controller (the command request got no usable answer).\n";
   struct Case {
     std::vector<std::string> words;
-    int exitCode;
-    std::string out;
+    std::string out, err;
   } cases[] = {
-      {{"update", "-f", "fw.k9", "-l", "//share", "--reboot"}, 0,  // a share update: no upload of its own
-       "QOR1172: Firmware update job for fw.k9 is initiated.\nThis firmware update job may take several minutes to "
-       "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
-       "\n\"qorctl jobqueue view\" command. After the job is scheduled, the system will automatically reboot.\n"},
-      {{"UPDATE", "-f", "fw.k9"}, 0,
-       "QOR987: Firmware update job for fw.k9 is initiated.\nThis firmware update job may take several minutes to "
-       "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
-       "\n\"qorctl jobqueue view\" command. If the job is scheduled, the system will require a manual reboot.\nTo "
-       "reboot the system  manually, use the \"qorctl serveraction powercycle\" command.\n"},
-      {{"update", "-f"}, 0, ""},
-      {{"serveraction", "reseat"}, 1, "The reseat operation is initiated and the Corvane will be reboot\n"},
-      {{"serveraction", "Reseat"}, 1, ""},
-      {{"getniccfg"}, 1, ""},
+      {{"update", "-f", "fw.k9", "-l", "//share", "--reboot"}, "", noAnswer},  // a share update: no upload
+      {{"UPDATE", "-f", "fw.k9"}, "", noAnswer},
+      {{"update", "-f"}, "", noAnswer},
+      {{"serveraction", "reseat"}, "The reseat operation is initiated and the Corvane will be reboot\n", ""},
+      {{"serveraction", "Reseat"}, "", noAnswer},
+      {{"getniccfg"}, "", noAnswer},
   };
   for (const Case& c : cases) {
     Web web;
@@ -337,9 +342,24 @@ TEST(RemoteFrontEnd, GenericExecFailures) {
     std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn"};
     args.insert(args.end(), c.words.begin(), c.words.end());
     auto r = Qorctl(args);
-    EXPECT_EQ(r.exitCode, c.exitCode) << c.words[0];
+    EXPECT_EQ(r.exitCode, 1) << c.words[0];
     EXPECT_EQ(r.out, kClear + kClear + c.out) << c.words[0];
+    EXPECT_EQ(r.err, c.err) << c.words[0];
     EXPECT_EQ(web.Endpoints().back(), "logout") << c.words[0];
+  }
+}
+
+// The job text follows the controller's answer to an update it took.
+TEST(RemoteFrontEnd, UpdateTakenPrintsTheJobText) {
+  for (const auto& [words, job] : {std::pair{std::vector<std::string>{"update", "-f", "fw.k9", "-l", "//share", "--reboot"}, kJob1172},
+                                   std::pair{std::vector<std::string>{"UPDATE", "-f", "fw.k9"}, kJob987}}) {
+    Web web;
+    web.scenario().commandGlob("qorctl * -f fw.k9*").output("Image uploaded.");
+    std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn"};
+    args.insert(args.end(), words.begin(), words.end());
+    auto r = Qorctl(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kClear + kClear + "Image uploaded.\n" + job);
   }
 }
 

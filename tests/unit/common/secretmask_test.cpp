@@ -26,6 +26,8 @@ TEST(SecretMask, Table) {
       {"qorctl set corvane.IPMILan.EncryptionKey 00AB", "qorctl set corvane.IPMILan.EncryptionKey ********", true},
       {"qorctl set corvane.SSL.Passphrase x", "qorctl set corvane.SSL.Passphrase ********", true},
       {"qorctl set corvane.Radius.Secret x", "qorctl set corvane.Radius.Secret ********", true},
+      {"qorctl set Corvane.LDAP.BindPwd x", "qorctl set Corvane.LDAP.BindPwd ********", true},
+      {"qorctl remoteimage -c -u me --passwd x -l //s/i", "qorctl remoteimage -c -u me --passwd ******** -l //s/i", true},
       // A value that begins with '-' is still the value.
       {"qorctl set corvane.Users.2.Password -x-", "qorctl set corvane.Users.2.Password ********", true},
       // Named without a value: nothing to mask, but the output may be the secret.
