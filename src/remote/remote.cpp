@@ -6,6 +6,7 @@
 
 #include "chunked_output.h"
 #include "commands/remote_commands.h"
+#include "commands/remote_exec.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote_usage.h"
@@ -163,12 +164,6 @@ void ReportUpdateJob(int count, char* const* words) {
   if (file != nullptr) QorctlPrint(reboot ? kQor1172 : kQor987, file);
 }
 
-// The one line for an exec that failed all its attempts without a text of its own.
-void ReportExecFailed(int rc) {
-  if (rc == 503) return;  // the exec printed the service-unavailable line
-  QorctlError("Unable to communicate with the controller (%s).",
-              rc == 13 ? "the proxy refused the request" : "the command request got no usable answer");
-}
 
 // Zeroes a credential buffer before it is released.
 struct SecretBuffer {
@@ -433,8 +428,7 @@ QorctlStatus RemoteGenericExec(XmlHttpSession* session, int count, char* const* 
         }
       }
     }
-    ReportExecFailed(rc);
-    return QORCTL_FAILED;
+    return RemoteExecFailed(rc);
   }
   if (commandStatus != 0) {
     if (reply[0] != '\0') QorctlPrint("%s", reply);

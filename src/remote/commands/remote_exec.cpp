@@ -18,8 +18,17 @@ bool RemoteArgTable::ok() { return arg_nullcheck(entries_.data()) == 0; }
 RemoteExecResult RemoteExec(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize) {
   QOR_TRACE_DEBUG("Command text: %s\n", SecretMaskCommand(command).c_str());
   RemoteExecResult r;
-  r.sent = xmlHttpSendCommand(session, command, reply, replySize, &r.commandStatus) == 0;
+  r.failure = xmlHttpSendCommand(session, command, reply, replySize, &r.commandStatus);
+  r.sent = r.failure == 0;
   return r;
+}
+
+QorctlStatus RemoteExecFailed(int failure) {
+  if (failure != 503) {
+    QorctlError("Unable to communicate with the controller (%s).",
+                failure == 13 ? "the proxy refused the request" : "the command request got no usable answer");
+  }
+  return QORCTL_FAILED;
 }
 
 RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize) {

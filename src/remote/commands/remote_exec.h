@@ -26,12 +26,18 @@ class RemoteArgTable {
 struct RemoteExecResult {
   bool sent = false;           // the exec came back
   uint32_t commandStatus = 1;  // the controller's status when sent
+  int failure = 0;             // the session's result when not sent
 };
 // Sends one command text (traced with its secrets masked).
 RemoteExecResult RemoteExec(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize);
 // The same; a non-zero status prints the reply, or reports "Firmware failed request rc = %08x" when
 // the reply is empty.
 RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize);
+
+// An exec that failed all its attempts, where the command has no text of its own for it: one line,
+// "Unable to communicate with the controller (<what failed>).", unless the exec printed its own
+// (HTTP service unavailable). Returns 1.
+QorctlStatus RemoteExecFailed(int failure);
 
 // What a local file is before an upload.
 enum class RemoteFileState { Missing, Unreadable, Readable };

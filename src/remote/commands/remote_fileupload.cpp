@@ -137,7 +137,7 @@ QorctlStatus UploadFile(const UploadMember& m, XmlHttpSession* session, const ch
 QorctlStatus SendAndConfirm(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
                             const char* success) {
   RemoteExecResult r = RemoteExecChecked(session, command, reply, replySize);
-  if (!r.sent) return QORCTL_FAILED;
+  if (!r.sent) return RemoteExecFailed(r.failure);
   if (r.commandStatus != 0) return static_cast<QorctlStatus>(r.commandStatus);
   if (success != nullptr) QorctlPrint("%s", success[0] != '\0' ? success : reply);
   return QORCTL_SUCCESS;

@@ -112,7 +112,10 @@ int RemoteQorctlTestKmsConnectivity(XmlHttpSession** slot, int argc, char** argv
   }
   QorctlPrintNoNewline("Test connectivity is in progress. Please wait...");
   RemoteExecResult r = RemoteExec(*slot, command.get(), reply.get(), kSmallReplySize);
-  if (!r.sent) return QORCTL_FAILED;
+  if (!r.sent) {
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+    return RemoteExecFailed(r.failure);
+  }
   QorctlPrintNoNewline("%s", kRemoteClearText);
   if (reply.get()[0] != '\0') QorctlPrint("%s", reply.get());
   return static_cast<int>(r.commandStatus);
@@ -161,7 +164,7 @@ int RemoteQorctlSslcertdownload(XmlHttpSession** slot, int argc, char** argv) {
   else
     snprintf(command, sizeof command, "qorctl sslcertdownload -f sslcertfile -t %d", type);
   RemoteExecResult r = RemoteExecChecked(*slot, command, reply.get(), kDownloadReplySize);
-  if (!r.sent) return QORCTL_FAILED;
+  if (!r.sent) return RemoteExecFailed(r.failure);
   if (r.commandStatus != 0) return static_cast<int>(r.commandStatus);
   FILE* out = fopen(o.f->sval[0], "wb");
   if (out == nullptr) {

@@ -119,7 +119,7 @@ int RemoteQorctlUpdate(XmlHttpSession** slot, int argc, char** argv) {
     return QORCTL_FAILED;
   }
   RemoteExecResult r = RemoteExecChecked(*slot, command, reply.get(), kReplySize);
-  if (!r.sent) return QORCTL_FAILED;
+  if (!r.sent) return RemoteExecFailed(r.failure);
   if (r.commandStatus != 0) return static_cast<int>(r.commandStatus);
   if (reply.get()[0] != '\0') QorctlPrint("%s", reply.get());
   return QORCTL_SUCCESS;
