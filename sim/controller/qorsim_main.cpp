@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "sim_chassis.h"
 #include "sim_command.h"
 #include "sim_ledger.h"
 #include "sim_state.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   if (cmd == "run" && (argc == 4 || argc == 5)) {
     qorsim::Channel channel = qorsim::Channel::Local;
     if (argc == 5 && !qorsim::ParseChannel(argv[3], &channel)) return Usage();
+    qorsim::ChassisInstall();
     qorsim::CommandResult r = qorsim::RunCommand(state, argv[argc - 1], channel);
     printf("%s\n", r.output.c_str());
     return r.exitStatus & 0xFF;

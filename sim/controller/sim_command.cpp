@@ -322,6 +322,10 @@ CommandResult RunCommand(const State& state, std::string_view text, Channel chan
   return result;
 }
 
+bool AnswerText(const State& state, std::string_view text, Channel channel, CommandResult* result) {
+  return FindRule(state, text, channel, result) || RunBuiltin(state, text, result);
+}
+
 CommandResult RunCommand(std::string_view text, Channel channel) {
   return RunCommand(State::FromEnv(), text, channel);
 }

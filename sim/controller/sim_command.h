@@ -64,6 +64,10 @@ inline constexpr int kSyntaxErrorExit = 2;
 CommandResult RunCommand(const State& state, std::string_view text, Channel channel);
 CommandResult RunCommand(std::string_view text, Channel channel);  // State::FromEnv()
 
+// The answer of the rules, then the built-ins, for a text: what RunCommand would answer without the
+// hooks, the ledger record and the exit status it keeps. False when neither answers.
+bool AnswerText(const State& state, std::string_view text, Channel channel, CommandResult* result);
+
 // Exit status of the last command the controller ran (any channel); 0 when none ran yet.
 int LastExitStatus(const State& state);
 

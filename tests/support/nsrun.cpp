@@ -147,6 +147,24 @@ void RestoreCovered(std::vector<HeldPath>& held) {
   held.clear();
 }
 
+// Runs a tool of the machine and waits for it; any failure ends the child.
+void RunTool(std::vector<std::string> args) {
+  pid_t pid = fork();
+  if (pid < 0) ChildFail("fork", args[0]);
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    errno = ECHILD;
+    ChildFail("tool failed:", args[0] + " " + args[1] + " " + args[2]);
+  }
+}
+
 void ChildSetup(const NsRunOptions& opts) {
   if (opts.newNamespace) {
     if (unshare(CLONE_NEWNS) != 0) ChildFail("unshare", "CLONE_NEWNS");
@@ -173,6 +191,13 @@ void ChildSetup(const NsRunOptions& opts) {
           ChildFail("bind", m.source);
         RestoreCovered(held);
       }
+    }
+  }
+  if (opts.privateNetwork) {
+    if (unshare(CLONE_NEWNET) != 0) ChildFail("unshare", "CLONE_NEWNET");
+    if (!opts.eth0Address.empty()) {
+      RunTool({"/usr/sbin/ip", "link", "add", "eth0", "type", "veth", "peer", "name", "eth0peer"});
+      RunTool({"/usr/sbin/ip", "addr", "add", opts.eth0Address + "/24", "dev", "eth0"});
     }
   }
   if (!opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0) ChildFail("chdir", opts.cwd);

@@ -25,6 +25,11 @@ struct NsRunOptions {
   int uid = -1;                   // >= 0: drop to this user after mounting
   int gid = -1;
   bool newNamespace = true;
+  // Opt-in: a network namespace of the run's own, holding only the loopback interface (so eth0,
+  // wlan0 and em1 have no address). With eth0Address, an interface "eth0" holds that IPv4
+  // address (one end of a veth pair, made with ip(8): the kernel here has no dummy links).
+  bool privateNetwork = false;
+  std::string eth0Address;
 };
 
 struct NsRunResult {
