@@ -196,7 +196,9 @@ uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* r
   uint32_t rc = OpenWithRefusals(
       link, [&](uint8_t) { return KcsPtFrameOpen(opCommand, static_cast<uint16_t>(length)); }, 5, &id, &answer);
   if (rc != KCSPT_OK) return rc;
-  const bool secret = SecretMaskIsSensitive(text);
+  // Relay logins and imports are answered with the chassis session id: their replies are secret.
+  const bool secret = SecretMaskIsSensitive(text) ||
+                      (proxy && (std::strstr(text, " --hostID ") != nullptr || std::strstr(text, " --importfile") != nullptr));
   // The chunk dumps of such a text show no bytes: the masked text stands in for them.
   if (secret && TraceLogEnabled(TRACE_DEBUG))
     QOR_TRACE_DEBUG("Command text: %s\n", SecretMaskCommand(text).c_str());

@@ -9,6 +9,7 @@
 #include "heapbuffer.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_generichandler.h"
+#include "handlers/kcspt_uploads.h"
 #include "output.h"
 #include "kcspt_table.h"
 #include "system.h"
@@ -22,6 +23,9 @@ uint32_t SystemLockDownFlag = 0;
 // Rows join as their host-side handlers are built; every other subcommand is passed through.
 const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"version", QorctlVersion, 0x1},
+    {"krbkeytabupload", KcsPtKrbkeytabupload, 0x100},
+    {"sshpkauth", KcsPtPKSSHAuthKeyFileUpload, 0x100},
+    {"usercertupload", KcsPtUsercertupload, 0x100},
     {"raid", KcsPtRaid, 0x100},
     {"storage", KcsPtRaid, 0x100},
     {"qorreset", KcsPtQorReset, 0x100},

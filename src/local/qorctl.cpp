@@ -1,6 +1,7 @@
 #include "qorctl.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "handlers/tavor_session.h"
 #include "kcspt_passthr.h"
+#include "proxy/kcspt_proxy.h"
 #include "map.h"
 #include "objmgr.h"
 #include "output.h"
@@ -180,8 +182,10 @@ QorctlStatus QorctlMain(int argc, char** argv, AuthContext* auth, uint32_t inter
       count = argc - 1;
       index = 2;
     }
-    const bool proxy = false;
-    status = Qorctl_Kcs_Passthr(count, argv, index, context);
+    // A line whose last word is "--proxy" is relayed to the chassis controller.
+    const bool proxy = interfaceType == QORCTL_INTERFACE_LOCAL && strcasecmp(argv[argc - 1], "--proxy") == 0;
+    status = proxy ? Qorctl_Generic_Passthr_PROXY(argc - 1, argv, index, context)
+                   : Qorctl_Kcs_Passthr(count, argv, index, context);
     if (status == QORCTL_MW_UNAVAILABLE) QorctlError("Unable to perform requested operation");
     status = QorctlDispatchedStatus(proxy, status, KcsPtTextsSent(), KcsPtGetExitStatus);
   } while (false);

@@ -35,4 +35,15 @@ std::vector<std::string> BaseEnv(const std::string& stateDir) {
   return {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QORSIM_DIR=" + stateDir};
 }
 
+qortest::NsRunOptions LocalQorctl(const std::string& stateDir, std::vector<std::string> args) {
+  qortest::NsRunOptions opts;
+  opts.program = qortest::BuildPath("bin/qorctl");
+  opts.argv0 = "qorctl";
+  opts.args = std::move(args);
+  opts.env = BaseEnv(stateDir);
+  AddClockEnv(opts.env);
+  opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
+  return opts;
+}
+
 }  // namespace e2e

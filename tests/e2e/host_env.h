@@ -19,4 +19,8 @@ std::vector<std::string> BaseEnv(const std::string& stateDir);
 
 using qortest::AddClockEnv;
 
+// A local-mode run of the real qorctl: argv0 "qorctl", the base environment with the virtual clock
+// and the stand-in library on LD_LIBRARY_PATH. Mounts and the rest are the caller's.
+qortest::NsRunOptions LocalQorctl(const std::string& stateDir, std::vector<std::string> args);
+
 }  // namespace e2e

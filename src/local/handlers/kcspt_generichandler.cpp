@@ -1,5 +1,6 @@
 #include "kcspt_generichandler.h"
 
+#include <argtable2.h>
 #include <strings.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "output.h"
 #include "syscore_copy.h"
 #include "syscore_reset.h"
+#include "system.h"
 #include "tracelog.h"
 
 const char KCSPT_RESET_INITIATED[] =
@@ -130,6 +132,16 @@ void MaskWait(uint32_t* count, char** words, uint32_t index) {
   --*count;
 }
 
+bool KcsPtTakeWait(uint32_t* count, char** words) {
+  for (uint32_t i = 0; i < *count; ++i) {
+    if (words[i] != nullptr && strcasecmp(words[i], "--wait") == 0) {
+      MaskWait(count, words, i);
+      return true;
+    }
+  }
+  return false;
+}
+
 QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char** words) {
   HeapBuffer command = HeapBufferZeroed(kCommandSize);
   HeapBuffer reply = HeapBufferZeroed(kReplySize);
@@ -138,14 +150,7 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
     return 1;
   }
   uint32_t n = count > 0 ? static_cast<uint32_t>(count) : 0;
-  bool wait = false;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (words[i] != nullptr && strcasecmp(words[i], "--wait") == 0) {
-      MaskWait(&n, words, i);
-      wait = true;
-      break;
-    }
-  }
+  const bool wait = KcsPtTakeWait(&n, words);
   if (!KcsPtBuildCommand(nullptr, static_cast<int>(n), words, command.get(), kCommandSize)) {
     KcsPtReportFailure(11);
     return 1;
@@ -230,3 +235,45 @@ int KcsPtGenericHelpHandler(const char* subcommand) {
 
 
 int KcsPtTestKmsConnectivityHelp() { return KcsPtGenericHelpHandler("testkmsconnectivity"); }
+
+const char* LgetFNfromPATH(const char* path) {
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  const char* slash = strrchr(path, '/');
+  const char* backslash = strrchr(path, '\\');
+  const char* last = slash > backslash ? slash : backslash;
+  return last != nullptr ? last + 1 : nullptr;
+}
+
+KcsPtHostFile KcsPtReadHostFile(const char* path, uint8_t* buffer, size_t max, size_t* size) {
+  *size = 0;
+  if (path == nullptr || OSFileExists(path) == 0) return KcsPtHostFile::Missing;
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return KcsPtHostFile::Unreadable;
+  // One byte more than allowed tells a file that is too big from one that just fits.
+  size_t n = fread(buffer, 1, max, file);
+  int extra = n == max ? fgetc(file) : EOF;
+  bool failed = ferror(file) != 0;
+  fclose(file);
+  if (failed) return KcsPtHostFile::Unreadable;
+  if (extra != EOF) {
+    explicit_bzero(buffer, max);
+    return KcsPtHostFile::TooBig;
+  }
+  *size = n;
+  return KcsPtHostFile::Ok;
+}
+
+void** KcsPtMakeOptionTable(std::initializer_list<void*> entries, int* numopt) {
+  *numopt = static_cast<int>(entries.size());
+  void** table = static_cast<void**>(calloc(entries.size(), sizeof(void*)));
+  if (table == nullptr) return nullptr;
+  size_t i = 0;
+  for (void* e : entries) table[i++] = e;
+  return table;
+}
+
+void KcsPtFreeOptionTable(void** table, int numopt) {
+  if (table == nullptr) return;
+  arg_freetable(table, numopt);
+  free(table);
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "qorctl_status.h"
 
@@ -20,6 +21,8 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* context, int count, char** wo
 // Removes words[index] (index < *count): the later words move down one place, the freed last slot is
 // set to null and the count drops by one.
 void MaskWait(uint32_t* count, char** words, uint32_t index);
+// Removes the first word "--wait" (ignoring case) with MaskWait; true when there was one.
+bool KcsPtTakeWait(uint32_t* count, char** words);
 
 // Receives one controller file of the given pass-through file type into a host file (created or
 // truncated), showing "Progress = N%". Every byte received is written. 0, or 1 after a message.
@@ -53,3 +56,18 @@ extern const char KCSPT_SYNTAX_CONFIG[];
 extern const char KCSPT_NO_MEMORY[];
 // The messages of a failed command text (11/192, 193, 255, other), as the handlers print them.
 void KcsPtReportFailure(uint32_t status);
+
+// The file-name part of a path: just after its last '/' or '\\'; a path that ends in one gives its
+// end (an empty name); an empty path, or one with neither character, gives null.
+const char* LgetFNfromPATH(const char* path);
+
+// A host file read whole for an upload.
+enum class KcsPtHostFile { Ok, Missing, Unreadable, TooBig };
+// Missing: OSFileExists says no; Unreadable: it cannot be opened for binary reading or read;
+// TooBig: it holds more than `max` bytes (nothing is read then). Ok: *size bytes in buffer.
+KcsPtHostFile KcsPtReadHostFile(const char* path, uint8_t* buffer, size_t max, size_t* size);
+
+// An argtable option table of these entries (in order); *numopt gets their number. Null without
+// memory. KcsPtFreeOptionTable releases the entries and the array (null accepted).
+void** KcsPtMakeOptionTable(std::initializer_list<void*> entries, int* numopt);
+void KcsPtFreeOptionTable(void** table, int numopt);
