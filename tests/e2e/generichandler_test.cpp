@@ -65,4 +65,25 @@ TEST(GenericHandler, FailureMessages) {
   }
 }
 
+// The reset through the chassis relay: login, the command, the wait; it sends no logout line, so
+// the chassis is left with the session open.
+TEST(GenericHandler, ProxyResetWaitsAndLeavesTheSessionOpen) {
+  Generic g;
+  g.sim.value("reset.down", "1");
+  auto opts = e2e::LibraryRunOptions(qortest::BuildPath("bin/probes/generic_probe"),
+                                     {"proxyreset", "qorreset", "--WAIT"}, g.state.path());
+  opts.newNamespace = true;
+  opts.privateNetwork = true;
+  auto r = qortest::NsRun(opts);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(r.out.size() - 41), "QOR1131: Corvane was successfully reset.\n");
+  std::vector<std::string> lines;
+  for (const auto& rec : qorsim::ReadLedger(g.state.path(), "run.proxy")) lines.push_back(rec.args);
+  EXPECT_EQ(lines, (std::vector<std::string>{"qorctl qorreset --hostID LocalHost --proxy",
+                                             "qorctl qorreset --sid S1 --export"}));
+  EXPECT_EQ(qorsim::ReadLedger(g.state.path(), "reset.probe").size(), 2u);
+  EXPECT_EQ(qorsim::ReadViolations(g.state.path()),
+            std::vector<std::string>{"chassis: session S1 never logged out"});
+}
+
 }  // namespace
