@@ -89,6 +89,20 @@ TEST(ProxyRelay, OnlyTheLastWordMakesAProxyLine) {
   EXPECT_EQ(local[0].args, "qorctl getniccfg");  // the entry takes a first "--proxy" out
 }
 
+// A relay line must fit its buffer whole: a longer one is refused before anything is sent.
+TEST(ProxyRelay, TooLongLinesAreRefused) {
+  Proxy p;
+  auto r = p.Run({"getniccfg", std::string(1000, 'w'), "--proxy"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.err, "ERROR: Command line too long\n");
+  EXPECT_TRUE(p.RelayLines().empty());
+  r = p.Run({"sshpkauth", "-i", "2", "-t", std::string(33000, 't')});  // the local form
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.err, "ERROR: Command line too long\n");
+  EXPECT_TRUE(ReadLedger(p.state.path(), "run.local").empty());
+  EXPECT_TRUE(ReadLedger(p.state.path(), "cmd.open").empty());
+}
+
 TEST(ProxyRelay, OutputInPiecesUntilComplete) {
   Proxy p;
   p.sim.value("chassis.capability", "1").value("chassis.piece", "4");

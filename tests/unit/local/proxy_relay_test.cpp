@@ -29,6 +29,12 @@ struct Chassis {
   };
   static inline std::deque<Reply> script;
   static inline Texts lines;
+  static inline std::vector<std::pair<uint8_t, std::string>> files;  // type, bytes
+
+  static QorIpmiStatus Transfer(QorIpmi*, const uint8_t* buffer, uint8_t type, uint32_t length, void*) {
+    files.emplace_back(type, std::string(reinterpret_cast<const char*>(buffer), length));
+    return 0;
+  }
 
   static QorIpmiStatus Proxy(QorIpmi*, const char* text, char* out, uint32_t capacity) {
     lines.push_back(text);
@@ -43,7 +49,9 @@ struct Chassis {
   Chassis() {
     script.clear();
     lines.clear();
+    files.clear();
     table.KcsPtQorProcessCmd_Proxy = Proxy;
+    table.KcsPtQorTransferFile = Transfer;
     g_pQorIpmi = &table;
   }
   ~Chassis() { g_pQorIpmi = saved; }
@@ -342,6 +350,45 @@ TEST(RelayDispatcher, HandBackAndHelpGoToTheGenericRelay) {
     EXPECT_EQ(Chassis::lines[0].rfind(c.login, 0), 0u) << Chassis::lines[0];
     EXPECT_EQ(Chassis::lines[2].substr(Chassis::lines[2].size() - 18), " --sid S2 --logout");
   }
+}
+
+// The flag a chassislog view sets makes the relay fetch its output in pieces, then it is cleared.
+TEST(RelayGeneric, ChassislogFlagFetchesInPiecesOnce) {
+  Chassis chassis;
+  chassis.then("<RC>0</RC><SID>S3</SID>")
+      .then("<RC>0</RC><CMDOUTPUT>not shown</CMDOUTPUT>")
+      .then("<RC>0</RC><CMDOUTPUT>entry 1</CMDOUTPUT>")
+      .then("<RC>0</RC><CMDOUTPUT>Complete</CMDOUTPUT>");
+  char w0[] = "qorctl", w1[] = "chassislog", w2[] = "view", w3[] = "-i";
+  char* words[] = {w0, w1, w2, w3};
+  gProxy_Cmd_Chassislog_View_i = 1;
+  CaptureStdio cap;
+  EXPECT_EQ(KcsPtGenericFunction(nullptr, 4, words), 0);
+  EXPECT_EQ(gProxy_Cmd_Chassislog_View_i, 0u);
+  EXPECT_EQ(cap.Out(), "entry 1\n");
+  ASSERT_EQ(Chassis::lines.size(), 6u);
+  EXPECT_EQ(Chassis::lines[1], "qorctl chassislog view -i --sid S3 --export");
+  EXPECT_EQ(Chassis::lines[4], "qorctl getfile remove --sid S3 --export");
+  EXPECT_EQ(Chassis::lines[5], "qorctl chassislog view -i --sid S3 --logout");
+}
+
+// The upload operation nothing calls: a proxy upload of at most 65535 bytes.
+TEST(RelaySendFile, ChecksThenSendsAsProxyUpload) {
+  qortest::TempDir dir("relay-send");
+  std::vector<uint8_t> buffer(65536);
+  Chassis chassis;
+  CaptureStdio cap;
+  EXPECT_EQ(KCSPtSendFile(dir.file("none").c_str(), buffer.data()), 1u);
+  EXPECT_EQ(cap.Err(), "ERROR: Specified file " + dir.file("none") + " does not exist.\n");
+  qortest::WriteFile(dir.file("big"), std::string(65536, 'b'));
+  EXPECT_EQ(KCSPtSendFile(dir.file("big").c_str(), buffer.data()), 1u);
+  EXPECT_EQ(cap.Err().substr(cap.Err().size() - 31), "ERROR: Upload file is too big.\n");
+  EXPECT_TRUE(Chassis::files.empty());
+  qortest::WriteFile(dir.file("ok"), std::string(65535, 'o'));
+  EXPECT_EQ(KCSPtSendFile(dir.file("ok").c_str(), buffer.data()), 0u);
+  ASSERT_EQ(Chassis::files.size(), 1u);
+  EXPECT_EQ(Chassis::files[0].first, 16);
+  EXPECT_EQ(Chassis::files[0].second, std::string(65535, 'o'));
 }
 
 // What the upload handlers read: exactly the limit fits, one byte more does not.
