@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,7 +70,7 @@ size_t WordEnd(std::string_view text, size_t pos, size_t lineEnd) {
 }
 
 // What a word that may name a secret asks of the words after it.
-enum class Next { Nothing, MaskWord, ContinueRun };
+enum class Next { Nothing, MaskWord, ContinueRun, SkipThenMask, MaskPlain };
 
 // Classifies the word at `at`; a value within the word itself is added to scan->masked.
 Next Classify(std::string_view word, size_t at, Scan* scan) {
@@ -99,20 +100,31 @@ Next Classify(std::string_view word, size_t at, Scan* scan) {
 void ScanLine(std::string_view text, size_t pos, size_t lineEnd, Scan* scan) {
   bool first = true;
   bool subcommand = false;  // this word follows a leading "qorctl"
+  bool fwupdate = false;    // the subcommand is "fwupdate": its -f address is followed by the FTP
+                            // user name and password as plain words
   Next next = Next::Nothing;
   for (;;) {
     while (pos < lineEnd && IsBlank(text[pos])) ++pos;
     if (pos >= lineEnd) return;
     const size_t end = WordEnd(text, pos, lineEnd);
     const std::string_view word = text.substr(pos, end - pos);
-    if (next == Next::MaskWord) {
+    if (next == Next::SkipThenMask) {
+      next = Next::MaskPlain;  // the address itself is no secret
+    } else if (next == Next::MaskPlain && word[0] != '-') {
+      scan->masked.push_back({pos, end});
+      next = Next::ContinueRun;
+    } else if (next == Next::MaskWord) {
       scan->masked.push_back({pos, end});
       next = Next::ContinueRun;
     } else if (next == Next::ContinueRun && word[0] != '-') {
       scan->masked.back().end = end;
+    } else if (fwupdate && word == "-f") {
+      scan->sensitive = true;
+      next = Next::SkipThenMask;
     } else {
       next = subcommand ? Next::Nothing : Classify(word, pos, scan);
     }
+    if (subcommand) fwupdate = strcasecmp(std::string(word).c_str(), "fwupdate") == 0;
     subcommand = first && word == "qorctl";
     first = false;
     pos = end;

@@ -13,7 +13,8 @@
 //   - after "-p<value>" (the value written onto the option): the value;
 //   - otherwise the word after a word that names a secret, whatever it begins with;
 // and, after each of these, the following words of the same line up to one that begins with '-'
-// (a value of several words). One masked value becomes one "********".
+// (a value of several words). One masked value becomes one "********". In "fwupdate" the words after
+// the -f address (the FTP user name and password) are masked as one value.
 // Over-masking a trace is harmless; a secret in a trace is not, so the rule errs towards masking.
 #pragma once
 #include <string>

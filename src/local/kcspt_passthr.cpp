@@ -8,6 +8,7 @@
 #include "fwupdate.h"
 #include "heapbuffer.h"
 #include "handlers/kcspt_fileoutput.h"
+#include "handlers/kcspt_getconfig.h"
 #include "handlers/kcspt_generichandler.h"
 #include "handlers/kcspt_uploads.h"
 #include "output.h"
@@ -34,6 +35,8 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"eventfilters", KcsPtEventFilter, 0x100},
     {"sslcertchallenge", KcsPtSslcertchallenge, 0x100},
     {"fwupdate", QorctlFwupdate, 0x1},
+    {"get", KcsPtGetconfig, 0x100},
+    {"getconfig", KcsPtGetconfig, 0x100},
     {nullptr, nullptr, 0},
 };
 

@@ -241,6 +241,12 @@ TEST(Fwupdate, FtpFormIsPassedToTheControllerAfterTheChecks) {
   EXPECT_EQ(r.out, "FTP update started\n\n");  // the pass-through's own line end
   EXPECT_EQ(f.RunTexts(), (std::vector<std::string>{"qorctl fwupdate -s",
                                                     "qorctl fwupdate -f 10.0.0.2 bob secret -d /fw/img.d9"}));
+  // The trace of the run shows neither the password nor its bytes.
+  r = f.Run({"-d", "fwupdate", "-f", "10.0.0.2", "bob", "secret", "-d", "/fw/img.d9"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string all = r.out + r.err;
+  EXPECT_NE(all.find("fwupdate -f 10.0.0.2 ********"), std::string::npos) << all.substr(0, 2000);
+  for (const char* leak : {"secret", "73 65 63 72 65 74", "736563726574"}) EXPECT_EQ(all.find(leak), std::string::npos) << leak;
 }
 
 }  // namespace

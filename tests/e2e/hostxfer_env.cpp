@@ -58,6 +58,24 @@ qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunOptions opts, boo
 }
 }  // namespace
 
+Road CopyRoad(bool esxi) {
+  if (!esxi) return {"host.mount /dev/sdq /tmp/usbmount"};
+  return {"host.lsusb", "host.esxcli storage core device list",
+          "host.esxcli storage core device list -d mpx.vmhba1:C0:T0:L0",
+          std::string("host.esxcli storage core device list -d ") + kEsxiDevice};
+}
+
+Road ArbitratorCheckRoad(bool esxi) {
+  if (!esxi) return {};
+  return {"host.pidof -xs /usr/lib/vmware/bin/vmware-usbarbitrator"};
+}
+
+Road Concat(std::initializer_list<Road> parts) {
+  Road all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
 std::vector<std::string> XferHost::Road() const {
   std::vector<std::string> road;
   for (const auto& r : qorsim::ReadLedger(dir())) {

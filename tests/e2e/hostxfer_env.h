@@ -8,6 +8,7 @@
 // controller presents an attached partition's image at /dev/disks/<kEsxiDevice>, where the real
 // /bin/mcopy reads and writes it.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,14 @@
 namespace e2e {
 
 inline constexpr const char* kEsxiDevice = "mpx.vmhba32:C0:T0:L0";
+
+// Pieces of an expected Road().
+using Road = std::vector<std::string>;
+// The host's side of one partition copy, between attach and detach.
+Road CopyRoad(bool esxi);
+// The USB arbitrator check that opens every transfer on ESXi (nothing on Linux).
+Road ArbitratorCheckRoad(bool esxi);
+Road Concat(std::initializer_list<Road> parts);
 
 class XferHost : public PartitionHost {
  public:

@@ -121,6 +121,27 @@ TEST(XferProbe, XmlConfigCopyProgressCopyCpFallbackAndLazyUnmount) {
   }
 }
 
+// The export over IPMI only: the job poll shows "Progress = N%", then the file comes as type 14.
+TEST(XferProbe, ExportOverIpmiOnly) {
+  const std::string clear = std::string("\r") + std::string(77, ' ') + "\r";
+  e2e::XferHost h;
+  const std::string path = h.files.file("c.xml");
+  const std::string config = "<SystemConfiguration/>\n";
+  h.sim.command("qorctl get -t xml -f \"" + path + "\"").output("JID_9\n").giveFile(14, config);
+  h.sim.command("qorctl get xmlstatus JID_9 -v").when(qorsim::When::Nth(1)).output("30");
+  h.sim.command("qorctl get xmlstatus JID_9 -v").output("100");
+  auto r = Probe(h, {"kcsptexport", path, "get", "-t", "xml", "-f", path});
+  EXPECT_NE(r.err.find("result=0\n"), std::string::npos) << r.err;
+  const std::string head = "JID_9\n\n" + clear + "Progress = 30%" + clear + "Progress = 100%" +
+                           "Please wait while the file is being fetched. It may take several minutes \nto complete "
+                           "this operation.\n\n";
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  EXPECT_NE(r.out.find("XML configuration file exported successfully.\n"), std::string::npos);
+  EXPECT_EQ(qortest::ReadFile(path), config);
+  EXPECT_EQ(h.Road(), (std::vector<std::string>{"run qorctl get -t xml -f \"" + path + "\"",
+                                                "run qorctl get xmlstatus JID_9 -v", "run qorctl get xmlstatus JID_9 -v"}));
+}
+
 TEST(XferProbe, KmsConnectivityTestMessagesAndAlwaysZero) {
   const std::string progress = "Test connectivity is in progress. Please wait...";
   const std::string clear = std::string("\r") + std::string(77, ' ') + "\r";

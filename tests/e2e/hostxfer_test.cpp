@@ -11,7 +11,7 @@
 
 namespace {
 
-using Road = std::vector<std::string>;
+using e2e::Road;
 
 const std::string kSwinvWait =
     "Please wait while the Software Inventory is being fetched.\nIt may take several minutes to complete this "
@@ -22,25 +22,9 @@ const std::string kUsbText =
 const std::string kFailedExchange = "ERROR: Resource currently in use by another process. Please retry again later.\n";
 const std::string kProbes[] = {"run qorctl get corvane.info.ServerGen", "run qorctl get corvane.info.type"};
 
-// The host's side of one copy, between attach and detach.
-Road Copy(bool esxi) {
-  if (!esxi) return {"host.mount /dev/sdq /tmp/usbmount"};
-  return {"host.lsusb", "host.esxcli storage core device list",
-          "host.esxcli storage core device list -d mpx.vmhba1:C0:T0:L0",
-          std::string("host.esxcli storage core device list -d ") + e2e::kEsxiDevice};
-}
-
-// The USB arbitrator check that opens every transfer on ESXi.
-Road Check(bool esxi) {
-  if (!esxi) return {};
-  return {"host.pidof -xs /usr/lib/vmware/bin/vmware-usbarbitrator"};
-}
-
-Road Concat(std::initializer_list<Road> parts) {
-  Road all;
-  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
+Road Copy(bool esxi) { return e2e::CopyRoad(esxi); }
+Road Check(bool esxi) { return e2e::ArbitratorCheckRoad(esxi); }
+using e2e::Concat;
 
 std::string Report(size_t n) {
   std::string s;

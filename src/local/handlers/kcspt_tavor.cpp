@@ -538,6 +538,28 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
   return status;
 }
 
+int QorctlTavorFetchOrFail(const char* command, const char* failedMark, const std::function<int()>& copy) {
+  if (command == nullptr || !copy) return 1;
+  TransferSession t;
+  HeapBuffer reply;
+  if (t.Open(QORCTL_PARTITION_QORCTL, &reply) != QORCTL_SUCCESS) return 1;
+  const uint32_t rc = QorMwProcessCmd(command, reply.get(), kTransferReplySize);
+  if (!t.Attach()) {
+    t.Close();
+    return 1;
+  }
+  int result = 1;
+  if (rc != 0 || strstr(reply.get(), "ERROR") != nullptr ||
+      (failedMark != nullptr && strstr(reply.get(), failedMark) != nullptr)) {
+    QOR_TRACE_DEBUG("The controller did not write its file (status %u)\n", rc);
+  } else {
+    result = CopyAttempts(copy);
+  }
+  t.Detach();
+  t.Close();
+  return result;
+}
+
 QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* /*context*/, int /*count*/, char** /*words*/,
                                              const char* command, const char* fileName) {
   if (command == nullptr || fileName == nullptr) {

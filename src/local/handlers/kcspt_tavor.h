@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "qorctl_status.h"
@@ -52,6 +53,14 @@ struct TavorTransferRequest {
   const char* downloadPath;
 };
 QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request);
+
+// The partition road of a download with a fall-back: on a new "QORCTL" partition the command runs
+// before the attach (the controller writes its file), then up to three copy attempts (5 s apart)
+// run on the attached partition; detach, delete and end follow. Nothing is reported here: 0 when
+// a copy succeeded, 1 when the road failed anywhere (arbitrator note, session, partition, attach,
+// the command's status, a reply holding "ERROR" or failedMark, three failed copies), so the caller
+// can move the file another way.
+int QorctlTavorFetchOrFail(const char* command, const char* failedMark, const std::function<int()>& copy);
 
 // Runs a command that writes fileName onto a "QORCTL" partition and prints that file. The context,
 // count and words are not used.

@@ -6,6 +6,8 @@
 //       copy runs on the attached partition.
 //   xmlcopy <command> <host path>
 //       the same session around the Linux copy of "_xmlconfig" (XML_CopyFileToLocal).
+//   kcsptexport <host path> <words...>
+//       the export over IPMI only (ProcessXMLConfigOverKCSPT; no row leads to it).
 //   kmstest <words...>
 //       the KMS connectivity test handler (no command-table row leads to it).
 // The function's result goes to standard error as "result=N".
@@ -13,6 +15,7 @@
 #include <cstring>
 
 #include "handlers/kcspt_fileoutput.h"
+#include "handlers/kcspt_getconfig.h"
 #include "handlers/kcspt_tavor.h"
 #include "kcspt_table.h"
 #include "qorctl.h"
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
     syscore_tavorDetachDynamicPartition(s, k, i, i2, &st);
     syscore_tavorDeleteDynamicPartition(s, k, i, i2, &st);
     syscore_tavorEndSession(s, k, &st);
+  } else if (strcmp(argv[1], "kcsptexport") == 0 && argc > 3) {
+    result = ProcessXMLConfigOverKCSPT(argv[2], argc - 3, argv + 3);
   } else if (strcmp(argv[1], "kmstest") == 0) {
     QorctlExecutionContext context = {};
     result = KcsPtTestKmsConnectivity(&context, argc - 2, argv + 2);

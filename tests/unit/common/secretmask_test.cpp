@@ -37,6 +37,10 @@ TEST(SecretMask, Table) {
        "qorctl config -g cfgUserAdmin -i 2 -o cfgUserAdminPassword ********", true},
       {"qorctl config -g cfgUserAdmin -o cfgUserAdminUserName 'key'",
        "qorctl config -g cfgUserAdmin -o cfgUserAdminUserName 'key'", false},
+      // fwupdate -f <address> <user> <password>: the plain words after the address.
+      {"qorctl fwupdate -f 10.0.0.2 bob pw -d /fw/img.d9", "qorctl fwupdate -f 10.0.0.2 ******** -d /fw/img.d9", true},
+      {"qorctl fwupdate -f 10.0.0.2 -d /fw", "qorctl fwupdate -f 10.0.0.2 -d /fw", true},
+      {"qorctl update -f 10.0.0.2 bob", "qorctl update -f 10.0.0.2 bob", false},
       // -p and --sid take the next word; -p also a value written onto it. Other words go on.
       {"qorctl diagnostics export -f d.zip -l //srv/share -u me -p pw -t 1",
        "qorctl diagnostics export -f d.zip -l //srv/share -u me -p ******** -t 1", true},
