@@ -348,7 +348,7 @@ void QorctlFwupdateClassify(const char* answer, uint32_t* state) {
   }
 }
 
-QorctlStatus QorctlFwupdateGetStatus(QorctlExecutionContext* /*context*/, uint32_t* state, void* /*unused*/,
+QorctlStatus QorctlFwupdateGetStatus(QorctlExecutionContext* /*context*/, uint32_t* state, uint8_t* /*unused*/,
                                      char* text, uint32_t textSize) {
   HeapBuffer reply = HeapBufferZeroed(KCSPT_REPLY_SIZE);
   if (!reply || state == nullptr || text == nullptr || textSize == 0) {

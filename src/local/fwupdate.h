@@ -70,7 +70,7 @@ QorctlStatus QorctlFwupdate(QorctlExecutionContext* context, int count, char** w
 // Sends "qorctl fwupdate -s" and classifies the answer into *state (left as it was when no known text
 // stands in it) and text (the answer without its closing character, at most textSize - 1). 0, the
 // pass-through status, or 7 when the buffers cannot be had.
-QorctlStatus QorctlFwupdateGetStatus(QorctlExecutionContext* context, uint32_t* state, void* unused, char* text,
+QorctlStatus QorctlFwupdateGetStatus(QorctlExecutionContext* context, uint32_t* state, uint8_t* unused, char* text,
                                      uint32_t textSize);
 // The state classification of an answer alone (the table of QorctlFwupdateGetStatus).
 void QorctlFwupdateClassify(const char* answer, uint32_t* state);

@@ -147,6 +147,16 @@ TEST(Fwupdate, LocalFlashRunsTheToolWithSeparateArgumentsAndNoShell) {
   EXPECT_EQ(calls[0], (std::vector<std::string>{"bmcfwu.so", "bmcfwu.so", "-f", "-i=fw/firmimgFIT.k9"}));
   EXPECT_EQ(calls[1],
             (std::vector<std::string>{"bmcfwu.so", "bmcfwu.so", "-f", "-i=a b;c.K9/firmimgFIT.k9", "-c"}));
+  // A generation-34 controller takes the older image name in a directory.
+  Fw old;
+  old.sim.value("generation", "34");
+  old.States({kNotInProgress});
+  mkdir(old.files.file("old.K7").c_str(), 0755);
+  qortest::WriteFile(old.files.file("old.K7/firmimg.k7"), "image");
+  r = old.Run({"fwupdate", "-p", "-u", "-d", "old.K7"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(e2e::HostCalls(old.state.path()).size(), 1u);
+  EXPECT_EQ(e2e::HostCalls(old.state.path())[0].back(), "-i=old.K7/firmimg.k7");
   // A tool that ran and failed: its status is only traced.
   f.sim.value("host", "bmcfwu.so.exit", "3");
   qortest::WriteFile(f.files.file("firmimgFIT.k9"), "image");
