@@ -227,6 +227,16 @@ TEST(ProxyUploads, HostSideFailuresLogOutAndFail) {
     p.sim.command("qorctl sshpkauth --sid  --logout").channel(Channel::Proxy).output("<RC>0x8</RC>").exitStatus(3);
     EXPECT_EQ(p.Run({"sshpkauth", "-i", "2", "-k", "1", "-f", "nokey.pub", "--proxy"}).exitCode, 7);
   }
+  {
+    Proxy p;  // a login whose id is too short to be one: nothing more but the logout
+    p.File("key.pub", "k");
+    p.sim.command("qorctl sshpkauth --hostID LocalHost --proxy").channel(Channel::Proxy).output("<RC>0</RC><SID>X</SID>");
+    auto r = p.Run({"sshpkauth", "-i", "2", "-f", "key.pub", "--proxy"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: Unable To Login\n");
+    EXPECT_EQ(p.RelayLines(), (Texts{"qorctl sshpkauth --hostID LocalHost --proxy", "qorctl sshpkauth --sid X --logout"}));
+    EXPECT_TRUE(ReadLedger(p.state.path(), "file.send.start").empty());
+  }
   const struct {
     std::vector<std::string> args;
     size_t size;
