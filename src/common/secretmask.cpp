@@ -131,13 +131,25 @@ void ScanLine(std::string_view text, size_t pos, size_t lineEnd, Scan* scan) {
   }
 }
 
+// A key line of a pushed section: its value, whatever the key is called, is masked.
+bool MaskKeyLine(std::string_view text, size_t pos, size_t lineEnd, Scan* scan) {
+  if (pos < lineEnd && text[pos] == '[') return true;  // the name of a joined section
+  const size_t equals = text.find('=', pos);
+  if (equals == std::string_view::npos || equals >= lineEnd) return false;
+  if (equals + 1 < lineEnd) scan->masked.push_back({equals + 1, lineEnd});
+  return true;
+}
+
 Scan ScanText(std::string_view text) {
   Scan scan;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t lineEnd = text.find('\n', pos);
     if (lineEnd == std::string_view::npos) lineEnd = text.size();
-    ScanLine(text, pos, lineEnd, &scan);
+    // A text of more than one line is a pushed section: sensitive as a whole.
+    const bool keyLine = pos > 0 && pos < text.size();
+    if (keyLine) scan.sensitive = true;
+    if (!keyLine || !MaskKeyLine(text, pos, lineEnd, &scan)) ScanLine(text, pos, lineEnd, &scan);
     pos = lineEnd + 1;
   }
   return scan;

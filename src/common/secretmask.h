@@ -15,6 +15,8 @@
 // and, after each of these, the following words of the same line up to one that begins with '-'
 // (a value of several words). One masked value becomes one "********". In "fwupdate" the words after
 // the -f address (the FTP user name and password) are masked as one value.
+// A text of more than one line (a pushed section) is sensitive as a whole, and on its later lines
+// every key's value (after the first '=') is masked; "[name]" lines stay.
 // Over-masking a trace is harmless; a secret in a trace is not, so the rule errs towards masking.
 #pragma once
 #include <string>

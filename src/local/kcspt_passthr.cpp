@@ -7,6 +7,7 @@
 
 #include "fwupdate.h"
 #include "heapbuffer.h"
+#include "handlers/kcspt_config.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_getconfig.h"
 #include "handlers/kcspt_generichandler.h"
@@ -37,6 +38,8 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"fwupdate", QorctlFwupdate, 0x1},
     {"get", KcsPtGetconfig, 0x100},
     {"getconfig", KcsPtGetconfig, 0x100},
+    {"config", KcsPtConfig, 0x100},
+    {"set", KcsPtSet, 0x100},
     {nullptr, nullptr, 0},
 };
 

@@ -56,11 +56,17 @@ TEST(SecretMask, Table) {
       {"qorctl sslkeyupload -t 1 -f c.pem", "qorctl sslkeyupload -t 1 -f c.pem", false},
       // Any other word is judged by its text: a file name with "key" in it errs towards masking.
       {"qorctl krbkeytabupload -f my.keytab -x y", "qorctl krbkeytabupload -f my.keytab ********", true},
-      // A pushed section: group line, then key lines; each line stands alone.
-      {"qorctl set -f -g corvane.Users.2\nUserName=root\nPassword=a b\nEnable=1\n",
-       "qorctl set -f -g corvane.Users.2\nUserName=root\nPassword=********\nEnable=1\n", true},
-      // An unclosed quote runs to the end of the line.
+      // A pushed section: group line, then key lines, every value masked; joined section names stay.
+      {"qorctl set -f -g corvane.Users.2\nUserName=root\nPassword=a b\nEnable=1\n[corvane.Users.3]\nx=\n",
+       "qorctl set -f -g corvane.Users.2\nUserName=********\nPassword=********\nEnable=********\n[corvane.Users.3]\n"
+       "x=\n",
+       true},
+      {"qorctl config -f -g cfgLanNetworking\ncfgNicEnable=1\n", "qorctl config -f -g cfgLanNetworking\ncfgNicEnable=********\n",
+       true},
+      {"qorctl getniccfg\n", "qorctl getniccfg\n", false},  // one line with its line end
+      // An unclosed quote runs to the end of the line; a later line without '=' is read as words.
       {"qorctl set x.Password 'a b\nnext", "qorctl set x.Password ********\nnext", true},
+      {"qorctl set x.y 'a b\nnext -p pw", "qorctl set x.y 'a b\nnext -p ********", true},
   };
   for (const MaskCase& c : cases) {
     SCOPED_TRACE(c.text);
