@@ -306,6 +306,8 @@ bool AddKeys(Text* text, IniSection* section) {
   return text->fits();
 }
 
+QorctlStatus Plan(IniFile* tree, uint32_t apply, const char* mode, std::vector<KcsPtSectionCommand>* commands);
+
 // The text of one planned command, rendered into text.
 bool Render(const PushMode& mode, const KcsPtSectionCommand& command, Text* text) {
   IniSection* section = command.first;
@@ -327,6 +329,14 @@ bool Render(const PushMode& mode, const KcsPtSectionCommand& command, Text* text
 
 QorctlStatus KcsPtPlanSections(IniFile* tree, uint32_t apply, const char* mode,
                                std::vector<KcsPtSectionCommand>* commands) {
+  const QorctlStatus status = Plan(tree, apply, mode, commands);
+  if (status != QORCTL_SUCCESS) commands->clear();
+  return status;
+}
+
+namespace {
+
+QorctlStatus Plan(IniFile* tree, uint32_t apply, const char* mode, std::vector<KcsPtSectionCommand>* commands) {
   commands->clear();
   const PushMode m = ModeOf(apply, mode);
   IniSection* s = QorctlinifileGetSection(tree, 0);
@@ -354,6 +364,8 @@ QorctlStatus KcsPtPlanSections(IniFile* tree, uint32_t apply, const char* mode,
   }
   return QORCTL_SUCCESS;
 }
+
+}  // namespace
 
 std::string KcsPtRenderSection(uint32_t apply, const char* mode, const KcsPtSectionCommand& command) {
   Text text(kSectionCommandSize);
