@@ -248,20 +248,22 @@ TEST(LocalMode, DebugTraceShowsNoSecret) {
     std::string output;
     long braces;         // '{' expected on stdout
     std::string masked;  // the text as the trace shows it
+    std::string sent;    // the text the controller gets, when the handler builds its own
   };
   const Case cases[] = {
       {{"set", "corvane.Users.2.Password", "{s3cr3t}"}, "Object value modified successfully.", 0,
-       "qorctl set corvane.Users.2.Password ********"},
+       "qorctl set corvane.Users.2.Password ********", "qorctl set corvane.Users.2.Password '{s3cr3t}'"},
       {{"diagnostics", "export", "-f", "d.zip", "-l", "//srv/share", "-u", "me", "-p", "{s3cr3t}"}, "Job started", 0,
-       "qorctl diagnostics export -f d.zip -l //srv/share -u me -p ********"},
-      {{"get", "corvane.SNMP.AgentCommunity"}, "{s3cr3t}", 1, "qorctl get corvane.SNMP.AgentCommunity"},
+       "qorctl diagnostics export -f d.zip -l //srv/share -u me -p ********", ""},
+      {{"get", "corvane.SNMP.AgentCommunity"}, "{s3cr3t}", 1, "qorctl get corvane.SNMP.AgentCommunity", ""},
       {{"set", "Corvane.LDAP.BindPwd", "{s3cr3t}"}, "Object value modified successfully.", 0,
-       "qorctl set Corvane.LDAP.BindPwd ********"},
-      {{"testemail", "-i", "1", "--passwd", "{s3cr3t}"}, "Sent", 0, "qorctl testemail -i 1 --passwd ********"},
+       "qorctl set Corvane.LDAP.BindPwd ********", "qorctl set Corvane.LDAP.BindPwd '{s3cr3t}'"},
+      {{"testemail", "-i", "1", "--passwd", "{s3cr3t}"}, "Sent", 0, "qorctl testemail -i 1 --passwd ********", ""},
   };
   for (const Case& c : cases) {
     std::string text = "qorctl";
     for (const std::string& a : c.args) text += " " + a;
+    if (!c.sent.empty()) text = c.sent;
     SCOPED_TRACE(text);
     Local l;
     l.sim.command(text).output(c.output);
