@@ -253,12 +253,11 @@ void KcsPtNegativeValue::Restore() {
   slot_ = nullptr;
 }
 
-bool KcsPtNegativeValue::Append(const char* value, std::string* text) const {
+const char* KcsPtNegativeValue::Opening(const char* value) const {
   // Only the word whose '-' was taken gets it back; an option value the rule touched is not the value.
   const bool negative = word_ != nullptr && value == word_ + 1 && value[0] != '-';
-  if (negative && strlen(value) > kNegativeValueMax) return false;
-  text->append(negative ? " '-" : " '").append(value).append("'");
-  return true;
+  if (negative && strlen(value) > kNegativeValueMax) return nullptr;
+  return negative ? " '-" : " '";
 }
 
 // ---- section push
@@ -414,6 +413,31 @@ QorctlStatus KcsPtConfigSection(QorctlExecutionContext* /*context*/, IniFile* tr
 
 // ---- config and set
 
+namespace {
+
+// The quoted value of a single setting; false for a negative value over 254 characters (no message).
+bool AddValue(const KcsPtNegativeValue& negative, const char* value, Text* text) {
+  const char* opening = negative.Opening(value);
+  if (opening == nullptr) return false;
+  text->Add(opening);
+  text->Add(value);
+  text->Add("'");
+  return true;
+}
+
+// Runs a single setting's text and prints the reply; a text that did not fit is refused.
+QorctlStatus RunSetting(const Text& text, const HeapBuffer& reply) {
+  if (!text.fits()) {
+    SyntaxError();
+    return QORCTL_SYNTAX;
+  }
+  const uint32_t rc = Run(text.c_str(), reply, KCSPT_REPLY_SIZE);
+  if (rc == 0) QorctlPrint("%s", reply.get());
+  return static_cast<QorctlStatus>(rc);
+}
+
+}  // namespace
+
 QorctlStatus KcsPtConfig(QorctlExecutionContext* context, int count, char** words) {
   if (words == nullptr || count < 1) return QORCTL_PASS_THROUGH;
   uint32_t probe = 0;
@@ -466,32 +490,25 @@ QorctlStatus KcsPtConfig(QorctlExecutionContext* context, int count, char** word
     if (Given(kcspt_config_p)) QorctlConfigRemovePasswordsFromFile(path);
     return status;
   }
-  std::string tail;
-  if (Given(kcspt_config_g)) tail.append(" -g ").append(kcspt_config_g->sval[0]);
-  if (Given(kcspt_config_i)) tail.append(" -i ").append(kcspt_config_i->sval[0]);
-  if (Given(kcspt_config_o)) tail.append(" -o ").append(kcspt_config_o->sval[0]);
-  // Without a value nothing is set: an empty '' would clear the object.
-  bool fits = !Given(kcspt_config_value) || negative.Append(kcspt_config_value->sval[0], &tail);
   Text text(kCommandSize);
   HeapBuffer reply = HeapBufferZeroed(KCSPT_REPLY_SIZE);
   if (!text.ok() || !reply) {
-    explicit_bzero(tail.data(), tail.size());
     NoMemory();
     return QORCTL_PT_FAILED;
   }
-  if (fits) {
-    text.Add("qorctl config");
-    text.Add(tail.c_str());
+  text.Add("qorctl config");
+  const struct {
+    const char* option;
+    const arg_str* entry;
+  } parts[] = {{" -g ", kcspt_config_g}, {" -i ", kcspt_config_i}, {" -o ", kcspt_config_o}};
+  for (const auto& part : parts) {
+    if (!Given(part.entry)) continue;
+    text.Add(part.option);
+    text.Add(part.entry->sval[0]);
   }
-  explicit_bzero(tail.data(), tail.size());
-  if (!fits) return QORCTL_SYNTAX;  // a negative value over 254 characters
-  if (!text.fits()) {
-    SyntaxError();
-    return QORCTL_SYNTAX;
-  }
-  const uint32_t rc = Run(text.c_str(), reply, KCSPT_REPLY_SIZE);
-  if (rc == 0) QorctlPrint("%s", reply.get());
-  return static_cast<QorctlStatus>(rc);
+  // Without a value nothing is set: an empty '' would clear the object.
+  if (Given(kcspt_config_value) && !AddValue(negative, kcspt_config_value->sval[0], &text)) return QORCTL_SYNTAX;
+  return RunSetting(text, reply);
 }
 
 QorctlStatus KcsPtSet(QorctlExecutionContext* context, int count, char** words) {
@@ -561,26 +578,15 @@ QorctlStatus KcsPtSet(QorctlExecutionContext* context, int count, char** words) 
   }
   // Without an attribute there is nothing to build: the controller answers the line as typed.
   if (!Given(kcspt_config_value)) return QORCTL_PASS_THROUGH;
-  std::string tail = kcspt_config_value->sval[0];
-  bool fits = !Given(kcspt_config_value1) || negative.Append(kcspt_config_value1->sval[0], &tail);
   Text text(kCommandSize);
-  if (fits && text.ok()) {
-    text.Add("qorctl set ");
-    text.Add(tail.c_str());
-  }
-  explicit_bzero(tail.data(), tail.size());
   if (!text.ok()) {
     NoMemory();
     return QORCTL_PT_FAILED;
   }
-  if (!fits) return QORCTL_SYNTAX;  // a negative value over 254 characters
-  if (!text.fits()) {
-    SyntaxError();
-    return QORCTL_SYNTAX;
-  }
-  const uint32_t rc = Run(text.c_str(), reply, KCSPT_REPLY_SIZE);
-  if (rc == 0) QorctlPrint("%s", reply.get());
-  return static_cast<QorctlStatus>(rc);
+  text.Add("qorctl set ");
+  text.Add(kcspt_config_value->sval[0]);
+  if (Given(kcspt_config_value1) && !AddValue(negative, kcspt_config_value1->sval[0], &text)) return QORCTL_SYNTAX;
+  return RunSetting(text, reply);
 }
 
 // ---- XML and JSON import

@@ -93,9 +93,10 @@ class KcsPtNegativeValue {
   KcsPtNegativeValue(const KcsPtNegativeValue&) = delete;
   KcsPtNegativeValue& operator=(const KcsPtNegativeValue&) = delete;
   void Restore();
-  // The value as the command text carries it: " '-v'" when value is the word whose '-' was taken,
-  // else " 'v'". False when such a negative value is longer than 254 characters.
-  bool Append(const char* value, std::string* text) const;
+  // How the command text opens the quoted value: " '-" when value is the word whose '-' was taken,
+  // else " '" (the value and "'" follow). Null when such a negative value is longer than 254
+  // characters.
+  const char* Opening(const char* value) const;
 
  private:
   char** slot_ = nullptr;

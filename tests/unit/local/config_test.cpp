@@ -182,6 +182,7 @@ TEST(OptionRules, SyntaxStatusesAndSaveCustomDefaults) {
       {{"set", "-f", "a.ini", "--cont"}, 2, kSyntax},
       {{"set", "--savecustomdefaults", "x"}, 1, kSyntax},
       {{"set", "-f", "a.ini", "-c", "NIC.1"}, 2, kSyntax},
+      {{"set", "a.b", std::string(32760, 'v')}, 2, kSyntax},  // over 32767 characters: refused, not cut
   };
   for (const Case& c : cases) {
     ScriptedController ctl;
@@ -464,6 +465,20 @@ TEST(PassThroughImport, SendsTheFileThenTheJoinedCommand) {
   EXPECT_EQ(XMLImportOverKCSPT(dir.file("none").c_str(), w.count(), w.argv()), 207);
   EXPECT_EQ(cap.Err(), "ERROR: Could not transfer the file over KCSPT.\nERROR: Could not transfer the file over KCSPT.\n"
                        "ERROR: Unable to open specified file for reading.\n");
+}
+
+// A failed import keeps its status (the dispatcher prints its message); it is not sent again as text.
+TEST(PassThroughImport, SetReturnsTheImportStatusUnchanged) {
+  qortest::TempDir dir("xml");
+  const std::string path = dir.file("a.xml");
+  qortest::WriteFile(path, "<x/>");
+  ScriptedController ctl;  // no partition service: the file goes in pass-through chunks
+  ctl.fileStatus = 11;
+  CaptureStdio cap;
+  EXPECT_EQ(Handle({"set", "-f", path, "-t", "xml"}), 11);
+  EXPECT_EQ(ctl.files.size(), 1u);
+  EXPECT_TRUE(ctl.texts.empty());
+  EXPECT_EQ(cap.Err(), "ERROR: Could not transfer the file over KCSPT.\n");
 }
 
 // ---- password removal
