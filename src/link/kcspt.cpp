@@ -248,11 +248,15 @@ uint32_t KcsPtLinkExitStatus(const KcsPtLink& link, uint32_t* exitStatus) {
   if (exitStatus == nullptr) return KCSPT_FAILED;
   *exitStatus = 0;
   KcsPtReply reply;
-  if (Exchange(link, KcsPtFrameExitStatus(), &reply)) {
-    *exitStatus = reply.r[1];
-    return KCSPT_OK;
+  // A busy or timed-out answer is asked again; a status never read is a failure, not a 0.
+  for (uint32_t attempt = 1;; ++attempt) {
+    if (Exchange(link, KcsPtFrameExitStatus(), &reply)) {
+      *exitStatus = reply.r[1];
+      return KCSPT_OK;
+    }
+    if (!KcsPtReplyTransient(reply) || attempt >= KCSPT_EXIT_STATUS_TRIES) break;
+    OSSleep(KCSPT_RETRY_SLEEP_MS);
   }
-  if (KcsPtReplyTransient(reply)) return KCSPT_OK;
   TraceFailure("KcsPtQorExitStatus", KCSPT_FAILED);
   return KCSPT_FAILED;
 }

@@ -21,6 +21,7 @@ constexpr uint32_t KCSPT_POLL_BUDGET = 3700;
 constexpr uint32_t KCSPT_POLL_BUDGET_UPDATE = 18500;  // texts containing " update "
 constexpr uint32_t KCSPT_BUSY_RETRIES = 5;            // IPMI status 3 or 8 during the poll phase
 constexpr uint32_t KCSPT_OPEN_TRIES = 3;              // 0xC0 / 0xFF refusals of an open or start
+constexpr uint32_t KCSPT_EXIT_STATUS_TRIES = 3;       // exit-status queries answered busy or timed out
 constexpr uint32_t KCSPT_ODD_ANSWER_LIMIT = 10;       // other answers to an open or start
 constexpr uint32_t KCSPT_POLL_SLEEP_MS = 50;
 constexpr uint32_t KCSPT_RETRY_SLEEP_MS = 1000;

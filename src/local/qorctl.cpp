@@ -131,7 +131,12 @@ QorctlStatus QorctlDispatchedStatus(bool proxy, QorctlStatus dispatched, uint32_
                                     QorctlExitStatusFetch fetch) {
   if (!proxy && dispatched != QORCTL_SUCCESS) return dispatched;
   uint32_t exitStatus = 0;
-  if (textsSent != 0) fetch(&exitStatus);
+  if (textsSent != 0 && fetch(&exitStatus) != 0) {
+    // The command ran, but how it ended is unknown: never a success.
+    if (proxy && dispatched != QORCTL_SUCCESS) return dispatched;
+    QorctlError("The exit status of the command could not be read from the controller.");
+    return QORCTL_PT_TIMEOUT;
+  }
   if (proxy && exitStatus == 0) return dispatched;
   return static_cast<QorctlStatus>(exitStatus);
 }

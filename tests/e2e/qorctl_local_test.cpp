@@ -94,16 +94,17 @@ TEST(LocalMode, ControllerExitStatusThroughTheMap) {
     EXPECT_EQ(r.out, "x\n") << c.status;
     EXPECT_EQ(r.err, "") << c.status;
   }
-  // An exit status that cannot be fetched counts as 0, whatever the controller would have said.
-  for (auto kind : {qorsim::Fault::Transport, qorsim::Fault::Busy}) {
+  // An exit status that cannot be fetched is no success: the failed-exchange status (3 mapped)
+  // with one line, after three queries when the answers were busy.
+  for (auto [kind, queries] : {std::pair{qorsim::Fault::Transport, 1u}, std::pair{qorsim::Fault::Busy, 3u}}) {
     Local l;
-    l.sim.command("qorctl getniccfg").output("x").exitStatus(5);
+    l.sim.command("qorctl getniccfg").output("x").exitStatus(2);
     l.sim.fault("cmd.exit", qorsim::When::From(1), kind);
     auto r = l.Run({"getniccfg"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(r.out, "x\n");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ReadLedger(l.state.path(), "cmd.exit").size(), 1u);
+    EXPECT_EQ(r.err, "ERROR: The exit status of the command could not be read from the controller.\n");
+    EXPECT_EQ(ReadLedger(l.state.path(), "cmd.exit").size(), queries);
   }
 }
 

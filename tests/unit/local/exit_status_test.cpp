@@ -7,10 +7,11 @@ namespace {
 
 uint32_t g_exitStatus = 0;
 int g_fetches = 0;
+constexpr uint32_t kUnread = 0xFFFF;  // the fetch fails
 uint32_t Fetch(uint32_t* exitStatus) {
   ++g_fetches;
-  *exitStatus = g_exitStatus;
-  return 0;
+  *exitStatus = g_exitStatus == kUnread ? 0 : g_exitStatus;
+  return g_exitStatus == kUnread ? 11 : 0;
 }
 
 TEST(ExitStatusRule, TextsSentBranchDispatcherAndControllerStatus) {
@@ -39,6 +40,11 @@ TEST(ExitStatusRule, TextsSentBranchDispatcherAndControllerStatus) {
       {true, 2, 0, 3, 2, false},  // nothing relayed: the earlier 3 is not asked
       {true, 23, 0, 3, 23, false},
       {true, 0, 0, 3, 0, false},
+      // A status that cannot be read after a sent text: the outcome is unknown, 11.
+      {false, 0, 1, kUnread, 11, true},
+      {false, 0, 0, kUnread, 0, false},
+      {true, 0, 1, kUnread, 11, true},
+      {true, 15, 1, kUnread, 15, true},
   };
   for (const auto& c : cases) {
     g_exitStatus = c.fetched;
