@@ -217,4 +217,69 @@ TEST(ConfigE2E, SetRefusalsAndTheirExitCodes) {
   }
 }
 
+// The messages and exit codes of the file forms as a user meets them.
+TEST(ConfigE2E, FileFormMessagesAndExitCodes) {
+  const std::string syntax = "ERROR: QOR917 : The syntax of the specified command is not correct.\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* iniSupport;
+    int exit;
+    std::string err;  // prefix of standard error
+    Texts sent;
+  };
+  const Case cases[] = {
+      {{"set", "-f", "a.xml", "-t", "ini"}, "ININOTSUPPORTED", 17,
+       "ERROR: QOR1282: Unable to run the command because an invalid file type is specified.\n       The command "
+       "entered, which has the INI file type, is not supported on the\n       Corvane \"4.40.00.00\" and later",
+       {"qorctl get inisupport"}},
+      {{"set", "-f", "a.xml", "-t", "csv"}, "ININOTSUPPORTED", 4,
+       "ERROR: QOR971: Incorrect file type specified.\n       Make sure to specify either \"xml\" or \"json\" for the "
+       "file type (-t) option. \n",
+       {"qorctl get inisupport"}},
+      {{"set", "-f", "a.xml", "-t", "csv"}, "INISUPPORTED", 4, "ERROR: The option -t takes only ini, xml or json.\n",
+       {"qorctl get inisupport"}},
+      {{"set", "-f", "a.xml", "-t", "json", "--customdefaults"}, "INISUPPORTED", 4,
+       "ERROR: QOR1297: Unable to perform the requested operation.\n       The option -t takes only \"xml\" when "
+       "--customdefaults is specified.\n",
+       {}},
+      {{"set", "-f", "a.xml", "-t", "xml", "-l", "//srv/share", "-p", "pw"}, "INISUPPORTED", 4,
+       "ERROR: -u and -p must be specified together.\n", {}},
+      {{"set", "-f", "none.xml", "-t", "xml"}, "INISUPPORTED", 7, "ERROR: Could not open the specified file.\n", {}},
+      {{"set", "copyfromtavor", "-t", "xml"}, "INISUPPORTED", 4, syntax, {}},
+      // Without -t an XML file is read as an ini file: it has no section.
+      {{"set", "-f", "a.xml"}, "INISUPPORTED", 17,
+       "ERROR: The specified configuration file does not seem to contain valid data.\n", {"qorctl get inisupport"}},
+      {{"set", "-f", "none.ini"}, "INISUPPORTED", 7, "ERROR: Unable to open file none.ini \n\n",
+       {"qorctl get inisupport"}},
+      {{"config", "-f", "none.ini", "--continue"}, "INISUPPORTED", 7, "ERROR: Unable to open file none.ini \n\n",
+       {"qorctl config"}},
+      {{"config", "--continue", "-g", "G"}, "INISUPPORTED", 4, syntax, {"qorctl config"}},
+      {{"set", "--continue", "a.b", "1"}, "INISUPPORTED", 1, syntax, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + " " + c.iniSupport);
+    Host h(c.iniSupport);
+    qortest::WriteFile(h.files.file("a.xml"), "<SystemConfiguration/>\n");
+    auto r = h.Qorctl(c.args);
+    EXPECT_EQ(r.exitCode, c.exit) << r.err;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(h.RunTexts(), c.sent);
+    EXPECT_EQ(h.Violations(), Texts{});
+  }
+}
+
+TEST(ConfigE2E, ConfigAppliesAFileAndAnnouncesTheSetCommand) {
+  Host h;
+  qortest::WriteFile(h.files.file("a.ini"), "[cfgLanNetworking]\ncfgNicEnable=1\n");
+  h.sim.command("qorctl config -f -g cfgLanNetworking\ncfgNicEnable=1\n").output(" ");
+  auto r = h.Qorctl({"config", "-f", "a.ini"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Configuring: [cfgLanNetworking]" + kClear + kSuccess +
+                       "\n\nQOR1169: The QORCTL \"config\" command will be deprecated in a\nfuture version of Corvane "
+                       "firmware. Run the QORCTL \n\"qorctl set\" command to configure the Corvane configuration "
+                       "parameters.\nFor more information on the set command, run the QORCTL command\n\"qorctl help "
+                       "set\".\n\n");
+  EXPECT_EQ(r.err, "");
+}
+
 }  // namespace
