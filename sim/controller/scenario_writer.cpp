@@ -70,6 +70,12 @@ CommandRule& CommandRule::readFromPartition(std::string_view name) {
   return *this;
 }
 
+CommandRule& CommandRule::compressed(long rawLength) {
+  headers_ += "form: compressed" + (rawLength >= 0 ? " " + std::to_string(rawLength) : std::string()) + "\n";
+  save();
+  return *this;
+}
+
 ScenarioWriter::ScenarioWriter(std::string dir, bool fresh) : state_(std::move(dir)) {
   if (fresh) InitState(state_);
 }
@@ -111,6 +117,31 @@ CommandRule ScenarioWriter::rule(bool glob, std::string_view pattern) {
 ScenarioWriter& ScenarioWriter::fileFromHost(std::string_view slot, std::string_view bytes) {
   StoreFileFromHost(state_, slot, bytes);
   return *this;
+}
+
+ScenarioWriter& ScenarioWriter::pieces(const PieceSource& source, const std::vector<std::string>& pieces) {
+  size_t total = 0;
+  for (const auto& p : pieces) total += p.size();
+  if (!source.sizeCommand.empty()) command(source.sizeCommand).output(std::to_string(total));
+  auto pieceCommand = [&](size_t n) {
+    char text[256];
+    snprintf(text, sizeof text, source.pieceFormat.c_str(), static_cast<int>(n));
+    return command(text);
+  };
+  for (size_t n = 0; n < pieces.size(); ++n) {
+    CommandRule rule = pieceCommand(n);
+    if (source.compressed) rule.compressed();
+    rule.output(pieces[n]);
+  }
+  pieceCommand(pieces.size()).output(source.closing);
+  if (!source.removeCommand.empty()) command(source.removeCommand).output("");
+  return *this;
+}
+
+ScenarioWriter& ScenarioWriter::pieces(const PieceSource& source, std::string_view data, size_t pieceBytes) {
+  std::vector<std::string> cut;
+  for (size_t at = 0; at < data.size(); at += pieceBytes) cut.emplace_back(data.substr(at, pieceBytes));
+  return pieces(source, cut);
 }
 
 }  // namespace qorsim

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim_command.h"
 #include "sim_fault.h"
@@ -37,6 +38,8 @@ class CommandRule {
   // The command writes a file onto its partition / reads one from it (sim_partfiles.h).
   CommandRule& writeOnPartition(std::string_view name, std::string_view bytes);
   CommandRule& readFromPartition(std::string_view name);
+  // Web: the reply in the compressed form, announcing rawLength raw bytes (-1: the output's).
+  CommandRule& compressed(long rawLength = -1);
   const std::string& name() const { return name_; }  // "commands/003"
 
  private:
@@ -45,6 +48,16 @@ class CommandRule {
   std::string name_;
   std::string headers_;  // the fixed "match:"/"glob:" line and every header added so far
   std::string output_;
+};
+
+// Output the controller hands out in numbered pieces: the size rule (when there is a size command,
+// answering the total of the pieces), one rule per piece, the closing reply, the remove rule.
+struct PieceSource {
+  std::string sizeCommand;    // "": none
+  std::string pieceFormat;    // one %d
+  std::string removeCommand;  // "": none
+  bool compressed = false;    // pieces in the compressed form (raw bytes)
+  std::string closing = "Complete";
 };
 
 class ScenarioWriter {
@@ -61,6 +74,9 @@ class ScenarioWriter {
   CommandRule command(std::string_view text);         // the exact text
   CommandRule commandGlob(std::string_view pattern);  // fnmatch pattern
   ScenarioWriter& fileFromHost(std::string_view slot, std::string_view bytes);  // as if sent already
+  // The pieces as given / data cut into pieces of pieceBytes (the last the rest).
+  ScenarioWriter& pieces(const PieceSource& source, const std::vector<std::string>& pieces);
+  ScenarioWriter& pieces(const PieceSource& source, std::string_view data, size_t pieceBytes);
 
  private:
   CommandRule rule(bool glob, std::string_view pattern);

@@ -34,6 +34,8 @@ struct Rule {
   std::vector<std::string> fromPartition;                     // names the command reads
   std::vector<std::pair<std::string, std::string>> toPartition;  // name, state file
   std::string output;
+  bool compressed = false;
+  long rawLength = -1;
 };
 
 // Header handlers: false when the value is malformed.
@@ -73,6 +75,13 @@ constexpr struct {
        if (!(in >> name >> file)) return false;
        r->toPartition.emplace_back(name, file);
        return true;
+     }},
+    {"form", [](Rule* r, const std::string& v) {
+       std::istringstream in(v);
+       std::string form, length;
+       if (!(in >> form) || form != "compressed") return false;
+       r->compressed = true;
+       return !(in >> length) || (ParseNumber(length, &r->rawLength) && r->rawLength >= 0);
      }},
 };
 
@@ -123,6 +132,8 @@ CommandResult ApplyRule(const State& state, const Rule& rule) {
   r.exitStatus = rule.exitStatus;
   r.busyPolls = rule.busy;
   r.source = rule.name;
+  r.compressed = rule.compressed;
+  r.rawLength = rule.rawLength;
   for (auto& slot : rule.fromHost) {
     bool ok = state.rename(std::string(kFilesDir) + "/from-host." + slot, std::string(kFilesDir) + "/received." + slot);
     if (!ok) RecordViolation(state, rule.name + ": expected a file in slot " + slot + " from the host; none arrived");

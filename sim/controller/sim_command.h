@@ -23,6 +23,8 @@
 //   to-host: 14 commands/001.14    gives the bytes of that state file to the host in slot "14"
 //   from-partition: challenge.json the command reads that file from its partition (sim_partfiles.h)
 //   to-partition: swinvlocal commands/001.p.swinvlocal   the command writes that file onto it
+//   form: compressed [N]           the web server answers in the compressed form (raw bytes),
+//                                  announcing N raw bytes when given (default: the output's length)
 // A header the interpreter does not know is recorded as a violation.
 //
 // Host-file mailbox (directory "files/"): a file slot is a short name, for pass-through files the
@@ -56,6 +58,8 @@ struct CommandResult {
   uint32_t busyPolls = 0;         // the module answers "busy" this many polls before the output
   std::vector<FileEffect> files;  // side effects already applied to the mailbox
   std::string source;             // who answered: "commands/003", "hook", "builtin", "syntax"
+  bool compressed = false;        // web: the compressed form
+  long rawLength = -1;            // web, compressed: the raw length announced (-1: the output's)
 };
 
 inline constexpr const char* kSyntaxErrorText = "QOR917 : The syntax of the specified command is not correct.";

@@ -129,11 +129,13 @@ std::string Exec(const State& state, const Request& request, const Shape& s, Res
   std::string cmdrc = s.get("cmdrc", Hex(static_cast<uint32_t>(run.exitStatus)));
   std::string doc = "<?xml version='1.0'?><EXEC><RESP>" + TagText("RC", s.get("rc", "0x0")) + TagText("CMDRC", cmdrc) +
                     TagText("CAPABILITY", s.get("cap", "0x0"));
-  if (s.get("form", "plain") == "compressed") {
+  const std::string form = s.get("form", run.compressed ? "compressed" : "plain");
+  if (form == "compressed") {
     // Every tag comes before the raw bytes, which may hold NUL and '<'.
-    doc += "<CMPRSD></CMPRSD>" + TagText("COMPRSDLEN", Hex(static_cast<uint32_t>(run.output.size()))) +
-           "<CMDOUTPUT>" + run.output + "</CMDOUTPUT>";
-  } else if (s.get("form", "plain") != "noout") {
+    const long raw = run.rawLength >= 0 ? run.rawLength : static_cast<long>(run.output.size());
+    doc += "<CMPRSD></CMPRSD>" + TagText("COMPRSDLEN", Hex(static_cast<uint32_t>(raw))) + "<CMDOUTPUT>" +
+           run.output + "</CMDOUTPUT>";
+  } else if (form != "noout") {
     doc += "<CMDOUTPUT>" + XmlEscape(run.output) + "</CMDOUTPUT>";
   }
   return doc + "</RESP></EXEC>";
