@@ -182,10 +182,13 @@ int FollowMetaRedirects(XmlHttpSession* session, const std::string& path, const 
     const char* url = strstr(reply, "URL=https://");
     if (url == nullptr) return 1;
     url += strlen("URL=https://");
-    const char* colon = strchr(url, ':');
-    if (colon == nullptr || colon - url > 254) return 1;
+    // The host ends at the port's ':', or is a bracketed IPv6 address.
+    const bool bracketed = url[0] == '[';
+    if (bracketed) ++url;
+    const char* end = bracketed ? strchr(url, ']') : strchr(url, ':');
+    if (end == nullptr || end == url || end - url > 254) return 1;
     SSLSocketClose(session->socket);
-    snprintf(session->host, sizeof session->host, "%.*s", static_cast<int>(colon - url), url);
+    snprintf(session->host, sizeof session->host, "%.*s", static_cast<int>(end - url), url);
     session->socket = SSLSocketConnect(session->host, static_cast<uint16_t>(session->port), kMetaReconnectTimeoutMs);
     if (session->socket == nullptr) return 3;
     int rc = SendDocument(session, "POST", path, nullptr, doc, reply, kReplySize);
@@ -196,12 +199,14 @@ int FollowMetaRedirects(XmlHttpSession* session, const std::string& path, const 
 
 struct ExecForm {
   bool large;
+  uint32_t* delivered;  // large form: bytes of reply filled
 };
 
 // Exec and large exec share the request and the RC / CMDRC judgement.
 int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
              uint32_t* commandStatus, ExecForm form) {
   if (commandStatus != nullptr) *commandStatus = 1;
+  if (form.delivered != nullptr) *form.delivered = 0;
   if (reply != nullptr && replySize != 0) memset(reply, 0, replySize);
   if (session == nullptr || command == nullptr || reply == nullptr || replySize == 0 || commandStatus == nullptr)
     return 1;
@@ -268,11 +273,14 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
     if (xmlHttpExtractXmlCompressedData(resp.get(), tag.get(), static_cast<int>(kLargeReplySize), raw, "<CMDOUTPUT>",
                                         "</CMDOUTPUT>") != 0)
       return pending;
-    memcpy(reply, tag.get(), raw < replySize ? raw : replySize - 1);
+    const uint32_t n = raw < replySize ? raw : replySize - 1;
+    memcpy(reply, tag.get(), n);
+    if (form.delivered != nullptr) *form.delivered = n;
     return 0;
   }
   if (!Tag(resp.get(), tag.get(), replyBufSize, "CMDOUTPUT")) return pending;
   snprintf(reply, replySize, "%s", tag.get());
+  if (form.delivered != nullptr) *form.delivered = static_cast<uint32_t>(strlen(reply));
   return 0;
 }
 
@@ -388,12 +396,12 @@ int xmlHttpLogout(XmlHttpSession* session) {
 
 int xmlHttpSendCommand(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
                        uint32_t* commandStatus) {
-  return SendExec(session, command, reply, replySize, commandStatus, ExecForm{false});
+  return SendExec(session, command, reply, replySize, commandStatus, ExecForm{false, nullptr});
 }
 
 int xmlHttpSendCommandForLargeBuffer(XmlHttpSession* session, const char* command, char* reply,
-                                     uint32_t replySize, uint32_t* commandStatus) {
-  return SendExec(session, command, reply, replySize, commandStatus, ExecForm{true});
+                                     uint32_t replySize, uint32_t* commandStatus, uint32_t* delivered) {
+  return SendExec(session, command, reply, replySize, commandStatus, ExecForm{true, delivered});
 }
 
 int xmlHttpPutFile(XmlHttpSession* session, const char* localPath, const char* remoteName) {

@@ -37,8 +37,10 @@ int xmlHttpLogin(XmlHttpSession* session, const char* user, const char* password
 int xmlHttpLogout(XmlHttpSession* session);
 int xmlHttpSendCommand(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
                        uint32_t* commandStatus);
+// The large form: the reply may carry raw bytes (compressed form); delivered, when given, receives
+// how many bytes of reply the controller's answer filled.
 int xmlHttpSendCommandForLargeBuffer(XmlHttpSession* session, const char* command, char* reply,
-                                     uint32_t replySize, uint32_t* commandStatus);
+                                     uint32_t replySize, uint32_t* commandStatus, uint32_t* delivered = nullptr);
 int xmlHttpPutFile(XmlHttpSession* session, const char* localPath, const char* remoteName);
 
 // XML escape of < > & " '; stops when fewer than 7 bytes of out remain. 0 done, 1 bad arguments.
