@@ -5,12 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "syscore_copy.h"
+#include "system.h"
 #include "tracelog.h"
 
 namespace {
 
 constexpr size_t kWorkAreaSize = 0x10000;  // at most 65535 characters per call
 constexpr char kErrorPrefix[] = "ERROR: ";
+constexpr int kPagerRows = 23;
+constexpr size_t kPagerWideLine = 80;
 
 struct QorctlOutputContext {
   uint32_t context = 2;
@@ -98,4 +102,45 @@ void QorctlFlushOutputBuffer() {
   fputs(g_output.buffer, stdout);
   fflush(stdout);
   memset(g_output.buffer, 0, g_output.size);
+}
+
+QorctlCollectedText::QorctlCollectedText(size_t size) {
+  if (size == 0) return;
+  text_ = static_cast<char*>(calloc(1, size));
+  size_ = text_ != nullptr ? size : 0;
+}
+
+QorctlCollectedText::~QorctlCollectedText() {
+  if (text_ == nullptr) return;
+  explicit_bzero(text_, size_);
+  free(text_);
+}
+
+void QorctlCollectedText::Append(const char* text) {
+  if (text_ == nullptr || text == nullptr) return;
+  size_t room = size_ - 1 - used_;
+  size_t n = strnlen(text, room);
+  memcpy(text_ + used_, text, n);
+  used_ += n;
+}
+
+void QorctlPageText(const char* text, int (*readKey)()) {
+  if (text == nullptr) return;
+  if (readKey == nullptr) readKey = getch;
+  int rows = 0;
+  for (const char* line = text; *line != '\0';) {
+    const char* end = strchr(line, '\n');
+    size_t length = end != nullptr ? static_cast<size_t>(end - line) : strlen(line);
+    rows += length >= kPagerWideLine ? 2 : 1;
+    if (rows > kPagerRows) {
+      QorctlPrintNoNewline("[more]");
+      int key = readKey();
+      QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+      if (key == 'q' || key == 'Q') return;
+      rows = 0;
+    }
+    QorctlPrint("%.*s", static_cast<int>(length), line);
+    if (end == nullptr) break;
+    line = end + 1;
+  }
 }

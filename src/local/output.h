@@ -1,6 +1,7 @@
 // Console output: every user-visible line goes through these. Standard output with and without a
 // line end, errors with "ERROR: " on standard error; an optional caller buffer collects the text instead.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 int QorctlPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -13,3 +14,27 @@ void QorctlSetOutputContext(uint32_t value);
 // Installs (or with null removes) the output buffer and zeroes it.
 void QorctlSetOutputBuffer(char* buffer, uint32_t size);
 void QorctlFlushOutputBuffer();
+
+// Text collected for the pager: a zero-filled buffer of size bytes that takes at most size - 1
+// characters; what does not fit is dropped. size 0: nothing is allocated (ok() is false).
+class QorctlCollectedText {
+ public:
+  explicit QorctlCollectedText(size_t size);
+  ~QorctlCollectedText();
+  QorctlCollectedText(const QorctlCollectedText&) = delete;
+  QorctlCollectedText& operator=(const QorctlCollectedText&) = delete;
+  bool ok() const { return text_ != nullptr; }
+  void Append(const char* text);
+  const char* text() const { return text_ != nullptr ? text_ : ""; }
+
+ private:
+  char* text_ = nullptr;
+  size_t size_ = 0;
+  size_t used_ = 0;
+};
+
+// Shows collected text line by line: a row counter adds 1 per line, 2 for a line of 80 or more
+// characters; when it exceeds 23 before a line, "[more]" waits for a key (readKey, null: getch), the
+// prompt is wiped, "q" or "Q" ends the output and any other key resets the counter. Text after the
+// last line feed is shown as a line of its own.
+void QorctlPageText(const char* text, int (*readKey)() = nullptr);

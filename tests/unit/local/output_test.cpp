@@ -94,3 +94,67 @@ TEST(VersionAndUsage, PrintTheirBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string g_pageKeys;
+size_t g_pageKeyAt = 0;
+int NextPageKey() { return g_pageKeyAt < g_pageKeys.size() ? g_pageKeys[g_pageKeyAt++] : -1; }
+
+std::string Numbered(int first, int last, size_t width = 0) {
+  std::string s;
+  for (int i = first; i <= last; ++i) {
+    std::string line = "line " + std::to_string(i);
+    if (line.size() < width) line += std::string(width - line.size(), '.');
+    s += line + "\n";
+  }
+  return s;
+}
+
+std::string PageText(const std::string& text, const std::string& keys) {
+  g_pageKeys = keys;
+  g_pageKeyAt = 0;
+  CaptureStdio cap;
+  QorctlPageText(text.c_str(), NextPageKey);
+  return cap.Out();
+}
+
+TEST(QorctlPageText, PromptsPerScreenStopsOnQAndShowsTheLastLine) {
+  const std::string more = "[more]\r" + std::string(77, ' ') + "\r";
+  struct Case {
+    std::string text, keys, shown;
+  } cases[] = {
+      {Numbered(1, 23), "", Numbered(1, 23)},
+      {Numbered(1, 30), " ", Numbered(1, 23) + more + Numbered(24, 30)},
+      // Lines of 80 characters count twice: the prompt comes before the 12th.
+      {Numbered(1, 14, 80), " ", Numbered(1, 11, 80) + more + Numbered(12, 14, 80)},
+      {Numbered(1, 14, 79), "", Numbered(1, 14, 79)},
+      {Numbered(1, 50), "x ", Numbered(1, 23) + more + Numbered(24, 47) + more + Numbered(48, 50)},
+      {Numbered(1, 30), "q", Numbered(1, 23) + more},
+      {Numbered(1, 30), "Q", Numbered(1, 23) + more},
+      // Text after the last line feed is shown as a line too.
+      {"a\nb", "", "a\nb\n"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageText(c.text, c.keys), c.shown) << c.text.substr(0, 40);
+}
+
+TEST(QorctlCollectedText, TakesAtMostOneLessThanItsSize) {
+  QorctlCollectedText text(8);
+  ASSERT_TRUE(text.ok());
+  text.Append("abc");
+  text.Append("defgh");
+  text.Append("ij");
+  EXPECT_STREQ(text.text(), "abcdefg");
+  QorctlCollectedText none(0);
+  EXPECT_FALSE(none.ok());
+  none.Append("x");
+  EXPECT_STREQ(none.text(), "");
+  // The view's buffer: 8388607 characters are kept, the rest is dropped.
+  QorctlCollectedText view(8388608);
+  std::string piece(65536, 'p');
+  for (int i = 0; i < 129; ++i) view.Append(piece.c_str());
+  EXPECT_EQ(strlen(view.text()), 8388607u);
+}
+
+}  // namespace
