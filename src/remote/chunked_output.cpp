@@ -7,6 +7,7 @@
 
 #include "heapbuffer.h"
 #include "output.h"
+#include "piece_loop.h"
 #include "remote.h"
 #include "strlib.h"
 #include "system.h"
@@ -94,16 +95,14 @@ int ShareExport(XmlHttpSession** slot, QorctlExportParams& params, char* reply) 
     }
     uint32_t done = 0;
     if (!IsDecimal(reply, &done)) break;
-    QorctlPrintNoNewline("%s", kRemoteClearText);
-    QorctlPrintNoNewline("Progress = %ld%c", QorctlProgressPercent(done, total), '%');
+    QorctlWriteProgress(QorctlProgressForm::PercentTight, QorctlProgressPercent(done, total));
   }
   if (!complete) {
     QorctlError(kQor930, params.item);
     Cleanup(*slot, params, reply);
     return 1;
   }
-  QorctlPrintNoNewline("%s", kRemoteClearText);
-  QorctlPrintNoNewline("Progress = %d%c", 100, '%');
+  QorctlWriteProgress(QorctlProgressForm::PercentTight, 100);
   QorctlPrint("%s", kExported);
   Cleanup(*slot, params, reply);
   return 0;
@@ -122,9 +121,8 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
   bool complete = false;
   bool shown = false;  // the wrapper has shown a refused reply already
   for (int n = 0;; ++n) {
-    QorctlPrintNoNewline("%s", kRemoteClearText);
-    QorctlPrintNoNewline("Progress = %ld%c ", total == 0 ? 0L : static_cast<long>(uint64_t{estimate} * 100 / total),
-                         '%');
+    QorctlWriteProgress(QorctlProgressForm::PercentSign,
+                        total == 0 ? 0L : static_cast<long>(uint64_t{estimate} * 100 / total));
     if (uint64_t{estimate} + kLocalPieceBufferSize <= total) estimate += kLocalPieceBufferSize;
     char command[kQorctlExportCommandSize];
     snprintf(command, sizeof command, params.pieceFormat, n);
@@ -135,8 +133,7 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
     }
     if (strstr(reply, "ERROR:") != nullptr) break;
     if (StrEqualNoCase(reply, "Complete")) {
-      QorctlPrintNoNewline("%s", kRemoteClearText);
-      QorctlPrintNoNewline("Progress = %ld%c ", 100L, '%');
+      QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
       QorctlPrint("%s", kExported);
       complete = true;
       break;
@@ -191,9 +188,20 @@ int LocalExport(XmlHttpSession** slot, QorctlExportParams& params, HeapBuffer& r
 
 }  // namespace
 
-long QorctlProgressPercent(uint32_t done, uint32_t total) {
+long QorctlProgressPercent(uint32_t done, uint32_t total, PercentOrder order) {
   if (total == 0) return 0;  // nothing announced yet: no division
-  return static_cast<long>(static_cast<float>(done) * 100.0f / static_cast<float>(total));
+  const float d = static_cast<float>(done), t = static_cast<float>(total);
+  return static_cast<long>(order == PercentOrder::MultiplyFirst ? d * 100.0f / t : d / t * 100.0f);
+}
+
+void QorctlWriteProgress(QorctlProgressForm form, long value) {
+  QorctlPrintNoNewline("%s", kRemoteClearText);
+  switch (form) {
+    case QorctlProgressForm::Percent: QorctlPrintNoNewline("Progress = %ld percent", value); break;
+    case QorctlProgressForm::PercentSign: QorctlPrintNoNewline("Progress = %ld%c ", value, '%'); break;
+    case QorctlProgressForm::PercentTight: QorctlPrintNoNewline("Progress = %ld%c", value, '%'); break;
+    case QorctlProgressForm::Dots: QorctlPrintNoNewline("%s", PieceDotsText(static_cast<uint32_t>(value))); break;
+  }
 }
 
 void QorctlPagePiece(QorctlPager* pager, char* piece) {
@@ -263,8 +271,12 @@ int QorctlExportXmlHttpSendCommand(XmlHttpSession** slot, const char* command, c
   XmlHttpSession* session = slot != nullptr ? *slot : nullptr;
   int rc = large != 0 ? xmlHttpSendCommandForLargeBuffer(session, command, reply, replySize, &commandStatus)
                       : xmlHttpSendCommand(session, command, reply, replySize, &commandStatus);
-  if (rc != 0) {
-    QorctlError("%s", kHttpFailed);
+  return QorctlJudgeExec(rc, commandStatus, reply, kHttpFailed);
+}
+
+int QorctlJudgeExec(int sendResult, uint32_t commandStatus, const char* reply, const char* sendFailureMessage) {
+  if (sendResult != 0) {
+    if (sendFailureMessage != nullptr) QorctlError("%s", sendFailureMessage);
     return 1;
   }
   if (commandStatus != 0) {

@@ -23,6 +23,11 @@ int QorctlTransferOutputByChunks(XmlHttpSession* session, int more);
 int QorctlExportXmlHttpSendCommand(XmlHttpSession** slot, const char* command, char* reply, uint32_t replySize,
                                    int large);
 
+// The judgement of an exec: 1 when it was not sent (sendFailureMessage reported when given); the
+// command status when not 0 (the reply printed, or "Firmware failed request rc = %08x" reported
+// when empty); 1 when the reply holds "ERROR" (printed); else 0.
+int QorctlJudgeExec(int sendResult, uint32_t commandStatus, const char* reply, const char* sendFailureMessage);
+
 // Decimal digits, carriage returns and line feeds only: 0 with the value (wrapping at 32 bits), else 2.
 int QorctlExportConvertSTRtoUINT32(const char* text, uint32_t* value);
 
@@ -44,5 +49,15 @@ constexpr uint32_t kQorctlExportCommandSize = 1024;
 // missing; 3 no memory at the start.
 int QorctlExportOperation(XmlHttpSession** slot, QorctlExportParams params);
 
-// Percentage of a progress line: 0 while the total is unknown (0), else done x 100 / total.
-long QorctlProgressPercent(uint32_t done, uint32_t total);
+// Percentage of a progress line in single precision, truncated: 0 while the total is unknown (0),
+// else done x 100 / total (MultiplyFirst) or done / total x 100 (DivideFirst, the piece loops).
+enum class PercentOrder : uint8_t { MultiplyFirst, DivideFirst };
+long QorctlProgressPercent(uint32_t done, uint32_t total, PercentOrder order = PercentOrder::MultiplyFirst);
+
+// The progress line of every export and piece loop: the clearing text, then one of
+//   Percent      "Progress = <value> percent"
+//   PercentSign  "Progress = <value>% "
+//   PercentTight "Progress = <value>%"
+//   Dots         the dots text of piece index <value> ("Exporting log." ... "Exporting log....")
+enum class QorctlProgressForm : uint8_t { Percent, PercentSign, PercentTight, Dots };
+void QorctlWriteProgress(QorctlProgressForm form, long value);

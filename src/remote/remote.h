@@ -54,9 +54,18 @@ QorctlStatus RemoteParseOptions(int argc, char** argv, RemoteOptions* options);
 // Cuts options->host to the bare host and sets *port (443 unless given): 0, or 104 after reporting.
 QorctlStatus RemoteResolveHostPort(RemoteOptions* options, uint16_t* port);
 
-// Joins words into line (size bytes, zero-filled by the caller): a word with a blank is quoted, an
-// empty word is sent as "". 0, or 104 after reporting "Command line too long".
-QorctlStatus RemoteBuildCommandLine(int count, char* const* words, char* line, size_t size);
+// How a command text writes its words.
+struct RemoteWordRules {
+  bool quoteBlank = true;                   // a word with a blank is quoted, an empty word sent as ""
+  const char* const* quoteAfter = nullptr;  // null-terminated flags ("-f", ...): the next word is
+                                            // quoted (flags compared ignoring case)
+};
+constexpr RemoteWordRules kRemoteWordsPlain{false, nullptr};
+// Appends the words to line (size bytes, zero-filled by the caller; text already in it stays in
+// front, a blank between): the whole line or nothing, so what is sent is what the user typed.
+// 0, or 104 after reporting "Command line too long".
+QorctlStatus RemoteBuildCommandLine(int count, char* const* words, char* line, size_t size,
+                                    const RemoteWordRules& rules = {});
 
 // The CMDINPUT of the login for a command line (written into hint, size bytes).
 void RemoteLoginHint(const char* line, const char* endpoint, char* hint, size_t size);

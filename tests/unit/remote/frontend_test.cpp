@@ -204,6 +204,39 @@ TEST(RemoteBuildCommandLine, QuotesBlanksAndEmptyWordsAndKeepsTheLimit) {
   }
 }
 
+TEST(RemoteBuildCommandLine, PlainAndFlagQuotedWordsInTheCallersRoom) {
+  static const char* const kAfter[] = {"-f", "-l", "-e", "-r", nullptr};
+  const RemoteWordRules quoted{false, kAfter};
+  struct Case {
+    std::vector<std::string> words;
+    RemoteWordRules rules;
+    const char* line;
+  } cases[] = {
+      {{"raid", "get", "vdisks", "-o", "-p", "name,size"}, kRemoteWordsPlain,
+       "qorctl raid get vdisks -o -p name,size"},
+      {{"a b", ""}, kRemoteWordsPlain, "qorctl a b "},
+      {{"raid", "exportlog", "-F", "my log.txt", "-f", "", "x"}, quoted,
+       "qorctl raid exportlog -F \"my log.txt\" -f \"\" x"},
+      {{"export", "-l", "//share/d", "-E", "k", "-r", "-f"}, quoted, "qorctl export -l \"//share/d\" -E \"k\" -r \"-f\""},
+  };
+  for (auto& c : cases) {
+    Argv a(c.words);
+    std::vector<char> line(1024, '\0');
+    snprintf(line.data(), line.size(), "qorctl");
+    EXPECT_EQ(RemoteBuildCommandLine(a.argc(), a.argv(), line.data(), line.size(), c.rules), 0);
+    EXPECT_STREQ(line.data(), c.line);
+  }
+  // Past the room the line is refused whole: nothing of the words stays behind the prefix.
+  Argv a({"raid", "exportlog", "-f", std::string(1100, 'x')});
+  std::vector<char> line(1024, '\0');
+  snprintf(line.data(), line.size(), "qorctl");
+  QorctlStatus status = 0;
+  Captured out = Capture([&] { status = RemoteBuildCommandLine(a.argc(), a.argv(), line.data(), line.size(), quoted); });
+  EXPECT_EQ(status, 104);
+  EXPECT_EQ(out.err, "ERROR: Command line too long\n");
+  EXPECT_STREQ(line.data(), "qorctl");
+}
+
 TEST(RemoteLoginHint, WholeLineOrFirstWord) {
   struct Case {
     const char* line;

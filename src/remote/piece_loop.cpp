@@ -1,0 +1,404 @@
+#include "piece_loop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "chunked_output.h"
+#include "handlers/kcspt_fileoutput.h"
+#include "heapbuffer.h"
+#include "output.h"
+#include "remote.h"
+#include "strlib.h"
+#include "system.h"
+#include "tracelog.h"
+
+const char kPieceNoMemoryText[] = "Unable to allocate memory needed to perform operation.";
+const char kPieceUnableText[] = "Unable to perform requested operation.";
+const char kPieceFirmwareFailedText[] = "Firmware failed request rc = %08x";
+
+namespace {
+
+constexpr const char* kNoMemory = kPieceNoMemoryText;
+constexpr const char* kUnable = kPieceUnableText;
+constexpr const char* kFirmwareFailed = kPieceFirmwareFailedText;
+constexpr const char kOpenPath[] = "Unable to open file with specified path and name";
+constexpr const char kOpenSystem[] = "Unable to open file on this system";
+constexpr const char kSessionExpired[] = "ERROR: Session is not valid.";
+constexpr const char kTimeoutHint[] = "Try the command by increasing remote qorctl timeout.";
+constexpr const char kFetchNotice[] =
+    "Please wait while the logs are being fetched. Depending on the network speed, \nit may take several minutes "
+    "to complete this operation.\n";
+constexpr const char kSerialNotice[] =
+    "\nPlease wait while the serial data captured is being fetched. Depending on the network speed, \nit may take "
+    "several minutes to complete this operation.\n";
+constexpr const char kParseStatusCommand[] = "qorctl getcmdparsestatus";
+constexpr uint32_t kParsePollMs = 5000;
+constexpr uint32_t kInletStep = 71680;
+
+constexpr int kCmdrc = kPieceStatusCmdrc;
+constexpr int kKeep = kPieceStatusKeep;
+using T = PieceTransport;
+using P = PieceProgress;
+using O = PieceOutput;
+using R = PieceAfterRule;
+
+// A sized download row: only the commands, the progress, the notice and the success text differ.
+constexpr PieceLoopSpec Sized(const char* id, const char* size, const char* piece, P progress, const char* remove,
+                              const char* notice, const char* noticeAfterSize, const char* success, R rule) {
+  return {id,      size,    piece, T::Large, progress, O::BinaryFile, remove, false, notice, noticeAfterSize,
+          true,    nullptr, 1,     kCmdrc,   2,        success,       false,  0,     kOpenPath, true,
+          207,     rule,    false, false,    false, false};
+}
+
+// A view row: pieces printed (or collected), no progress, no success text.
+constexpr PieceLoopSpec View(const char* id, const char* piece, T transport, O output, const char* remove,
+                             bool keepOn19, int cmdrcStatus, int errorMarkerStatus, int completeStatus, bool hint,
+                             bool storageRule = false) {
+  return {id,    nullptr, piece, transport,   P::None,           output,  remove, keepOn19,       nullptr, nullptr,
+          false, nullptr, 1,     cmdrcStatus, errorMarkerStatus, nullptr, false,  completeStatus, nullptr, false,
+          0,     R::B,    false, hint,        false,          storageRule};
+}
+
+}  // namespace
+
+// Send failure, refused piece, error piece and unopenable file give the same statuses in every
+// download (1, the command status, 2, 207); a T7 empty piece still ends its export with 0.
+constinit const PieceLoopSpec kPieceLoops[kPieceLoopCount] = {
+    Sized("S1", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove", kFetchNotice, nullptr,
+          "\nTech Support Report exported successfully.", R::A),
+    Sized("S2", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove", kFetchNotice, nullptr,
+          "\nCareTrace Collection exported successfully.", R::A),
+    Sized("S3", "qorctl getqordump size", "qorctl getqordump %d", P::Percent, "qorctl getqordump remove", nullptr,
+          nullptr, "\nQordump logs exported successfully.", R::A),
+    Sized("S4", "qorctl getcompressedlog size", "qorctl getcompressedlog %d", P::Dots, nullptr, kFetchNotice, nullptr,
+          "\nQvlog exported successfully.", R::A),
+    Sized("S5", "qorctl getnewsdc size", "qorctl getnewsdc %d", P::Dots, nullptr, nullptr, kSerialNotice,
+          "\nSerial Data Captured exported successfully.", R::C),
+    {"T1", nullptr, "qorctl diaglocalexport %d", T::Normal, P::None, O::TextFile, "qorctl diaglocalexport remove",
+     false, nullptr, nullptr, false, kUnable, 1, kCmdrc, 2, "\nRemote Diagnostics Exported Successfully.", false, 0,
+     kOpenPath, true, 207, R::B, true, false, false, false},
+    {"T2", nullptr, "qorctl gethwinventory %d", T::Normal, P::None, O::TextFile, nullptr, false, nullptr, nullptr,
+     true, nullptr, 1, kCmdrc, 2, "\nHardware Inventory exported successfully.", false, 0, kOpenPath, true, 207, R::C,
+     false, false, false, false},
+    {"T3", "qorctl getinlethistory size", "qorctl getinlethistory %d", T::Large, P::Inlet, O::TextFile, nullptr,
+     false, nullptr, nullptr, true, nullptr, 1, kCmdrc, 2, "\nInlet temperature history exported successfully.",
+     false, 0, kOpenPath, true, 207, R::C, false, false, false, false},
+    {"T4", nullptr, "qorctl gimmettylog %d", T::Normal, P::Dots, O::TextFile, "qorctl gimmettylog remove", true,
+     nullptr, nullptr, false, kUnable, 1, kCmdrc, 2, "\nTTYLog exported successfully.", false, 0, kOpenSystem, false,
+     0, R::B, false, false, false, false},
+    {"T5", nullptr, "qorctl gimmelog %d", T::Large, P::Dots, O::TextFile, "qorctl gimmelog remove", false, nullptr,
+     nullptr, true, nullptr, 1, 1, 2, "Chassislog exported successfully.", true, 0, kOpenSystem, false, 0, R::D, false,
+     false, false, false},
+    {"T6", nullptr, "qorctl gimmelog %d", T::Normal, P::Dots, O::TextFile, "qorctl gimmelog remove", true, nullptr,
+     nullptr, true, nullptr, 1, kCmdrc, 2, "QVLog exported successfully.", true, 0, kOpenSystem, false, 0, R::C, false,
+     false, false, false},
+    {"T7", nullptr, "qorctl getsdc %d", T::Normal, P::Dots, O::TextFile, nullptr, false, nullptr, nullptr, true,
+     nullptr, 1, kCmdrc, 2, "\nSerial Data Captured exported successfully.", false, 0, kOpenPath, true, 207, R::C,
+     false, false, true, false},
+    View("V1", "qorctl hwview %d", T::Normal, O::ConsoleNoNewline, "qorctl hwview remove", false, kCmdrc, 2, 0, false),
+    // The storage view: a storage status set by a piece outlives a later failure (QorctlViewByPieces).
+    View("V2", "qorctl gimmeraidconfig %d", T::Normal, O::ConsoleNoNewline, "qorctl gimmeraidconfig remove", true,
+         kCmdrc, kKeep, kKeep, true, true),
+    View("V3", "qorctl gimmelog %d", T::Large, O::ConsoleNewline, "qorctl gimmelog remove", false, 1, kKeep, 0, true),
+    View("V4", "qorctl gimmelog %d", T::Normal, O::ConsoleNoNewline, "qorctl gimmelog remove", true, kCmdrc, kKeep, 0,
+         true),
+    View("V5", "qorctl getqordump %d", T::Normal, O::ConsoleNoNewline, "qorctl getqordump remove", false, 1, 2, 0,
+         true),
+};
+
+namespace {
+
+// One piece request over the row's transport; delivered receives the bytes of the reply.
+int SendPiece(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* command, char* reply, uint32_t size,
+              uint32_t* cmdrc, uint32_t* delivered) {
+  XmlHttpSession* session = slot != nullptr ? *slot : nullptr;
+  *delivered = 0;
+  if (spec.transport == T::Large)
+    return xmlHttpSendCommandForLargeBuffer(session, command, reply, size, cmdrc, delivered);
+  int rc = xmlHttpSendCommand(session, command, reply, size, cmdrc);
+  *delivered = static_cast<uint32_t>(strlen(reply));
+  return rc;
+}
+
+void SendRemove(XmlHttpSession** slot, const char* command, char* reply, uint32_t size) {
+  if (command == nullptr) return;
+  uint32_t cmdrc = 0;
+  xmlHttpSendCommand(slot != nullptr ? *slot : nullptr, command, reply, size, &cmdrc);
+}
+
+int Outcome(int rowStatus, int current, uint32_t cmdrc) {
+  if (rowStatus == kCmdrc) return static_cast<int>(cmdrc);
+  if (rowStatus == kKeep) return current;
+  return rowStatus;
+}
+
+// The controller refused a piece: its own text, or the firmware message when it sent none.
+void ReportRefusal(const PieceLoopSpec& spec, const char* reply, uint32_t cmdrc, bool clear) {
+  if (clear) QorctlPrintNoNewline("%s", kRemoteClearText);
+  if (reply[0] == '\0') {
+    QorctlError(kFirmwareFailed, cmdrc);
+    return;
+  }
+  QorctlPrint("%s", reply);
+  if (spec.sessionExpiryHint && strstr(reply, kSessionExpired) != nullptr) QorctlPrint("%s", kTimeoutHint);
+}
+
+bool IsComplete(const char* reply) { return StrEqualNoCase(reply, "Complete") != 0; }
+bool HasErrorMarker(const char* reply) { return strstr(reply, "ERROR:") != nullptr; }
+
+void ShowDownloadProgress(const PieceLoopSpec& spec, uint32_t i, uint32_t done, uint32_t total) {
+  if (spec.progress == P::Percent)
+    QorctlWriteProgress(QorctlProgressForm::Percent, QorctlProgressPercent(done, total, PercentOrder::DivideFirst));
+  else if (spec.progress == P::Inlet)
+    QorctlWriteProgress(QorctlProgressForm::PercentSign,
+                        QorctlProgressPercent(done, total, PercentOrder::DivideFirst));
+  else if (spec.progress == P::Dots)
+    QorctlWriteProgress(QorctlProgressForm::Dots, i);
+}
+
+void ShowSuccess(const PieceLoopSpec& spec) {
+  if (spec.progress == P::Percent) QorctlWriteProgress(QorctlProgressForm::Percent, 100);
+  if (spec.progress == P::Inlet) QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
+  if (spec.clearLineBeforeSuccess) QorctlPrint("%s", kRemoteClearText);
+  if (spec.successMessage != nullptr) QorctlPrint("%s", spec.successMessage);
+}
+
+bool WriteBytes(const char* file, const char* mode, const char* bytes, size_t length) {
+  FILE* f = fopen(file, mode);
+  if (f == nullptr) return false;
+  bool ok = fwrite(bytes, 1, length, f) == length;
+  return fclose(f) == 0 && ok;
+}
+
+bool FinishRemove(const PieceLoopSpec& spec, int status) { return !(spec.keepOn19 && status == kRemoteNotMine); }
+
+// Where a loop stands: its status so far and whether it has shown the last reply already.
+struct LoopState {
+  int status = 0;
+  bool printed = false;
+  bool statusFixed = false;  // a storage status set by a piece outlives a later failure
+  uint32_t delivered = 0;    // bytes of the last reply
+};
+
+// Requests piece *i and makes the tests every loop makes of it: true with the piece in reply (and
+// *i advanced), false when the loop ends here (state->status set).
+bool NextPiece(XmlHttpSession** slot, const PieceLoopSpec& spec, uint32_t* i, char* reply, uint32_t size,
+               LoopState* state) {
+  char command[128];
+  snprintf(command, sizeof command, spec.pieceCommand, static_cast<int>(*i));
+  uint32_t cmdrc = 0;
+  if (SendPiece(slot, spec, command, reply, size, &cmdrc, &state->delivered) != 0) {
+    if (spec.sendFailureMessage != nullptr) QorctlError("%s", spec.sendFailureMessage);
+    if (!state->statusFixed) state->status = Outcome(spec.sendFailureStatus, state->status, cmdrc);
+    return false;
+  }
+  if (cmdrc != 0) {
+    ReportRefusal(spec, reply, cmdrc, spec.clearBeforeCmdrcReport);
+    state->printed = reply[0] != '\0';
+    if (!state->statusFixed) state->status = Outcome(spec.cmdrcStatus, state->status, cmdrc);
+    return false;
+  }
+  if (HasErrorMarker(reply)) {
+    state->status = Outcome(spec.errorMarkerStatus, state->status, cmdrc);
+    return false;
+  }
+  ++*i;
+  if (IsComplete(reply)) {
+    ShowSuccess(spec);
+    state->status = Outcome(spec.completeStatus, state->status, cmdrc);
+    return false;
+  }
+  return true;
+}
+
+// The end of every loop: the after-loop rule, then the remove command.
+void FinishLoop(XmlHttpSession** slot, const PieceLoopSpec& spec, char* reply, uint32_t size, const LoopState& state) {
+  PieceLoopAfterRule(spec.afterRule, spec.clearBeforeAfterRule, reply, state.printed);
+  if (FinishRemove(spec, state.status)) SendRemove(slot, spec.removeCommand, reply, size);
+}
+
+}  // namespace
+
+const char* PieceDotsText(uint32_t i) {
+  static const char* const kDots[4] = {"Exporting log....", "Exporting log.", "Exporting log..", "Exporting log..."};
+  return kDots[i % 4];
+}
+
+void PieceLoopAfterRule(PieceAfterRule rule, bool clearFirst, const char* last, bool printed) {
+  if (printed || last == nullptr || last[0] == '\0') return;
+  bool show = false;
+  bool clear = true;
+  switch (rule) {
+    case R::A: show = !IsComplete(last); break;
+    case R::B:
+      show = strcmp(last, "Complete") != 0;
+      clear = clearFirst;
+      break;
+    case R::C: show = strstr(last, "Complete") == nullptr; break;
+    case R::D: show = true; break;
+  }
+  if (!show) return;
+  if (clear) QorctlPrintNoNewline("%s", kRemoteClearText);
+  QorctlPrint("%s", last);
+}
+
+RemoteWait::RemoteWait(uint32_t paceMs) : pace_(paceMs) {}
+
+bool RemoteWait::Next() {
+  OSSleep(pace_);
+  slept_ += pace_;
+  if (slept_ < kRemoteWaitLimitMs) return true;
+  QOR_TRACE_ERROR("Wait given up after %u ms\n", kRemoteWaitLimitMs);
+  QorctlError("%s", kUnable);
+  return false;
+}
+
+int QorctlPieceSourceCommand(XmlHttpSession** slot, const char* command, char* reply, uint32_t size,
+                             const char* sendFailureMessage) {
+  uint32_t cmdrc = 0;
+  int rc = xmlHttpSendCommand(slot != nullptr ? *slot : nullptr, command, reply, size, &cmdrc);
+  return QorctlJudgeExec(rc, cmdrc, reply, sendFailureMessage);
+}
+
+int QorctlWaitParseStatus(XmlHttpSession** slot, char* reply) {
+  RemoteWait wait(kParsePollMs);
+  for (;;) {
+    if (!wait.Next()) return QORCTL_FAILED;
+    memset(reply, 0, kPieceReplySize);
+    int rc = QorctlExportXmlHttpSendCommand(slot, kParseStatusCommand, reply, kPieceReplySize, 0);
+    if (rc != 0) return rc;
+    if (strstr(reply, "ParseComplete") != nullptr || strstr(reply, "ParseError") != nullptr) return 0;
+  }
+}
+
+int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* file) {
+  HeapBuffer sizeReply = HeapBufferZeroed(kPieceReplySize);
+  if (!sizeReply) {
+    QorctlError("%s", kNoMemory);
+    HeapBuffer small = HeapBufferZeroed(256);
+    if (small) SendRemove(slot, spec.removeCommand, small.get(), 256);
+    return QORCTL_NO_MEMORY;
+  }
+  if (spec.notice != nullptr) {
+    QorctlPrint("%s", spec.notice);
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+  }
+  uint32_t cmdrc = 0;
+  xmlHttpSendCommand(slot != nullptr ? *slot : nullptr, spec.sizeCommand, sizeReply.get(), kPieceReplySize, &cmdrc);
+  uint32_t total = 0;
+  if (QORConvertSTRtoUINT32(sizeReply.get(), &total) != 0) {
+    QorctlError("%s", kUnable);
+    SendRemove(slot, spec.removeCommand, sizeReply.get(), kPieceReplySize);
+    return QORCTL_FAILED;
+  }
+  HeapBuffer piece = HeapBufferZeroed(kLargeReplySize);
+  if (!piece) {
+    QorctlError("%s", kNoMemory);
+    SendRemove(slot, spec.removeCommand, sizeReply.get(), kPieceReplySize);
+    return QORCTL_NO_MEMORY;
+  }
+  sizeReply.reset();
+  if (spec.noticeAfterSize != nullptr) QorctlPrint("%s", spec.noticeAfterSize);
+
+  char* reply = piece.get();
+  LoopState state;
+  uint32_t done = 0;
+  for (uint32_t i = 0;;) {
+    ShowDownloadProgress(spec, i, done, total);
+    if (!NextPiece(slot, spec, &i, reply, kLargeReplySize, &state)) break;
+    // Every piece but the last carries 51200 bytes, the last the rest of the total; more bytes are
+    // cut to the total, fewer end the download rather than write bytes that never came.
+    const uint32_t want = total - done > kPieceSizedBytes ? kPieceSizedBytes : total - done;
+    if (state.delivered < want) {
+      QOR_TRACE_ERROR("Piece %u carried %u bytes of %u\n", i - 1, state.delivered, want);
+      QorctlPrintNoNewline("%s", kRemoteClearText);
+      QorctlError("%s", kUnable);
+      state.printed = true;
+      state.status = 2;
+      break;
+    }
+    // The first piece replaces an existing file; later pieces are added at its end.
+    if (!WriteBytes(file, i == 1 ? "wb" : "ab+", reply, want)) {
+      QorctlError("%s", spec.fileOpenMessage);
+      state.status = spec.fileOpenStatus;
+      break;
+    }
+    done += want;
+  }
+  FinishLoop(slot, spec, reply, kPieceReplySize, state);
+  return state.status;
+}
+
+int ExportTSR(XmlHttpSession** slot, int, char**, const char* file) {
+  return QorctlExportSizedByPieces(slot, kPieceLoops[S1], file);
+}
+int ExportCareTrace(XmlHttpSession** slot, int, char**, const char* file) {
+  return QorctlExportSizedByPieces(slot, kPieceLoops[S2], file);
+}
+int ExportQordump(XmlHttpSession** slot, int, char**, const char* file) {
+  return QorctlExportSizedByPieces(slot, kPieceLoops[S3], file);
+}
+int RemoteQorctlExportCompressedQvlog(XmlHttpSession** slot, int, char**, const char* file) {
+  return QorctlExportSizedByPieces(slot, kPieceLoops[S4], file);
+}
+
+int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* file, uint32_t total) {
+  const uint32_t size = spec.transport == T::Large ? kLargeReplySize : kPieceReplySize;
+  HeapBuffer buffer = HeapBufferZeroed(size);
+  if (!buffer) {
+    QorctlError("%s", kNoMemory);
+    return QORCTL_NO_MEMORY;
+  }
+  char* reply = buffer.get();
+  LoopState state;
+  uint32_t done = 0;
+  for (uint32_t i = 0;;) {
+    ShowDownloadProgress(spec, i, done, total);
+    if (spec.progress == P::Inlet && uint64_t{done} + kInletStep <= total) done += kInletStep;
+    if (!NextPiece(slot, spec, &i, reply, size, &state)) break;
+    if (!WriteBytes(file, "a+", reply, strlen(reply))) {
+      QorctlError("%s", spec.fileOpenMessage);
+      if (spec.stopOnFileOpenFailure) {
+        state.status = spec.fileOpenStatus;
+        break;
+      }
+      continue;
+    }
+    if (spec.stopAfterEmptyPiece && reply[0] == '\0') break;
+  }
+  FinishLoop(slot, spec, reply, size, state);
+  return state.status;
+}
+
+int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool collect) {
+  const uint32_t size = spec.transport == T::Large ? kLargeReplySize : kPieceReplySize;
+  HeapBuffer buffer = HeapBufferZeroed(size);
+  if (!buffer) {
+    QorctlError("%s", kNoMemory);
+    return QORCTL_NO_MEMORY;
+  }
+  QorctlCollectedText collected(collect ? kPieceCollectSize : 0);
+  if (collect && !collected.ok()) {
+    QorctlError("%s", kNoMemory);
+    return QORCTL_NO_MEMORY;
+  }
+  char* reply = buffer.get();
+  LoopState state;
+  for (uint32_t i = 0;;) {
+    if (!NextPiece(slot, spec, &i, reply, size, &state)) break;
+    if (collect)
+      collected.Append(reply);
+    else if (spec.output == O::ConsoleNewline)
+      QorctlPrint("%s", reply);
+    else
+      QorctlPrintNoNewline("%s", reply);
+    if (spec.storageRule && strstr(reply, "ERROR") != nullptr) {
+      state.status = KcsPtStorStatus(reply);
+      state.statusFixed = true;
+    }
+  }
+  FinishLoop(slot, spec, reply, size, state);
+  buffer.reset();
+  if (collect) QorctlPageText(collected.text());
+  return state.status;
+}

@@ -1,0 +1,116 @@
+// Reports, logs and views that the controller hands out in numbered pieces ("qorctl gettsr 0", 1, 2
+// ... until "Complete", then "qorctl gettsr remove"), in three forms:
+//   - sized download: the total is asked first, every piece carries 51200 raw bytes, all of them go
+//     into a binary host file (ExportTSR and its siblings);
+//   - text download: every piece is text appended to a host file (QorctlExportTextByPieces);
+//   - piece view: every piece is printed, or collected and paged (QorctlViewByPieces).
+// One constexpr row per use (kPieceLoops) drives commands, transport, progress, output, messages,
+// statuses and the after-loop rule. Also the parse-status wait and the deadline of every remote wait.
+#pragma once
+#include <cstdint>
+
+#include "qorctl_status.h"
+#include "transport/xmlhttp.h"
+
+// Statuses of a row that are not a fixed number.
+constexpr int kPieceStatusCmdrc = -1;  // the controller's command status
+constexpr int kPieceStatusKeep = -2;   // the status the loop has at that point (starts at 0)
+
+enum class PieceTransport : uint8_t { Normal, Large };
+enum class PieceProgress : uint8_t { None, Percent, Inlet, Dots };
+enum class PieceOutput : uint8_t { BinaryFile, TextFile, ConsoleNoNewline, ConsoleNewline };
+// What the loop prints after it ends, from its last reply (see PieceLoopAfterRule).
+enum class PieceAfterRule : uint8_t { A, B, C, D };
+
+struct PieceLoopSpec {
+  const char* id;            // "S1" ... "V5"
+  const char* sizeCommand;   // sized downloads only
+  const char* pieceCommand;  // one %d
+  PieceTransport transport;
+  PieceProgress progress;
+  PieceOutput output;
+  const char* removeCommand;  // null: the handler removes (or nothing does)
+  bool keepOn19;              // no remove command when the outcome is 19
+  const char* notice;         // printed before the size command (sized downloads)
+  const char* noticeAfterSize;
+  bool clearBeforeCmdrcReport;
+  const char* sendFailureMessage;  // reported on a send failure, or null
+  int sendFailureStatus;
+  int cmdrcStatus;
+  int errorMarkerStatus;
+  const char* successMessage;  // printed on "Complete", or null
+  bool clearLineBeforeSuccess;  // the clearing text printed with a newline first
+  int completeStatus;
+  const char* fileOpenMessage;  // reported when the host file does not open
+  bool stopOnFileOpenFailure;
+  int fileOpenStatus;
+  PieceAfterRule afterRule;
+  bool clearBeforeAfterRule;  // rule B with the clearing text first
+  bool sessionExpiryHint;     // views: the timeout hint after a session-expiry reply
+  bool stopAfterEmptyPiece;   // text downloads: an empty piece is written and ends the loop
+  bool storageRule;           // views: a piece holding "ERROR" sets the storage status, which a
+                              // later failure keeps (KcsPtStorStatus)
+};
+
+enum PieceLoopId : uint8_t { S1, S2, S3, S4, S5, T1, T2, T3, T4, T5, T6, T7, V1, V2, V3, V4, V5, kPieceLoopCount };
+extern const PieceLoopSpec kPieceLoops[kPieceLoopCount];
+
+// Buffers of the loops.
+constexpr uint32_t kPieceReplySize = 65536;
+constexpr uint32_t kPieceSizedBytes = 51200;
+constexpr uint32_t kPieceCollectSize = 8388608;
+
+// Sized download of S1 ... S4 into file (argc and argv are passed through, not read): the outcome
+// status of the row. The host file is emptied before the first piece is written.
+int ExportTSR(XmlHttpSession** slot, int argc, char** argv, const char* file);
+int ExportCareTrace(XmlHttpSession** slot, int argc, char** argv, const char* file);
+int ExportQordump(XmlHttpSession** slot, int argc, char** argv, const char* file);
+int RemoteQorctlExportCompressedQvlog(XmlHttpSession** slot, int argc, char** argv, const char* file);
+// The one sized loop over any sized row (S5 too).
+int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* file);
+
+// Text download (T1 ... T7) appended to file, which the handler has created or emptied where it
+// must. total: the size announced before (inlet progress), else 0.
+int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* file,
+                             uint32_t total = 0);
+
+// Piece view (V1 ... V5, and the views of gethostnetworkinterfaces, swinventory, faultlist and
+// jobqueue): pieces printed, or with collect appended to it (at most kPieceCollectSize - 1 characters)
+// and paged after the remove command. For V2 a piece holding "ERROR" sets the storage status.
+int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool collect = false);
+
+// Polls "qorctl getcmdparsestatus" every 5 seconds: 0 once the reply holds "ParseComplete" or
+// "ParseError", else the failing request's result (1 past the wait's deadline). reply: 65536 bytes.
+int QorctlWaitParseStatus(XmlHttpSession** slot, char* reply);
+
+// Deadline of a remote wait: one hour of the wait's own sleeps (OSSleep, so the virtual clock of
+// the tests covers it), at the wait's own pace; the requests between the sleeps are not counted.
+constexpr uint32_t kRemoteWaitLimitMs = 3600000;
+class RemoteWait {
+ public:
+  explicit RemoteWait(uint32_t paceMs);
+  // Sleeps one pace; false once the wait has slept an hour, after reporting
+  // "Unable to perform requested operation.".
+  bool Next();
+
+ private:
+  uint32_t pace_;
+  uint64_t slept_ = 0;
+};
+
+// Messages of the loops and of the handlers around them.
+extern const char kPieceNoMemoryText[];      // "Unable to allocate memory needed to perform operation."
+extern const char kPieceUnableText[];        // "Unable to perform requested operation."
+extern const char kPieceFirmwareFailedText[];  // "Firmware failed request rc = %08x"
+
+// The command that prepares pieces, over the normal transport into reply (size bytes), with the
+// usual judgement: 0 go on; 1 not sent (sendFailureMessage reported when given) or the reply holds
+// "ERROR" (printed); else the command status (the reply printed, or the firmware message).
+int QorctlPieceSourceCommand(XmlHttpSession** slot, const char* command, char* reply, uint32_t size,
+                             const char* sendFailureMessage);
+
+// The after-loop rule over the last reply; printed tells whether the loop showed it already.
+void PieceLoopAfterRule(PieceAfterRule rule, bool clearFirst, const char* lastReply, bool printed);
+
+// The dots text of piece index i ("Exporting log." ... "Exporting log....").
+const char* PieceDotsText(uint32_t i);
