@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "chunked_output.h"
+#include "commands/piece_views.h"
 #include "commands/remote_commands.h"
 #include "commands/remote_exec.h"
+#include "handlers/kcspt_fileoutput.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote_usage.h"
@@ -20,6 +22,7 @@ const char kRemoteClearText[] =
 
 // Tried in this order; a subcommand that none claims goes to the controller as text.
 const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
+    RemoteQorctlGetHostNetInterfaces,
     RemoteQorctlSslcertupload,
     RemoteQorctlSslcertdownload,
     RemoteQorctlSslkeyupload,
@@ -32,6 +35,10 @@ const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
     RemoteQorctlTestKmsConnectivity,
     RemoteQorctlSslCertReset,
     RemoteQorctlUpdate,
+    RemoteQorctlRaid,
+    RemoteQorctlswinv,
+    RemoteQorctlJobQueue,
+    RemoteQorctlFaultList,
     nullptr,
 };
 
@@ -47,9 +54,6 @@ constexpr size_t kCredentialRoom = 256;
 constexpr int kBackspace = 8;
 
 constexpr const char kUnableToConnect[] = "Unable to connect to QOR at specified IP address.";
-constexpr const char kQor917[] =
-    "QOR917 : The syntax of the specified command is not correct.\n       See the command help text.To see the "
-    "help text, run\n       \"qorctl help <subcommand>\".";
 constexpr const char kQor1170[] =
     "QOR1170: Unable to find the SSL library in the default path.\n       If a SSL library is not installed, "
     "install one and retry the \n       operation. If a SSL library is installed, create a soft-link of the \n"
@@ -333,22 +337,31 @@ QorctlStatus RemoteResolveHostPort(RemoteOptions* o, uint16_t* port) {
   return QORCTL_SUCCESS;
 }
 
-QorctlStatus RemoteBuildCommandLine(int count, char* const* words, char* line, size_t size) {
-  size_t used = strlen(line);
+namespace {
+bool QuotedByFlag(const RemoteWordRules& rules, const char* previous) {
+  if (rules.quoteAfter == nullptr || previous == nullptr) return false;
+  for (const char* const* flag = rules.quoteAfter; *flag != nullptr; ++flag)
+    if (StrEqualNoCase(previous, *flag)) return true;
+  return false;
+}
+}  // namespace
+
+QorctlStatus RemoteBuildCommandLine(int count, char* const* words, char* line, size_t size,
+                                    const RemoteWordRules& rules) {
+  const size_t start = strlen(line);
+  size_t used = start;
   for (int i = 0; i < count; ++i) {
     const char* word = words[i];
     size_t length = strlen(word);
     if (used + length + 4 > size) {
+      memset(line + start, 0, size - start);
       QorctlError("Command line too long");
       return 104;
     }
     if (used > 0) line[used++] = ' ';
-    if (length == 0)
-      used += static_cast<size_t>(snprintf(line + used, size - used, "\"\""));
-    else if (strchr(word, ' ') != nullptr)
-      used += static_cast<size_t>(snprintf(line + used, size - used, "\"%s\"", word));
-    else
-      used += static_cast<size_t>(snprintf(line + used, size - used, "%s", word));
+    const bool quote = QuotedByFlag(rules, i > 0 ? words[i - 1] : nullptr) ||
+                       (rules.quoteBlank && (length == 0 || strchr(word, ' ') != nullptr));
+    used += static_cast<size_t>(snprintf(line + used, size - used, quote ? "\"%s\"" : "%s", word));
   }
   return QORCTL_SUCCESS;
 }
@@ -369,7 +382,7 @@ QorctlStatus RemoteCheckCredentialLessCommand(const char* line) {
   const char* second = strchr(line, ' ');
   std::string word = second == nullptr ? "" : std::string(second + 1, strcspn(second + 1, " "));
   if (word != "-d") {
-    QorctlError("%s", kQor917);
+    QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
     return 104;
   }
   gGetUnittag = 1;
