@@ -19,67 +19,13 @@ const std::string kContinuing =
     "Continuing execution. Use -S option for qorctl to stop execution on certificate-related errors.\n";
 const std::string kUnableToConnect = "ERROR: Unable to connect to QOR at specified IP address.\n";
 
-struct Exchange {
-  std::string endpoint;  // "discover", "login", "exec", "logout", ...
-  std::string target;
-  std::string body;
-};
-
-// The stand-in web server on a loopback port, over a fresh state directory, and what it saw.
-class Web {
- public:
-  std::string port() const { return std::to_string(sim_.port()); }
-  std::string v4() const { return "127.0.0.1:" + port(); }
-  qorsim::ScenarioWriter& scenario() { return sim_.scenario(); }
-  Web& shape(const std::string& key, const std::string& value) {
-    sim_.web(key, value);
-    return *this;
-  }
-  std::vector<Exchange> Exchanges(const std::string& endpoint = "") const {
-    std::vector<Exchange> out;
-    for (const auto& r : sim_.Requests(endpoint)) out.push_back({r.endpoint, r.target, r.body});
-    return out;
-  }
-  std::vector<std::string> Endpoints() const {
-    std::vector<std::string> out;
-    for (const auto& e : Exchanges()) out.push_back(e.endpoint);
-    return out;
-  }
-  // The command texts the exec requests carried, in order.
-  std::vector<std::string> Commands() const {
-    std::vector<std::string> out;
-    for (const auto& e : Exchanges("exec")) out.push_back(Between(e.body, "CMDINPUT"));
-    return out;
-  }
-  static std::string Between(const std::string& body, const std::string& tag) {
-    size_t a = body.find("<" + tag + ">");
-    if (a == std::string::npos) return "(none)";
-    a += tag.size() + 2;
-    return body.substr(a, body.find("</" + tag + ">", a) - a);
-  }
-
- private:
-  remotetest::SimWeb sim_;
-};
-
-qortest::NsRunOptions RunOptions(std::vector<std::string> args, const std::string& input = "") {
-  return remotetest::QorctlRunOptions(std::move(args), input);
-}
+using remotetest::Exchange;
+using remotetest::Web;
 
 qortest::NsRunResult Qorctl(std::vector<std::string> args, const std::string& input = "") {
-  return qortest::NsRun(RunOptions(std::move(args), input));
+  return qortest::NsRun(remotetest::QorctlRunOptions(std::move(args), input));
 }
-
-// qorctl under a pseudo-terminal (script), keys typed from `keys`; line ends come back as CR LF.
-qortest::NsRunResult QorctlOnTerminal(const std::vector<std::string>& args, const std::string& keys) {
-  std::string line = qortest::BuildPath("bin/qorctl");
-  for (const auto& a : args) line += " '" + a + "'";
-  qortest::NsRunOptions opts = RunOptions({"-q", "-e", "-c", line, "/dev/null"}, keys);
-  opts.program = "/usr/bin/script";
-  qortest::NsRunResult r = qortest::NsRun(opts);
-  for (size_t p; (p = r.out.find("\r\n")) != std::string::npos;) r.out.replace(p, 2, "\n");
-  return r;
-}
+using remotetest::QorctlOnTerminal;
 
 std::vector<std::string> Login(const Web& web, std::string* password = nullptr) {
   auto logins = web.Exchanges("login");
