@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/piece_views.h"
 #include "commands/remote_commands.h"
 #include "remote.h"
 
@@ -12,6 +13,7 @@ namespace {
 TEST(RemoteCommandTable, HandlersInTheirOrder) {
   // Row numbers of the full table; rows not built yet are left out, the order of the rest holds.
   const std::vector<RemoteQorctlCommandHandler> expected = {
+      RemoteQorctlGetHostNetInterfaces,    // 2
       RemoteQorctlSslcertupload,           // 7
       RemoteQorctlSslcertdownload,         // 8
       RemoteQorctlSslkeyupload,            // 9
@@ -24,6 +26,10 @@ TEST(RemoteCommandTable, HandlersInTheirOrder) {
       RemoteQorctlTestKmsConnectivity,     // 17
       RemoteQorctlSslCertReset,            // 18
       RemoteQorctlUpdate,                  // 26
+      RemoteQorctlRaid,                    // 28
+      RemoteQorctlswinv,                   // 30
+      RemoteQorctlJobQueue,                // 33
+      RemoteQorctlFaultList,               // 35
   };
   std::vector<RemoteQorctlCommandHandler> table;
   for (const RemoteQorctlCommandHandler* h = remoteQorctlCommandTable; *h != nullptr; ++h) table.push_back(*h);

@@ -1,5 +1,4 @@
-// The views built on the controller (ownership of the words, the parse-status judgement) and the
-// client-side handler table.
+// The views built on the controller: ownership of the words and the parse-status judgement.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,18 +102,6 @@ TEST(RemoteViewParseStep, WaitFetchOrStop) {
     }
     EXPECT_EQ(out.err, c.reported ? "ERROR: " + std::string(c.reply) + "\n" : "");
   }
-}
-
-TEST(RemoteCommandTable, PieceHandlersInTheirOrder) {
-  const std::vector<RemoteQorctlCommandHandler> expected = {RemoteQorctlGetHostNetInterfaces, RemoteQorctlRaid,
-                                                            RemoteQorctlswinv, RemoteQorctlJobQueue,
-                                                            RemoteQorctlFaultList};
-  std::vector<RemoteQorctlCommandHandler> found;
-  size_t n = 0;
-  for (; remoteQorctlCommandTable[n] != nullptr; ++n)
-    for (auto h : expected)
-      if (remoteQorctlCommandTable[n] == h) found.push_back(h);
-  EXPECT_EQ(found, expected);
 }
 
 }  // namespace
