@@ -284,6 +284,7 @@ TEST(SizedDownload, WritesTheAnnouncedTotalAndNoByteThatNeverCame) {
     std::vector<std::string> pieces;
     int status;
     std::string file;
+    long rawLength = -1;  // announced for the first piece (-1: its own length)
   };
   const std::string a = Bytes(51200, 1), b = Bytes(51200, 2), c = Bytes(20000, 3);
   std::string marked = "xERROR: disk full";
@@ -297,13 +298,16 @@ TEST(SizedDownload, WritesTheAnnouncedTotalAndNoByteThatNeverCame) {
       {"total 0", "0", {"abc", "def"}, 0, ""},
       {"error marker before the first NUL", "200", {marked}, 2, "older"},
       {"marker after the first NUL is data", std::to_string(hidden.size()), {hidden}, 0, hidden},
+      // A raw length past the bytes that came: the piece is not taken, nothing is written.
+      {"announced length past the bytes", "51200", {a.substr(0, 50000)}, 2, "older", 51200},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     qortest::WriteFile(file, "older");
     auto w = web.Fresh();
     w.command("qorctl gettsr size").output(k.size);
-    for (size_t n = 0; n < k.pieces.size(); ++n) w.command(PieceText(s1, int(n))).compressed().output(k.pieces[n]);
+    for (size_t n = 0; n < k.pieces.size(); ++n)
+      w.command(PieceText(s1, int(n))).compressed(n == 0 ? k.rawLength : -1).output(k.pieces[n]);
     w.command(PieceText(s1, int(k.pieces.size()))).output("Complete");
     LoopRun r = web.Run([&](XmlHttpSession** slot) { return ExportTSR(slot, 0, nullptr, file.c_str()); });
     EXPECT_EQ(r.status, k.status) << r.out.err;
