@@ -1,6 +1,7 @@
 #include "ipmi_commands.h"
 
 #include "sim_cmdservice.h"
+#include "ipmi_oem.h"
 #include "sim_partition.h"
 #include "sim_sysinfo.h"
 
@@ -36,6 +37,23 @@ const IpmiCommandRow kIpmiCommands[] = {
     {kCmdServiceNetFn, kCmdServiceCommand, "cmdservice", HandleCommandService},
     {0x30, kTavorCommand, "tavor", HandlePartitionService},
     {0x30, kResetProbeCommand, "resetprobe", HandleResetProbe},
+    // The maker's OEM and chassis requests (sim_oem.cpp).
+    {0x00, 0x01, "chassis.status", HandleChassisStatus},
+    {0x00, 0x08, "chassis.setbootoptions", HandleSetBootOptions},
+    {0x00, 0x09, "chassis.getbootoptions", HandleGetBootOptions},
+    {0x06, 0x59, "app.getsysinfo", HandleGetSysInfoRaw},
+    {0x06, 0x58, "app.setsysinfo", HandleSetSysInfoRaw},
+    {0x04, 0x2D, "se.sensorreading", HandleSensorReading},
+    {0x30, 0xC9, "oem.chassismac", HandleChassisMac},
+    {0x30, 0x25, "oem.nicselection", HandleNicSelection},
+    {0x30, 0xC1, "oem.lomstatus", HandleLomStatus},
+    {0x30, 0xB0, "oem.psinfo", HandlePowerSupply},
+    {0x30, 0xB3, "oem.consumption", HandlePowerSupply},
+    {0x30, 0x9C, "oem.powerstats", HandlePowerSupply},
+    {0x30, 0x9D, "oem.powerclear", HandlePowerSupply},
+    {0x30, 0xBA, "oem.capenable", HandleCapEnable},
+    {0x30, 0xBB, "oem.headroom", HandleHeadroom},
+    {0x30, 0xA4, "oem.memvol", HandleMemvol},
 };
 
 }  // namespace

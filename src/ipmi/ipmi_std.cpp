@@ -187,3 +187,14 @@ QorIpmiStatus ChanAccessSet(ChanAccessMemberId member, const char* module, int l
   }
   return QOR_IPMI_SUCCESS;
 }
+
+QorIpmiStatus StdReadiness(QorIpmi* table, const char* module, int line) {
+  uint32_t status = 0;
+  QorIpmiStatus rc = QorIpmiCall<&QorIpmi::getQorStatus>(table, QOR_IPMI_INVALID_PARAMETER, &status);
+  if (rc != 0) return rc;
+  if ((status & QOR_READY_FOR_CONFIGURATION) == 0) {
+    TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: \nQOR is in NOT READY State\n\n", module, line);
+    return QOR_IPMI_NOT_READY;
+  }
+  return QOR_IPMI_SUCCESS;
+}

@@ -72,6 +72,12 @@ void StdTraceDump(const char* title, const uint8_t* data, uint32_t length, bool 
 // "DEBUG: <module> [<line>]: \n****************************************\n<operation>:\n\n".
 void StdTraceEntry(const char* module, int line, const char* operation);
 
+// The readiness query of the configuration operations (slot 151, status zeroed first): its non-zero
+// return as it is, 8 with the NOT READY trace when bit 0x08 is clear, else 0.
+inline constexpr uint32_t QOR_READY_FOR_CONFIGURATION = 0x08;
+QorIpmiStatus StdReadiness(QorIpmi* table, const char* module, int line);
+#define STD_READINESS(table) StdReadiness(table, __FILE_NAME__, __LINE__)
+
 // A read under the retry rule: 0 with the reply in `reply`, or 11 after the completion-code trace
 // (a read with status 0 and no reply included, unless `replyOptional`).
 template <typename Attempt>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ipmi_retry.h"
+#include "ipmi_std.h"
 #include "qorext.h"
 #include "qorext_engine.h"
 #include "tracelog.h"
@@ -14,7 +15,6 @@ constexpr uint8_t kHeaderByte = 1;
 constexpr uint8_t kUserPrivToken = 0x04;
 constexpr uint8_t kUserMax = 16;
 constexpr uint16_t kUserPrivCapacity = 8;
-constexpr uint8_t kReadyForConfiguration = 0x08;
 constexpr char kMaskByte = '*';
 
 bool Indexed(const QorGroupDesc& g) { return g.lastIndex != 0; }
@@ -40,16 +40,7 @@ void PlainBanner(const char* operation) {
 }
 
 // Slot 151 with a zeroed status: its non-zero return, or 8 when bit 0x08 is clear.
-QorIpmiStatus Readiness(QorIpmi* table) {
-  uint32_t status = 0;
-  QorIpmiStatus rc = QorIpmiCall<&QorIpmi::getQorStatus>(table, QOR_IPMI_INVALID_PARAMETER, &status);
-  if (rc != 0) return rc;
-  if ((status & kReadyForConfiguration) == 0) {
-    QOR_TRACE_ERROR("\nQOR is in NOT READY State\n\n");
-    return QOR_IPMI_NOT_READY;
-  }
-  return QOR_IPMI_SUCCESS;
-}
+QorIpmiStatus Readiness(QorIpmi* table) { return STD_READINESS(table); }
 
 // Argument checks and readiness, shared by get and set.
 QorIpmiStatus Prepare(QorIpmi* table, const QorGroupDesc& g, uint8_t index, const void* record) {

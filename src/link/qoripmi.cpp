@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ipmi_lan.h"
+#include "ipmi_oem.h"
 #include "ipmi_system.h"
 #include "kcspt_table.h"
 #include "qorext.h"
@@ -152,6 +153,7 @@ void fillSlots(QorIpmi* t) {
   t->setPetIpv6AlertDest = setPetIpv6AlertDest;
   QorExtFillSlots(t);
   KcsPtFillSlots(t);
+  QorOemFillSlots(t);
 }
 
 QorIpmiStatus initReturn(QorIpmiStatus rc) {

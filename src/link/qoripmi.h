@@ -344,36 +344,36 @@ struct QorIpmiInitParams {
   OP(247, getQorPowerSupplyStatus, uint32_t index, uint8_t* statusBits) \
   OP(248, getQorPowerSupplyCurrDraw, uint32_t index, uint16_t* tenthsAmp) \
   OP(249, getQorPowerSupplyType, uint32_t index, uint16_t* type) \
-  OP(250, getQorMemvolSDSize, uint32_t* size) \
+  OP(250, getQorMemvolSDSize, uint32_t* size, uint32_t* cardStatus) \
   GAP(251) \
-  OP(252, getQorMemvolSDAvailableSize, uint32_t* size) \
-  OP(253, getQorMemvolSDHealth, uint32_t* health) \
-  OP(254, getQorMemvolSDType, uint32_t* type) \
-  OP(255, getQorMemvolSDEnabled, uint32_t* flag) \
-  OP(256, setQorMemvolSDEnable, const uint32_t* value) \
+  OP(252, getQorMemvolSDAvailableSize, uint32_t* size, uint32_t* cardStatus) \
+  OP(253, getQorMemvolSDHealth, uint32_t* health, uint32_t* cardStatus) \
+  OP(254, getQorMemvolSDType, uint32_t* type, uint32_t* cardStatus) \
+  OP(255, getQorMemvolSDEnabled, uint32_t* flag, uint32_t* cardStatus) \
+  OP(256, setQorMemvolSDEnable, const uint32_t* value, uint32_t* cardStatus) \
   GAP(257) \
-  OP(258, getQorMemvolSDWriteProtect, uint32_t* flag) \
-  OP(259, getQorMemvolSDBootPartition, uint32_t* value, MemvolPartitionLabel* label) \
-  OP(260, setQorMemvolSDBootPartition, const uint32_t* value, const MemvolPartitionLabel* label) \
-  OP(261, getQorMemvolSDStatus, MemvolStatusRecord* status) \
-  OP(262, getQorMemvolSDInitialized, uint32_t* flag) \
-  OP(263, getQorMemvolSDPresent, uint32_t* flag) \
-  OP(264, getMemvolPartitionSize, uint32_t index, uint32_t* size) \
-  OP(265, getMemvolPartitionEmulationType, uint32_t index, uint32_t* emulation) \
-  OP(266, getMemvolPartitionOSVolLabel, uint32_t index, MemvolPartitionLabel* label) \
+  OP(258, getQorMemvolSDWriteProtect, uint32_t* flag, uint32_t* cardStatus) \
+  OP(259, getQorMemvolSDBootPartition, uint32_t* value, MemvolPartitionLabel* label, uint32_t* cardStatus) \
+  OP(260, setQorMemvolSDBootPartition, const uint32_t* value, const MemvolPartitionLabel* label, uint32_t* cardStatus) \
+  OP(261, getQorMemvolSDStatus, MemvolStatusRecord* status, uint32_t* cardStatus) \
+  OP(262, getQorMemvolSDInitialized, uint32_t* flag, uint32_t* cardStatus) \
+  OP(263, getQorMemvolSDPresent, uint32_t* flag, uint32_t* cardStatus) \
+  OP(264, getMemvolPartitionSize, uint32_t index, uint32_t* size, uint32_t* cardStatus) \
+  OP(265, getMemvolPartitionEmulationType, uint32_t index, uint32_t* emulation, uint32_t* cardStatus) \
+  OP(266, getMemvolPartitionOSVolLabel, uint32_t index, MemvolPartitionLabel* label, uint32_t* cardStatus) \
   GAP(267) \
   GAP(268) \
-  OP(269, getMemvolPartitionFormatType, uint32_t index, uint32_t* format) \
-  OP(270, getMemvolPartitionAccessType, uint32_t index, uint32_t* accessType) \
-  OP(271, setMemvolPartitionAccessType, uint32_t accessType, const uint32_t* partitionMask) \
-  OP(272, getMemvolPartitionAttachState, uint32_t index, uint32_t* state) \
-  OP(273, setMemvolPartitionAttach, uint32_t partitionMask) \
-  OP(274, setMemvolPartitionDetach, uint32_t partitionMask) \
-  OP(275, getQorMemvolPartitionStatus, MemvolStatusRecord* records16) \
-  OP(276, getQorMemvolPartitionStatusIndex, MemvolStatusRecord* record, uint32_t selector) \
-  OP(277, getQorMemvolPartitionIndexInfo, uint16_t* partitionMask) \
-  OP(278, MemvolPartitionCreate, uint32_t index, const MemvolPartitionLabel* label, uint8_t emulation, uint8_t format, uint8_t accessType, uint32_t sizeMb) \
-  OP(279, MemvolPartitionDelete, uint32_t partitionMask) \
+  OP(269, getMemvolPartitionFormatType, uint32_t index, uint32_t* format, uint32_t* cardStatus) \
+  OP(270, getMemvolPartitionAccessType, uint32_t index, uint32_t* accessType, uint32_t* cardStatus) \
+  OP(271, setMemvolPartitionAccessType, uint32_t accessType, const uint32_t* partitionMask, uint32_t* cardStatus) \
+  OP(272, getMemvolPartitionAttachState, uint32_t index, uint32_t* state, uint32_t* cardStatus) \
+  OP(273, setMemvolPartitionAttach, uint32_t partitionMask, uint32_t* cardStatus) \
+  OP(274, setMemvolPartitionDetach, uint32_t partitionMask, uint32_t* cardStatus) \
+  OP(275, getQorMemvolPartitionStatus, MemvolStatusRecord* records16, uint32_t* cardStatus) \
+  OP(276, getQorMemvolPartitionStatusIndex, MemvolStatusRecord* record, uint32_t selector, uint32_t* cardStatus) \
+  OP(277, getQorMemvolPartitionIndexInfo, uint16_t* partitionMask, uint32_t* cardStatus) \
+  OP(278, MemvolPartitionCreate, uint32_t index, const MemvolPartitionLabel* label, uint8_t emulation, uint8_t format, uint8_t accessType, uint32_t sizeMb, uint32_t* cardStatus) \
+  OP(279, MemvolPartitionDelete, uint32_t partitionMask, uint32_t* cardStatus) \
   OP(280, getQorVMediaSharingGroup, QorVMediaSharingGroup* out) \
   OP(281, setQorVMediaSharingGroup, uint32_t mask, const QorVMediaSharingGroup* in) \
   OP(282, getQorRemoteSysLogGroup, QorRemoteSysLogGroup* out) \

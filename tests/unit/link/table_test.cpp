@@ -22,6 +22,10 @@ TEST_F(TableTest, StartUpFillsExactlyTheSlotsThisBuildProvides) {
   // The LAN channel (18-21, 54-70).
   for (int n = 54; n <= 70; ++n) filled.insert(n);
   for (int n = 7; n <= 15; ++n) filled.insert(n);  // SDR and SEL
+  // Power (205-249), the SD card (250-279 but 251, 257, 267, 268), redundancy, NIC and LOM.
+  for (int n = 205; n <= 279; ++n) filled.insert(n);
+  for (int n : {251, 257, 267, 268}) filled.erase(n);
+  filled.insert({293, 294, 295, 296, 298, 299});
   // The configuration groups and the user privilege (99-144, 291, 292).
   for (int n = 99; n <= 144; ++n) filled.insert(n);
   filled.insert({291, 292});
