@@ -240,4 +240,125 @@ TEST(RemoteLogin, RefreshToABracketedIpv6AddressReconnectsThere) {
   EXPECT_EQ(web.Endpoints(), (std::vector<std::string>{"discover", "login", "login", "exec", "logout"}));
 }
 
+TEST(RemoteRaid, ExportLogFormsOnTheChassis) {
+  qortest::TempDir cwd("raidforms");
+  struct Case {
+    const char* name;
+    const char* version;
+    std::vector<std::string> words;
+    void (*setup)(Web& web);
+    int exitCode;
+    std::string err;
+    std::vector<std::string> commands;
+  };
+  const std::string sendFailed = "ERROR: Unable to perform requested operation.\n";
+  const Case cases[] = {
+      {"second word missing", "2.0", {"raid"}, nullptr, 4, kQor917, {}},
+      {"exportlog alone", "2.0", {"storage", "exportlog"}, nullptr, 4, kQor917, {}},
+      {"credentials of a share", "2.0", {"raid", "exportlog", "-f", "x", "-u", "admin"}, nullptr, 4, kQor917, {}},
+      {"unknown option", "2.0", {"raid", "exportlog", "-f", "x", "-q"}, nullptr, 4, kQor917, {}},
+      {"to a share: the controller's own form", "2.0", {"raid", "exportlog", "-f", "x", "-l", "//nas/logs"},
+       [](Web& w) { w.scenario().command("qorctl raid exportlog -f x -l //nas/logs").output("sent to the share"); }, 0,
+       "", {"qorctl raid exportlog -f x -l //nas/logs"}},
+      {"file cannot be made", "2.0", {"raid", "exportlog", "-f", "no/such/dir/x"}, nullptr, 1,
+       "ERROR: Could not open a file in the specified path\n", {}},
+      // 19 is the front end's "not mine": no remove, and the line goes on to the controller as text.
+      {"refused with 19: passed on", "2.0", {"raid", "ExportLog", "-f", "x"},
+       [](Web& w) {
+         w.scenario().command("qorctl raid ExportLog -f \"x\"").exitStatus(19).output("not here");
+         w.scenario().command("qorctl raid ExportLog -f x").output("as text");
+       },
+       0, "", {"qorctl raid ExportLog -f &quot;x&quot;", "qorctl raid ExportLog -f x"}},
+      // Every request is tried three times; the remove is tried all the same.
+      {"not sent", "2.0", {"raid", "exportlog", "-f", "x"},
+       [](Web& w) { w.fault("exec", qorsim::When::From(1), qorsim::Fault::Transport); }, 1, sendFailed,
+       {"qorctl raid exportlog -f &quot;x&quot;", "qorctl raid exportlog -f &quot;x&quot;",
+        "qorctl raid exportlog -f &quot;x&quot;", "qorctl gimmettylog remove", "qorctl gimmettylog remove",
+        "qorctl gimmettylog remove"}},
+      {"another chassis version: the view", "3.0", {"raid", "exportlog", "-f", "x"},
+       [](Web& w) {
+         w.scenario().command("qorctl raid exportlog -f x").output("");
+         w.scenario().pieces(Pieces("qorctl gimmeraidconfig %d", "qorctl gimmeraidconfig remove"),
+                             std::vector<std::string>{"viewed\n"});
+       },
+       0, "", {"qorctl raid exportlog -f x", "qorctl gimmeraidconfig 0", "qorctl gimmeraidconfig 1",
+               "qorctl gimmeraidconfig remove"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Web web;
+    web.shape("discover.type", "EMX").shape("discover.ver", c.version);
+    web.scenario().command("qorctl gimmettylog remove").output("");
+    if (c.setup != nullptr) c.setup(web);
+    auto r = Qorctl(web, c.words, cwd.path());
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(web.Commands(), c.commands);
+  }
+}
+
+TEST(RemoteRaid, ViewAfterTheSessionEndedOnTheController) {
+  Web web;
+  web.scenario().command("qorctl raid get").output("");
+  web.scenario().command("qorctl gimmeraidconfig 0").output("Disk.0\n");
+  web.scenario().command("qorctl gimmeraidconfig 1").exitStatus(5).output("ERROR: Session is not valid.");
+  web.scenario().command("qorctl gimmeraidconfig remove").output("");
+  auto r = Qorctl(web, {"raid", "get"});
+  EXPECT_EQ(r.exitCode, 17);
+  EXPECT_EQ(r.out, kClear + kClear + "Disk.0\nERROR: Session is not valid.\nTry the command by increasing remote qorctl "
+                                     "timeout.\n");
+  EXPECT_EQ(web.Commands().back(), "qorctl gimmeraidconfig remove");
+}
+
+TEST(RemoteViews, FaultListAndTheQvmForms) {
+  const std::string notice =
+      "Please wait while the faultlist is being fetched. Depending on the network speed, \nit may take sometime to "
+      "complete this operation.\n\n";
+  {
+    Web web;
+    web.scenario().command("qorctl faultlist swcreate").output("");
+    web.scenario().command("qorctl faultlist getparsestatus").output("ParseComplete");
+    web.scenario().pieces(Pieces("qorctl flview %d", "qorctl flview remove"), std::vector<std::string>{"PSU 1 lost\n"});
+    auto r = Qorctl(web, {"faultlist", "view"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kClear + kClear + notice + "PSU 1 lost\n");
+  }
+  {
+    Web web;
+    web.shape("discover.type", "QVM");
+    web.scenario().command("qorctl faultlist view").output("");
+    web.scenario().command("qorctl faultlist getparsestatus").output("ParseError");
+    web.scenario().command("qorctl flview remove").output("");
+    auto r = Qorctl(web, {"faultlist", "view"});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl faultlist view", "qorctl faultlist getparsestatus",
+                                                        "qorctl flview remove"}));
+  }
+  {
+    Web web;
+    web.shape("discover.type", "QVM");
+    web.scenario().command("qorctl swinventory").output("");
+    web.scenario().command("qorctl swinventory getparsestatus").output("ParseComplete");
+    web.scenario().pieces(Pieces("qorctl swview %d", "qorctl swview remove"), std::vector<std::string>{"sw\n"});
+    auto r = Qorctl(web, {"swinventory"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kClear + kClear + kSwNotice + "sw\n");
+    EXPECT_EQ(web.Commands().front(), "qorctl swinventory");
+  }
+}
+
+TEST(RemoteJobQueue, AQueueThatNeverParsesIsGivenUpAfterAnHour) {
+  Web web;
+  web.scenario().command("qorctl jobqueue view").output("");
+  web.scenario().command("qorctl jobqueue getparsestatus").output("in progress");
+  web.scenario().command("qorctl jobqview remove").output("");
+  auto r = Qorctl(web, {"jobqueue", "view"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "ERROR: Unable to perform requested operation.\n");
+  EXPECT_EQ(web.SleptMs(), 3600000);
+  std::vector<std::string> commands = web.Commands();
+  EXPECT_EQ(commands.size(), 1u + 719u + 1u);
+  EXPECT_EQ(commands.back(), "qorctl jobqview remove");
+}
+
 }  // namespace

@@ -388,4 +388,15 @@ TEST(QorctlWaitParseStatus, PollsEveryFiveSecondsUntilParsedAFailureOrTheDeadlin
   EXPECT_EQ(r.commands.size(), 719u);
 }
 
+TEST(PieceView, CollectedPiecesArePagedAfterTheRemove) {
+  LoopWeb web;
+  const Row& v4 = kRows[V4];
+  web.Fresh().pieces(Source(v4), {"one\ntwo\n", "three"});
+  LoopRun r = web.Run([&](XmlHttpSession** slot) { return QorctlViewByPieces(slot, kPieceLoops[V4], true); });
+  EXPECT_EQ(r.status, 0);
+  // Nothing is shown piece by piece; the pager shows every line, the last one too.
+  EXPECT_EQ(r.out.out, "one\ntwo\nthree\n");
+  EXPECT_EQ(r.commands.back(), "qorctl gimmelog remove");
+}
+
 }  // namespace
