@@ -42,14 +42,20 @@ void AppendToBuffer(const char* text, bool withLineEnd) {
 enum class Sink { Out, OutNoNewline, Err };
 
 int Emit(Sink sink, const char* format, va_list ap) {
-  char* work = static_cast<char*>(calloc(1, kWorkAreaSize));
+  char* work = static_cast<char*>(malloc(kWorkAreaSize));
   if (work == nullptr) return 1;
   size_t prefix = 0;
   if (sink == Sink::Err) {
     prefix = sizeof kErrorPrefix - 1;
     memcpy(work, kErrorPrefix, prefix);
   }
-  if (format != nullptr) vsnprintf(work + prefix, kWorkAreaSize - prefix, format, ap);
+  work[prefix] = '\0';
+  size_t used = prefix + 1;
+  if (format != nullptr) {
+    int n = vsnprintf(work + prefix, kWorkAreaSize - prefix, format, ap);
+    if (n > 0) used = prefix + (static_cast<size_t>(n) < kWorkAreaSize - prefix ? static_cast<size_t>(n) + 1
+                                                                                 : kWorkAreaSize - prefix);
+  }
   if (g_output.buffer == nullptr) {
     FILE* stream = sink == Sink::Err ? stderr : stdout;
     fputs(work, stream);
@@ -59,6 +65,7 @@ int Emit(Sink sink, const char* format, va_list ap) {
     AppendToBuffer(work, sink != Sink::OutNoNewline);
     if (sink == Sink::OutNoNewline) QorctlFlushOutputBuffer();
   }
+  explicit_bzero(work, used);  // the text may be a secret the controller printed
   free(work);
   return 1;
 }
