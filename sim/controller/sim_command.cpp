@@ -7,6 +7,7 @@
 #include <array>
 #include <sstream>
 
+#include "sim_answers.h"
 #include "sim_fault.h"
 #include "sim_ledger.h"
 #include "sim_partfiles.h"
@@ -320,7 +321,7 @@ CommandResult RunCommand(const State& state, std::string_view text, Channel chan
   CommandResult result;
   CommandHook hook = g_hooks[static_cast<int>(channel)];
   if (!FindRule(state, text, channel, &result) && !(hook && hook(state, text, channel, &result)) &&
-      !RunBuiltin(state, text, &result)) {
+      !RunBuiltin(state, text, &result) && !DefaultAnswer(state, text, &result)) {
     result = CommandResult{};
     result.output = kSyntaxErrorText;
     result.exitStatus = kSyntaxErrorExit;
@@ -334,7 +335,8 @@ CommandResult RunCommand(const State& state, std::string_view text, Channel chan
 }
 
 bool AnswerText(const State& state, std::string_view text, Channel channel, CommandResult* result) {
-  return FindRule(state, text, channel, result) || RunBuiltin(state, text, result);
+  return FindRule(state, text, channel, result) || RunBuiltin(state, text, result) ||
+         DefaultAnswer(state, text, result);
 }
 
 CommandResult RunCommand(std::string_view text, Channel channel) {

@@ -103,10 +103,25 @@ std::string Discover(const State&, const Request&, const Shape& s, Response&, in
          "</RESP></DISCOVER>";
 }
 
-std::string Login(const State& state, const Request&, const Shape& s, Response&, int port) {
+// The account of the controller's state (controller values web.user and web.password, written by
+// `qorsim init`): another user or password is refused as the controller refuses it. A state
+// without them takes any login. The credential-less query logs in as "getsysinfo".
+bool LoginRefused(const State& state, const Request& request) {
+  const std::string user = ControllerValue(state, "web.user"), password = ControllerValue(state, "web.password");
+  if (user.empty() && password.empty()) return false;
+  std::string givenUser, givenPassword;
+  Between(request.body, "USERNAME", &givenUser);
+  Between(request.body, "PASSWORD", &givenPassword);
+  if (XmlUnescape(givenUser) == "getsysinfo") return false;
+  return XmlUnescape(givenUser) != user || XmlUnescape(givenPassword) != password;
+}
+
+std::string Login(const State& state, const Request& request, const Shape& s, Response&, int port) {
   if (s.has("meta"))
     return "<html><head><META HTTP-EQUIV=\"refresh\" CONTENT=\"0; URL=https://" + s.get("meta", "") + ":" +
            std::to_string(port) + "/\"></head><body></body></html>";
+  if (LoginRefused(state, request))
+    return "<?xml version='1.0'?><LOGIN><RESP>" + TagText("RC", "0x140004") + "</RESP></LOGIN>";
   char sid[32];
   snprintf(sid, sizeof sid, "%08x%08x", 0x5e551d00u, BumpCounter(state, "web.sid"));
   std::string doc = "<?xml version='1.0'?><LOGIN><RESP>" + TagText("RC", s.get("rc", "0x0")) +

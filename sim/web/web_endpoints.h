@@ -10,6 +10,8 @@
 //   <ep>.location    Location of a 302 (default 127.0.0.1)
 //   discover.type / .ver / .ptype / .pver / .rc            ("none" leaves a tag out)
 //   login.rc / .priv / .sid / .defcred / .state / .meta    (meta = host of a META refresh page)
+//   A login whose user or password differs from the controller values web.user / web.password
+//   (when the state has them; `qorsim init` writes root and plrn58e3) gets RC 0x140004.
 //   ssn_stat.state
 //   exec.rc / .cmdrc / .cap / .output / .form              (form: plain, compressed)
 //   putfile.status / .empty                                 (empty = 1: an empty reply)

@@ -9,47 +9,11 @@
 #include <sstream>
 
 namespace e2e {
-namespace {
-
-const char kMount[] = R"(#!/bin/sh
-echo "mount $*" >> "$QORSIM_DIR/host-mounts"
-[ -e "$QORSIM_DIR/mount-fail" ] && { echo "mount: wrong fs type" >&2; exit 32; }
-[ $# -eq 2 ] && [ -e "$1" ] && [ -d "$2" ] || exit 32
-size=$(cat "$QORSIM_DIR/mount-size" 2>/dev/null || echo 16m)
-/usr/bin/mount -t tmpfs -o "size=$size,mode=0700" standin "$2" || exit 32
-mcopy -s -n -i "$1" '::*' "$2/" 2>/dev/null
-printf '%s\t%s\n' "$2" "$1" >> "$QORSIM_DIR/mounts"
-exit 0
-)";
-
-const char kUmount[] = R"(#!/bin/sh
-echo "umount $*" >> "$QORSIM_DIR/host-mounts"
-[ "$1" != "-lf" ] && [ -e "$QORSIM_DIR/umount-busy" ] && { echo "umount: $1: target is busy." >&2; exit 32; }
-[ "$1" = "-lf" ] && shift
-dev=$(awk -F '\t' -v d="$1" '$1 == d { dev = $2 } END { print dev }' "$QORSIM_DIR/mounts" 2>/dev/null)
-[ -n "$dev" ] || { echo "umount: $1: not mounted." >&2; exit 32; }
-rc=0
-for f in "$1"/*; do
-  [ -e "$f" ] || continue
-  mcopy -o -s -i "$dev" "$f" ::/ || { echo "copy-back failed: $f" >> "$QORSIM_DIR/host-mounts"; rc=32; }
-done
-/usr/bin/umount "$1" || exit 32
-awk -F '\t' -v d="$1" '$1 != d' "$QORSIM_DIR/mounts" > "$QORSIM_DIR/mounts.new"
-mv "$QORSIM_DIR/mounts.new" "$QORSIM_DIR/mounts"
-exit $rc
-)";
-
-const char kCp[] = R"(#!/bin/sh
-echo "cp $*" >> "$QORSIM_DIR/host-mounts"
-exec /usr/bin/cp "$@"
-)";
-
-}  // namespace
 
 PartitionHost::PartitionHost() {
-  qortest::WriteFile(tools.file("mount"), kMount, 0755);
-  qortest::WriteFile(tools.file("umount"), kUmount, 0755);
-  qortest::WriteFile(tools.file("cp"), kCp, 0755);
+  // The stand-in host tools of sim/host/tools, copied so a test may wrap or change them.
+  for (const char* tool : {"mount", "umount", "cp"})
+    qortest::WriteFile(tools.file(tool), qortest::ReadFile(qortest::BuildPath(std::string("sim-tools/") + tool)), 0755);
   mkdir(scratch.file("hostdev").c_str(), 0755);
   sim.value("tavor.present", kPartitionDevice);
 }

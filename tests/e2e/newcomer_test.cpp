@@ -1,0 +1,103 @@
+// The stand-in controller as `qorsim init` writes it, the way scripts/run-local and
+// scripts/run-remote meet it: every example of the usage texts answers, the web server knows its
+// one account, and run-local refuses to start without root.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hostxfer_env.h"
+#include "nsrun.h"
+#include "remote_run.h"
+#include "sim_ledger.h"
+#include "simweb.h"
+
+namespace {
+
+// Rewrites a state directory as `qorsim init` does (the real binary, as the scripts run it).
+void QorsimInit(const std::string& dir) {
+  const std::string line = qortest::BuildPath("bin/qorsim") + " init '" + dir + "'";
+  ASSERT_EQ(system(line.c_str()), 0);
+}
+
+TEST(Newcomer, LocalUsageExamplesAnswerOnTheDefaultController) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string part;  // a piece of the answer
+  };
+  const Case cases[] = {
+      {{"help"}, "getconfig            -- display the controller's configuration groups\n"},
+      {{"help", "getniccfg"}, "qorctl getniccfg"},
+      {{"help", "racreset"}, "No detailed help"},
+      {{"getsysinfo"}, "Firmware Version        = 7.10.30.00"},
+      {{"getsysinfo", "-d"}, "Controller Name         = qor-sim"},
+      {{"getniccfg"}, "IP Address"},
+      {{"setniccfg", "-d"}, "Object value modified successfully."},
+      {{"setniccfg", "-s", "192.168.0.120", "255.255.255.0", "192.168.0.1"}, "Object value modified successfully."},
+      {{"getconfig", "-g", "cfgLanNetworking"}, "cfgNicIpAddress=192.168.0.120\n"},
+      {{"getsel"}, "Description: Log area reset/cleared."},
+      {{"gettracelog"}, "controller started"},
+      {{"getqortime"}, "2026"},
+      {{"swinventory"}, "ElementName = Controller"},
+      {{"raid", "get", "controllers"}, "RAID.Integrated.1-1"},
+      {{"sslcertchallenge", "-f", "c.json", "-t", "1"}, "\"certificate\": \"qor-sim\""},
+  };
+  e2e::XferHost h;
+  QorsimInit(h.dir());
+  qortest::WriteFile(h.files.file("c.json"), "{\"nonce\": \"1\"}\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    auto r = h.Qorctl(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(c.part), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("QOR917"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+  std::string got;
+  EXPECT_TRUE(qorsim::ReceivedFile(h.sim.state(), "partition.challenge.json", &got));
+  EXPECT_EQ(got, "{\"nonce\": \"1\"}\n");
+  // An unknown group is the controller's error, not a syntax error.
+  auto r = h.Qorctl({"getconfig", "-g", "cfgNoSuchGroup"});
+  EXPECT_EQ(r.exitCode, 7);  // the controller's status 3, mapped
+  EXPECT_EQ(r.out, "ERROR: The specified group is not known to this controller.\n");
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+TEST(Newcomer, WebServerChecksTheAccountOfTheState) {
+  remotetest::SimWeb web;
+  QorsimInit(web.dir());
+  const std::string host = "127.0.0.1:" + std::to_string(web.port());
+  auto run = [&](const std::string& user, const std::string& password, const std::string& word) {
+    return qortest::NsRun(
+        remotetest::QorctlRunOptions({"-r", host, "-u", user, "-p", password, "--nocertwarn", word}));
+  };
+  auto r = run("root", "plrn58e3", "getqortime");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Sun Dec 27 03:00:00 2026\n"), std::string::npos) << r.out;
+  for (const auto& [user, password] : {std::pair{"root", "wrong"}, std::pair{"admin", "plrn58e3"}}) {
+    r = run(user, password, "getsysinfo");
+    EXPECT_EQ(r.exitCode, 12) << user << " " << password;
+    EXPECT_EQ(r.err, "ERROR: Login failed - invalid username or password\n");
+  }
+  r = run("root", "plrn58e3", "help");
+  EXPECT_NE(r.out.find("getqortime           -- display the controller's time\n"), std::string::npos) << r.out;
+}
+
+TEST(Newcomer, RunLocalWithoutRootSaysSoInOneLine) {
+  qortest::NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {std::string(QOR_SOURCE_DIR) + "/scripts/run-local", "getsysinfo"};
+  opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+  opts.uid = 65534;
+  opts.gid = 65534;
+  opts.timeoutMs = 10000;
+  auto r = qortest::NsRun(opts);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.substr(0, r.err.find(';')), "scripts/run-local needs root (local mode runs as root on the managed host)")
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+}  // namespace
