@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "qorctl_status.h"
+#include "remote_exec.h"
 #include "transport/xmlhttp.h"
 
 // The controller-information commands, current and older form.
@@ -44,6 +45,17 @@ int RemoteQorctlEdid(XmlHttpSession** slot, int argc, char** argv);
 // The "sshpkauth" option table in the entries shared with the proxy handler (8 entries).
 void** RemoteQorctlPKSSHAuthKeyFileUploadInit();
 void RemoteQorctlPKSSHAuthKeyFileUploadUninit(void** table);
+
+int RemoteQorctlBioscert(XmlHttpSession** slot, int argc, char** argv);
+int RemoteQorctlBiosHttpscert(XmlHttpSession** slot, int argc, char** argv);
+int RemoteQorctlDebug(XmlHttpSession** slot, int argc, char** argv);
+int RemoteQorctlSslcsrgen(XmlHttpSession** slot, int argc, char** argv);
+// Built without a row in the command table: such lines reach the controller as text.
+int RemoteQorctlSslcscgen(XmlHttpSession** slot, int argc, char** argv);
+int RemoteQorctlChassisAction(XmlHttpSession** slot, int argc, char** argv);
+// Polls "qorctl getcmdparsestatus" while the reply says "in progress": one send, then 10 seconds of
+// sleep, at most 60 sends; a send that fails ends the wait. The last exec's result.
+RemoteExecResult RemoteWaitKeyGeneration(XmlHttpSession* session, char* reply, uint32_t replySize);
 
 int RemoteQorctlUpdate(XmlHttpSession** slot, int argc, char** argv);
 // The file-name part of a path: after the last '/' or '\' (the empty end when the path ends with

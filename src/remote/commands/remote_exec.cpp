@@ -3,6 +3,7 @@
 #include <argtable2.h>
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,4 +56,76 @@ RemoteFileState RemoteCheckFile(const char* path, uint64_t* size, uint64_t limit
   }
   *size = total;
   return RemoteFileState::Readable;
+}
+
+QorctlStatus RemoteUploadFile(const UploadMember& m, XmlHttpSession* session, const char* path) {
+  uint64_t size = 0;
+  RemoteFileState state = RemoteCheckFile(path, &size, m.sizeLimit != 0 ? m.sizeLimit : 1);
+  if (state == RemoteFileState::Missing) {
+    QorctlError("Specified file %s does not exist.", path);
+    return m.missing;
+  }
+  if (m.unreadable != kUploadNotChecked) {
+    if (state == RemoteFileState::Unreadable) {
+      QorctlError("Unable to open specified file for reading.");
+      return m.unreadable;
+    }
+    if (size > m.sizeLimit && m.tooBigText == nullptr) {
+      QOR_TRACE_INFO("%s: file %s is over %u bytes\n", m.word, path, m.sizeLimit);
+    } else if (size > m.sizeLimit) {
+      QorctlError("%s", m.tooBigText);
+      return m.tooBig;
+    }
+  }
+  int rc = xmlHttpPutFile(session, path, m.remoteName);
+  if (rc == 0) return QORCTL_SUCCESS;
+  const char* text = rc == 9 ? m.result9Text : rc == 25 ? m.result25Text : m.otherText;
+  QorctlError("%s", text);
+  return rc == 9 ? m.result9 : rc == 25 ? m.result25 : m.other;
+}
+
+QorctlStatus RemoteExecOrFail(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
+                              const char* errorMark, bool keepStatus) {
+  RemoteExecResult r = RemoteExecChecked(session, command, reply, replySize);
+  if (!r.sent) return RemoteExecFailed(r.failure);
+  if (r.commandStatus != 0) return keepStatus ? static_cast<QorctlStatus>(r.commandStatus) : QORCTL_FAILED;
+  if (errorMark != nullptr && strstr(reply, errorMark) != nullptr) {
+    QorctlPrint("%s", reply);
+    return QORCTL_FAILED;
+  }
+  return QORCTL_SUCCESS;
+}
+
+void RemoteCommandText::add(const char* format, ...) {
+  if (!buffer_ || tooLong_) return;
+  va_list args;
+  va_start(args, format);
+  const int n = vsnprintf(buffer_.get() + used_, room_ - used_, format, args);
+  va_end(args);
+  if (n < 0 || static_cast<size_t>(n) >= room_ - used_) {
+    tooLong_ = true;
+    buffer_.get()[used_] = '\0';
+    return;
+  }
+  used_ += static_cast<size_t>(n);
+}
+
+QorctlStatus RemoteCommandTooLong() {
+  QorctlError("Command line too long");
+  return 104;
+}
+
+QorctlStatus RemoteWriteFile(const char* path, const void* data, size_t length, const RemoteFileWriteTexts& texts) {
+  FILE* out = path != nullptr ? fopen(path, "wb") : nullptr;
+  if (out == nullptr) {
+    QorctlError("%s", texts.openText);
+    return texts.openStatus;
+  }
+  bool written = fwrite(data, 1, length, out) == length;
+  written = fclose(out) == 0 && written;
+  if (!written) {
+    QorctlError("%s", texts.writeText);
+    return texts.writeStatus;
+  }
+  return QORCTL_SUCCESS;
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "heapbuffer.h"
 #include "qorctl_status.h"
 #include "transport/xmlhttp.h"
 
@@ -45,3 +46,68 @@ enum class RemoteFileState { Missing, Unreadable, Readable };
 // neither); *size is counted in blocks of 512 bytes for a readable file, up to the first block that
 // takes it past `limit` (0: the whole file).
 RemoteFileState RemoteCheckFile(const char* path, uint64_t* size, uint64_t limit = 0);
+
+// One member of the upload family: its limits and, for every case where the members differ, the
+// message reported and the status returned.
+constexpr QorctlStatus kUploadNotChecked = 0;
+struct UploadMember {
+  const char* word;
+  int minArgs, maxArgs;  // counting the subcommand word
+  const char* argCountText;
+  QorctlStatus argCount;
+  QorctlStatus noMemory;
+  QorctlStatus missing;
+  QorctlStatus unreadable;  // kUploadNotChecked: an unreadable file fails in the upload
+  uint32_t sizeLimit;       // 0: none
+  const char* tooBigText;   // null with a limit: a larger file is only traced
+  QorctlStatus tooBig;
+  const char* remoteName;
+  const char* result9Text;
+  QorctlStatus result9;
+  const char* result25Text;
+  QorctlStatus result25;
+  const char* otherText;
+  QorctlStatus other;
+  uint32_t replySize;
+};
+
+// The checks of a local file ("Specified file %s does not exist.", "Unable to open specified file
+// for reading.", the member's size limit) and its upload under the member's remote name: 0, or the
+// member's status after its message.
+QorctlStatus RemoteUploadFile(const UploadMember& m, XmlHttpSession* session, const char* path);
+
+// One command whose failures end the handler: 0 when it ran with status 0 and its reply holds no
+// `errorMark` (null: not looked for). Otherwise 1 after the failed exec's line, or the reply shown
+// as RemoteExecChecked shows it (a reply with the mark is printed), and 1, or the controller's
+// status when `keepStatus` and the status is not 0.
+QorctlStatus RemoteExecOrFail(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
+                              const char* errorMark, bool keepStatus);
+
+// A command text built piece by piece in a room of fixed size. A piece that does not fit marks the
+// text too long; nothing is ever cut. Wiped when released (a piece may be a secret).
+class RemoteCommandText {
+ public:
+  explicit RemoteCommandText(size_t room) : buffer_(HeapBufferZeroed(room)), room_(room) {}
+  void add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool allocated() const { return static_cast<bool>(buffer_); }
+  bool tooLong() const { return tooLong_; }
+  const char* c_str() const { return buffer_.get(); }
+
+ private:
+  HeapBuffer buffer_;
+  size_t room_;
+  size_t used_ = 0;
+  bool tooLong_ = false;
+};
+// Reports "Command line too long" and returns 104.
+QorctlStatus RemoteCommandTooLong();
+
+// The messages and statuses of writing a local output file.
+struct RemoteFileWriteTexts {
+  const char* openText;  // the file does not open (also a null path)
+  QorctlStatus openStatus;
+  const char* writeText;
+  QorctlStatus writeStatus;
+};
+// Creates or empties the file and writes the bytes: 0, or the status after its message.
+QorctlStatus RemoteWriteFile(const char* path, const void* data, size_t length, const RemoteFileWriteTexts& texts);

@@ -27,34 +27,9 @@ constexpr size_t kCommandRoom = 256;
 constexpr size_t kLineSize = 32768;
 constexpr size_t kMaxBootblockPath = 200;
 constexpr int kNoUpperBound = 0;
-constexpr QorctlStatus kNotChecked = 0;
+constexpr QorctlStatus kNotChecked = kUploadNotChecked;
 
-constexpr const char kMissingText[] = "Specified file %s does not exist.";
-constexpr const char kUnreadableText[] = "Unable to open specified file for reading.";
 constexpr const char kQor917Text[] = "QOR917";  // marker: the member reports KCSPT_SYNTAX_SEE_HELP
-
-// One member of the family: its limits and, for every case where the members differ, the message
-// reported and the status returned.
-struct UploadMember {
-  const char* word;
-  int minArgs, maxArgs;  // counting the subcommand word
-  const char* argCountText;
-  QorctlStatus argCount;
-  QorctlStatus noMemory;
-  QorctlStatus missing;
-  QorctlStatus unreadable;  // kNotChecked: an unreadable file fails in the upload
-  uint32_t sizeLimit;       // 0: none
-  const char* tooBigText;
-  QorctlStatus tooBig;
-  const char* remoteName;
-  const char* result9Text;
-  QorctlStatus result9;
-  const char* result25Text;
-  QorctlStatus result25;
-  const char* otherText;
-  QorctlStatus other;
-  uint32_t replySize;
-};
 
 constexpr const char kCertTransfer[] = "Unable to transfer certificate to the QOR.";
 constexpr const char kKeyTransfer[] = "Unable to transfer key to the QOR.";
@@ -97,39 +72,6 @@ QorctlStatus CheckArgCount(const UploadMember& m, int argc) {
   if (argc >= m.minArgs && (m.maxArgs == kNoUpperBound || argc <= m.maxArgs)) return QORCTL_SUCCESS;
   Report(m.argCountText);
   return m.argCount;
-}
-
-// The checks of a local file and its upload under the member's remote name: 0, or the status after
-// the message.
-QorctlStatus UploadFile(const UploadMember& m, XmlHttpSession* session, const char* path) {
-  uint64_t size = 0;
-  RemoteFileState state = RemoteCheckFile(path, &size, m.sizeLimit != 0 ? m.sizeLimit : 1);
-  if (state == RemoteFileState::Missing) {
-    QorctlError(kMissingText, path);
-    return m.missing;
-  }
-  if (m.unreadable != kNotChecked) {
-    if (state == RemoteFileState::Unreadable) {
-      QorctlError("%s", kUnreadableText);
-      return m.unreadable;
-    }
-    if (size > m.sizeLimit) {
-      QorctlError("%s", m.tooBigText);
-      return m.tooBig;
-    }
-  }
-  int rc = xmlHttpPutFile(session, path, m.remoteName);
-  if (rc == 0) return QORCTL_SUCCESS;
-  if (rc == 9) {
-    Report(m.result9Text);
-    return m.result9;
-  }
-  if (rc == 25) {
-    Report(m.result25Text);
-    return m.result25;
-  }
-  Report(m.otherText);
-  return m.other;
 }
 
 // The command after an upload for the certificate, key, keytab and SSH key members: 1 when not sent,
@@ -236,10 +178,10 @@ int RemoteQorctlSslcertupload(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("Command line too long");
     return 104;
   }
-  if (QorctlStatus s = UploadFile(m, *slot, o.f->sval[0]); s != QORCTL_SUCCESS) return s;
+  if (QorctlStatus s = RemoteUploadFile(m, *slot, o.f->sval[0]); s != QORCTL_SUCCESS) return s;
   // The certificate stays on the controller when the key fails.
   if (o.k->count > 0) {
-    if (QorctlStatus s = UploadFile(kPrivateKey, *slot, o.k->sval[0]); s != QORCTL_SUCCESS) return s;
+    if (QorctlStatus s = RemoteUploadFile(kPrivateKey, *slot, o.k->sval[0]); s != QORCTL_SUCCESS) return s;
   }
   uint32_t endpointType = 0;
   RemoteQorctlDiscoverEp(*slot, &endpointType);
@@ -264,7 +206,7 @@ int RemoteQorctlSslkeyupload(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("%s", kRemoteNoMemoryText);
     return m.noMemory;
   }
-  if (QorctlStatus s = UploadFile(m, *slot, o.f->sval[0]); s != QORCTL_SUCCESS) return s;
+  if (QorctlStatus s = RemoteUploadFile(m, *slot, o.f->sval[0]); s != QORCTL_SUCCESS) return s;
   char command[kCommandRoom];
   snprintf(command, sizeof command, "qorctl sslkeyupload -f sslcertfile -t %d", type);
   return SendAndConfirm(*slot, command, reply.get(), m.replySize,
@@ -301,7 +243,7 @@ int RemoteQorctlUsercertupload(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("%s", kRemoteNoMemoryText);
     return m.noMemory;
   }
-  if (QorctlStatus s = UploadFile(m, *slot, f->sval[0]); s != QORCTL_SUCCESS) return s;
+  if (QorctlStatus s = RemoteUploadFile(m, *slot, f->sval[0]); s != QORCTL_SUCCESS) return s;
   char command[kCommandRoom];
   snprintf(command, sizeof command, "qorctl usercertupload -f usercertfile -t %d -i %d", t->ival[0], i->ival[0]);
   return SendAndConfirm(*slot, command, reply.get(), m.replySize,
@@ -321,7 +263,7 @@ int RemoteQorctlKrbkeytabupload(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("%s", kRemoteNoMemoryText);
     return m.noMemory;
   }
-  if (QorctlStatus s = UploadFile(m, *slot, f->sval[0]); s != QORCTL_SUCCESS) return s;
+  if (QorctlStatus s = RemoteUploadFile(m, *slot, f->sval[0]); s != QORCTL_SUCCESS) return s;
   return SendAndConfirm(*slot, "qorctl krbkeytabupload -f krbkeytabfile", reply.get(), m.replySize,
                         "Kerberos Keytab successfully uploaded to the QOR.");
 }
@@ -380,7 +322,7 @@ int RemoteQorctlPKSSHAuthKeyFileUpload(XmlHttpSession** slot, int argc, char** a
   }
   snprintf(line.get(), kLineSize, "qorctl");
   if (QorctlStatus s = RemoteBuildCommandLine(argc, argv, line.get(), kLineSize); s != QORCTL_SUCCESS) return s;
-  if (QorctlStatus s = UploadFile(m, *slot, pksshauth_f->sval[0]); s != QORCTL_SUCCESS) return s;
+  if (QorctlStatus s = RemoteUploadFile(m, *slot, pksshauth_f->sval[0]); s != QORCTL_SUCCESS) return s;
   return SendAndConfirm(*slot, line.get(), reply.get(), m.replySize,
                         "PK SSH Authentication Key file successfully uploaded to the QOR");
 }
@@ -405,7 +347,7 @@ int RemoteQorctlBootblock(XmlHttpSession** slot, int argc, char** argv) {
   std::string inDirectory = std::string(path) + "/bootblock.k5";
   uint64_t size = 0;
   if (RemoteCheckFile(inDirectory.c_str(), &size, 1) == RemoteFileState::Readable) path = inDirectory.c_str();
-  if (QorctlStatus s = UploadFile(m, *slot, path); s != QORCTL_SUCCESS) return s;
+  if (QorctlStatus s = RemoteUploadFile(m, *slot, path); s != QORCTL_SUCCESS) return s;
   return SendShort(*slot, "qorctl bootblock -u", "Bootblock update failed.");
 }
 
@@ -425,6 +367,6 @@ int RemoteQorctlEdid(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("A file must be specified to use for the update (-f <filename>).");
     return QORCTL_SYNTAX;
   }
-  if (QorctlStatus s = UploadFile(m, *slot, f->sval[0]); s != QORCTL_SUCCESS) return s;
+  if (QorctlStatus s = RemoteUploadFile(m, *slot, f->sval[0]); s != QORCTL_SUCCESS) return s;
   return SendShort(*slot, "qorctl edid update", "EDID update failed.");
 }

@@ -166,18 +166,12 @@ int RemoteQorctlSslcertdownload(XmlHttpSession** slot, int argc, char** argv) {
   RemoteExecResult r = RemoteExecChecked(*slot, command, reply.get(), kDownloadReplySize);
   if (!r.sent) return RemoteExecFailed(r.failure);
   if (r.commandStatus != 0) return static_cast<int>(r.commandStatus);
-  FILE* out = fopen(o.f->sval[0], "wb");
-  if (out == nullptr) {
-    QorctlError("Unable to open specified certificate file for writing");
-    return QORCTL_FILE_UNREADABLE;
-  }
-  const size_t length = strlen(reply.get());
-  bool written = fwrite(reply.get(), 1, length, out) == length;
-  written = fclose(out) == 0 && written;
-  if (!written) {
-    QorctlError("Unable to write to specified file");
-    return QORCTL_FILE_UNREADABLE;
-  }
+  if (QorctlStatus s = RemoteWriteFile(o.f->sval[0], reply.get(), strlen(reply.get()),
+                                       {"Unable to open specified certificate file for writing",
+                                        QORCTL_FILE_UNREADABLE, "Unable to write to specified file",
+                                        QORCTL_FILE_UNREADABLE});
+      s != QORCTL_SUCCESS)
+    return s;
   QorctlPrint("Certificate successfully downloaded from the QOR");
   return QORCTL_SUCCESS;
 }
