@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,7 +61,23 @@ class RemoteCommandEnv {
     qortest::NsRunOptions opts = QorctlRunOptions(args);
     opts.cwd = files_.path();
     opts.uid = uid;
+    if (recordSleep_) {
+      for (auto& e : opts.env)
+        if (e.rfind("LD_PRELOAD=", 0) == 0) e += ":" + qortest::BuildPath("lib/libqorslept.so");
+      opts.env.push_back("QORSIM_DIR=" + files_.path());
+      std::remove(files_.file("vclock-slept-ms").c_str());
+    }
     return qortest::NsRun(opts);
+  }
+  // Later runs record the time they slept on the virtual clock (SleptMs).
+  RemoteCommandEnv& recordSleep() {
+    recordSleep_ = true;
+    return *this;
+  }
+  // Milliseconds the last run slept; -1 when it recorded nothing.
+  long long SleptMs() const {
+    std::string text = qortest::ReadFile(files_.file("vclock-slept-ms"));
+    return text.empty() ? -1 : std::stoll(text);
   }
 
   // The command texts of the exec requests, in order, as the controller read them.
@@ -101,6 +118,7 @@ class RemoteCommandEnv {
   }
   SimWeb web_;
   qortest::TempDir files_;
+  bool recordSleep_ = false;
 };
 
 }  // namespace remotetest
