@@ -1,5 +1,6 @@
 # The remote tests talk to the stand-in web server (a child process), read the sim's ledger, run a
-# child driver under the virtual clock, and load a stand-in TLS library that has only the older names.
+# child driver under the virtual clock, run the handlers' waits on it in process, and load a
+# stand-in TLS library that has only the older names.
 set(QOR_TEST_DEPS qorsim_controller qorvclock)
 
 add_executable(qor_remote_driver ${CMAKE_CURRENT_LIST_DIR}/driver/remote_driver.cc)
