@@ -27,13 +27,13 @@ TEST(RemoteCommandTable, HandlersInTheirOrder) {
       RemoteQorctlTestKmsConnectivity,     // 17
       RemoteQorctlSslCertReset,            // 18
       RemoteQorctlUpdate,                  // 26
-      RemoteQorctlDebug,                  // 27
-      RemoteQorctlRaid,                   // 28
-      RemoteQorctlswinv,                  // 30
-      RemoteQorctlBioscert,               // 31
-      RemoteQorctlBiosHttpscert,          // 32
-      RemoteQorctlJobQueue,               // 33
-      RemoteQorctlFaultList,              // 35
+      RemoteQorctlDebug,                   // 27
+      RemoteQorctlRaid,                    // 28
+      RemoteQorctlswinv,                   // 30
+      RemoteQorctlBioscert,                // 31
+      RemoteQorctlBiosHttpscert,           // 32
+      RemoteQorctlJobQueue,                // 33
+      RemoteQorctlFaultList,               // 35
   };
   std::vector<RemoteQorctlCommandHandler> table;
   for (const RemoteQorctlCommandHandler* h = remoteQorctlCommandTable; *h != nullptr; ++h) table.push_back(*h);
