@@ -31,7 +31,23 @@ void CheckAddress(const State& state, const char* channel, const ExtCfgAddress& 
                                ", netFnLun " + Hex2(a.netFnLun) + ")");
 }
 
+constexpr uint8_t kSshKeyToken = 0x2B;
+constexpr const char* kSshFile = "extcfg-ssh";
+
+// Counts an SSH-key block read at its header request; true while the reply's data byte 0 must be 0.
+bool SshReadNotReady(const State& state, uint8_t index, uint16_t offset) {
+  const std::string user = std::to_string(index);
+  const long k = state.numberOr(kSshFile, "zero-reads." + user, 0);
+  long reads = state.numberOr(kSshFile, "reads." + user, 0);
+  if (offset == 0) state.setValue(kSshFile, "reads." + user, std::to_string(++reads));
+  return reads <= k;
+}
+
 }  // namespace
+
+bool ExtCfgScriptSshZeroReads(const State& state, uint8_t user, long k) {
+  return state.setValue(kSshFile, "zero-reads." + std::to_string(user), std::to_string(k));
+}
 
 std::string ExtCfgBlockName(uint8_t token, uint8_t index) {
   char buf[32];
@@ -84,6 +100,7 @@ bool ExtCfgRead(const State& state, const ExtCfgAddress& address, uint8_t token,
   size_t have = offset < block.size() ? block.size() - offset : 0;
   size_t n = count < have ? count : have;
   if (f.kind == Fault::Short && f.value < n) n = f.value;
+  if (token == kSshKeyToken && SshReadNotReady(state, index, offset) && offset <= 5 && 5 < offset + n) block[5] = 0;
   reply->push_back(static_cast<uint8_t>(n));
   for (size_t i = 0; i < n; ++i) reply->push_back(static_cast<uint8_t>(block[offset + i]));
   LedgerAppend(state, channel, args, {}, *reply, f ? FaultKindName(f.kind) : "ok");

@@ -12,6 +12,10 @@
 //   transport  status 0, no reply (get); status 0xFF (set)
 //   short N    the reply's count byte says N (its data cut to N bytes)
 // Wrong addressing (responder, netFnLun 0xB8, the IANA number 48615) is recorded as a violation.
+//
+// SSH keys (token 0x2B, index = user): with a scripted count k for a user (state file "extcfg-ssh",
+// "zero-reads.<user> = k"), the first k reads of that user's block (counted at their header request,
+// "reads.<user>") answer with the first data byte 0, as a controller that has not the keys ready.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,6 +37,9 @@ bool ExtCfgPutRecord(const State& state, uint8_t token, uint8_t index, std::stri
 bool ExtCfgPutBlock(const State& state, uint8_t token, uint8_t index, std::string_view block);
 // The block as stored (header included); false when absent.
 bool ExtCfgGetBlock(const State& state, uint8_t token, uint8_t index, std::string* block);
+
+// Test side: the first k reads of user's SSH-key block answer with data byte 0 set to 0.
+bool ExtCfgScriptSshZeroReads(const State& state, uint8_t user, long k);
 
 struct ExtCfgAddress {
   uint8_t responder = 0;

@@ -21,8 +21,17 @@
 #include "qoripmi.h"
 #include "qorext_table.h"
 
-QorIpmiStatus QorGroupGet(QorIpmi* table, const QorGroupDesc& group, uint32_t index, void* out);
-QorIpmiStatus QorGroupSet(QorIpmi* table, const QorGroupDesc& group, uint32_t index, uint32_t mask, const void* in);
+// A group that hands out the controller status word (QOR_GROUP_HANDS_STATUS) needs `controllerStatus`
+// (4 without): the word is zeroed after the argument checks and copied out on every later path.
+QorIpmiStatus QorGroupGet(QorIpmi* table, const QorGroupDesc& group, uint32_t index, void* out,
+                          uint32_t* controllerStatus = nullptr);
+QorIpmiStatus QorGroupSet(QorIpmi* table, const QorGroupDesc& group, uint32_t index, uint32_t mask, const void* in,
+                          uint32_t* controllerStatus = nullptr);
+
+// A group read until its first data byte is set (the SSH keys) is read at most this many times, this
+// far apart; the last reply is then taken as it stands.
+constexpr uint32_t QOR_GROUP_FIRST_BYTE_READS = 5;
+constexpr uint32_t QOR_GROUP_FIRST_BYTE_PAUSE_MS = 1000;
 
 // The cache entry of (group, index): its valid flag; the record follows it. Null for a missing
 // private data or an index outside the group's range.
@@ -68,7 +77,15 @@ QorIpmiStatus setQorUserPriv(QorIpmi* table, uint8_t user, uint32_t privilege);
   ONE(QorSshCfg)                        \
   ONE(QorTelnetCfg)                     \
   ONE(QorWebServerCfg)                  \
-  ONE(QorCrCfg)
+  ONE(QorCrCfg)                         \
+  ONE(QorVMediaSharingGroup)            \
+  ONE(QorRemoteSysLogGroup)             \
+  ONE(QorVmCfg)                         \
+  ONE(QorFwUpdate)                      \
+  ONE(QorSerialShell)                   \
+  ONE(QorMisc)                          \
+  ONE(QorTimeZoneGroup)                 \
+  ONE(QorOobSecurity)
 
 #define QOR_EXT_DECLARE_ONE(R)                     \
   QorIpmiStatus get##R(QorIpmi* table, R* out); \
@@ -82,3 +99,82 @@ QOR_EXT_GROUP_OPS(QOR_EXT_DECLARE_ONE, QOR_EXT_DECLARE_INDEXED)
 
 // Stores the group operations and the user-privilege pair in their slots.
 void QorExtFillSlots(QorIpmi* table);
+
+// ---- the operations that are not plain groups ----
+
+QorIpmiStatus getQorInfo(QorIpmi* table, QorInfo* out);
+QorIpmiStatus getQorPostResult(QorIpmi* table, uint8_t* out251);
+
+// The configuration-disable flags: the 2-byte groups are handed out as one u16, byte 0 low.
+QorIpmiStatus QorGetQorPostConfigDisable(QorIpmi* table, uint16_t* out);
+QorIpmiStatus QorGetQorLocalConfigDisable(QorIpmi* table, uint16_t* out);
+QorIpmiStatus QorSetQorPostConfigDisable(QorIpmi* table, uint32_t mask, const uint8_t* flags2);
+QorIpmiStatus QorSetQorLocalConfigDisable(QorIpmi* table, uint32_t mask, const uint8_t* flags2);
+QorIpmiStatus QorGetQorLocalConsredDisable(QorIpmi* table, uint16_t* out);
+QorIpmiStatus QorSetQorLocalConsredDisable(QorIpmi* table, uint32_t mask, const uint8_t* flags2);
+QorIpmiStatus QorGetQorPostConsRedDisable(QorIpmi* table, QorCrCfg* out);
+QorIpmiStatus QorSetQorPostConsRedDisable(QorIpmi* table, uint32_t mask, const QorCrCfg* in);
+
+// SSH keys of users 2 to 16; *controllerStatus gets the controller's refusal byte (0 when none).
+QorIpmiStatus setQorPKSSH(QorIpmi* table, uint32_t user, uint32_t mask, const PkSshKeySet* in,
+                          uint32_t* controllerStatus);
+QorIpmiStatus getQorPKSSH(QorIpmi* table, uint32_t user, PkSshKeySet* out, uint32_t* controllerStatus);
+
+// Sessions. The list parse takes an entry only when its fixed bytes and both texts lie within the
+// bytes received; an address text is cut to 39 characters. The close returns its own failures and
+// hands out the controller's refusal byte (returning 0) through *controllerStatus.
+QorIpmiStatus getQorSessionInfo(QorIpmi* table, uint16_t* count, QorSessionInfo* sessions32);
+QorIpmiStatus setQorSessionClose(QorIpmi* table, uint32_t mask, const QorSessionClose* request,
+                                 uint32_t* controllerStatus);
+// The parse alone: entries of `data` (the first `received` bytes) into out (room for 32).
+uint16_t QorParseSessionList(const uint8_t* data, uint16_t received, QorSessionInfo* out);
+
+// The controller log (type 1) and the trace log (type 3), over the log caches; lines are 1-based.
+QorIpmiStatus getQorlogRecordCount(QorIpmi* table, uint16_t* count);
+QorIpmiStatus getQorlogRecord(QorIpmi* table, uint32_t lineNumber, char* line1024);
+QorIpmiStatus getQorlog(QorIpmi* table, uint8_t* out);
+QorIpmiStatus getQorTracelogRecordCount(QorIpmi* table, uint16_t* count);
+QorIpmiStatus getQorTracelogRecord(QorIpmi* table, uint32_t lineNumber, char* line1024);
+QorIpmiStatus getQorTracelog(QorIpmi* table, uint8_t* out);
+QorIpmiStatus getQorCoredump(QorIpmi* table, QorBlobBuffer* out);
+
+// Items: reads ask 65535 bytes and put a NUL after the data; writes send the item whole, mask 0x0001.
+QorIpmiStatus getQorServerCert(QorIpmi* table, QorBlobBuffer* out);
+QorIpmiStatus getQorServerCertView(QorIpmi* table, QorBlobBuffer* out);
+QorIpmiStatus getQorCaCert(QorIpmi* table, QorBlobBuffer* out);
+QorIpmiStatus getQorCaCertView(QorIpmi* table, QorBlobBuffer* out);
+QorIpmiStatus getQorCsr(QorIpmi* table, QorBlobBuffer* out);
+QorIpmiStatus getQorCsrStatus(QorIpmi* table, uint32_t* status);
+QorIpmiStatus setQorServerCert(QorIpmi* table, const QorBlobBuffer* in);
+QorIpmiStatus setQorCaCert(QorIpmi* table, const QorBlobBuffer* in);
+QorIpmiStatus setQorServerKey(QorIpmi* table, const QorBlobBuffer* in);
+QorIpmiStatus setKrbKeytab(QorIpmi* table, const QorBlobBuffer* in);
+QorIpmiStatus getQorUserCertView(QorIpmi* table, QorUserCertBuffer* inOut);
+QorIpmiStatus getQorUserCaCertView(QorIpmi* table, QorUserCertBuffer* inOut);
+QorIpmiStatus setQorUserCert(QorIpmi* table, const QorUserCertBuffer* in);
+QorIpmiStatus setQorUserCaCert(QorIpmi* table, const QorUserCertBuffer* in);
+
+// Actions (kQorActions) and the firmware-update status and rollback (neither asks readiness).
+#define QOR_EXT_PLAIN_ACTIONS(X)                                                                         \
+  X(qorHardReset, 1) X(qorSoftReset, 2) X(qorGracefulReset, 3) X(qorResetCfgToDefault, 4)                 \
+  X(qorClearQorlog, 5) X(qorClearCoredump, 6) X(qorStartFwupdatePhase1, 7) X(qorStartFwUpdatePhase2, 8)   \
+  X(qorGenerateCsr, 10) X(qorClrAsrScreen, 11) X(qorVmDisconnect, 12) X(qorStartTftpFwUpdate, 14)         \
+  X(qorResetVmkeySize, 15)
+#define QOR_EXT_DECLARE_ACTION(fn, code) QorIpmiStatus fn(QorIpmi* table);
+QOR_EXT_PLAIN_ACTIONS(QOR_EXT_DECLARE_ACTION)
+#undef QOR_EXT_DECLARE_ACTION
+QorIpmiStatus qorTestEmailAlert(QorIpmi* table, uint32_t alert);
+QorIpmiStatus getQorFwUpdateStatus(QorIpmi* table, QorFwUpdateStatus* out);
+QorIpmiStatus getQorFwUpdateRollback(QorIpmi* table, const uint8_t* value);
+
+// Every operation above that has a slot of its own name.
+#define QOR_EXT_OTHER_OPS(X)                                                                                \
+  X(getQorInfo) X(getQorPostResult) X(QorGetQorPostConfigDisable) X(QorGetQorLocalConfigDisable)             \
+  X(QorSetQorPostConfigDisable) X(QorSetQorLocalConfigDisable) X(QorGetQorLocalConsredDisable)              \
+  X(QorSetQorLocalConsredDisable) X(QorGetQorPostConsRedDisable) X(QorSetQorPostConsRedDisable)             \
+  X(setQorPKSSH) X(getQorPKSSH) X(getQorSessionInfo) X(setQorSessionClose) X(getQorlogRecordCount)           \
+  X(getQorlogRecord) X(getQorlog) X(getQorTracelogRecordCount) X(getQorTracelogRecord) X(getQorTracelog)     \
+  X(getQorCoredump) X(getQorServerCert) X(getQorServerCertView) X(getQorCaCert) X(getQorCaCertView)          \
+  X(getQorCsr) X(getQorCsrStatus) X(setQorServerCert) X(setQorCaCert) X(setQorServerKey) X(setKrbKeytab)     \
+  X(getQorUserCertView) X(getQorUserCaCertView) X(setQorUserCert) X(setQorUserCaCert) X(qorTestEmailAlert)   \
+  X(getQorFwUpdateStatus) X(getQorFwUpdateRollback)

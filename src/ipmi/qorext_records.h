@@ -316,6 +316,203 @@ struct QorCrCfg {
   uint8_t AccessPrivilege;
 };
 
+// ---- virtual-media, syslog and controller groups ----
+
+// Token 0x27: the network share behind virtual media.
+struct QorVMediaSharingGroup {
+  uint8_t ShareEnabled;
+  uint8_t Field1;  // not interpreted
+  uint8_t UserNameLen;
+  uint8_t UserName[255];
+  uint8_t PasswordLen;  // secret
+  uint8_t Password[255];
+  uint16_t ShareNameLen;
+  uint8_t ShareName[512];
+};
+
+// Token 0x28: remote syslog.
+struct QorRemoteSysLogGroup {
+  uint8_t Enabled;
+  uint16_t PortNumber;
+  uint16_t Server1Len;
+  uint8_t Server1[512];
+  uint16_t Server2Len;
+  uint8_t Server2[512];
+  uint16_t Server3Len;
+  uint8_t Server3[512];
+};
+
+// Token 0x0E: virtual media.
+struct QorVmCfg {
+  uint8_t AttachMode;  // 0, 1 or 2
+  uint8_t MaxSessions;
+  uint8_t ActiveSessions;
+  uint16_t PortNumber;
+  uint8_t Field5;  // not interpreted
+  uint16_t SslPortNumber;
+  uint8_t ImageType;
+  uint8_t ImagePathLen;
+  uint8_t ImagePath[256];
+  uint8_t ImageFileNameLen;
+  uint8_t ImageFileName[256];
+  uint8_t BootOnce;
+  uint8_t FloppyEmulation;
+  uint8_t Field12;  // not interpreted; selected by mask bit 0x1000
+};
+
+// Token 0x0F: the controller's identity, read only.
+struct QorInfo {
+  uint8_t NameLen;
+  uint8_t Name[32];
+  uint8_t DescriptionLen;
+  uint8_t Description[256];
+  uint8_t TypeLen;
+  uint8_t Type[10];
+  uint8_t ProductInfoLen;
+  uint8_t ProductInfo[64];
+  uint8_t HardwareVersionLen;
+  uint8_t HardwareVersion[10];
+};
+
+// Token 0x10: firmware version and the TFTP firmware-update settings.
+struct QorFwUpdate {
+  uint8_t FwVersionLen;
+  uint8_t FwVersion[17];
+  uint8_t FwBuildVersionLen;
+  uint8_t FwBuildVersion[32];
+  uint8_t TftpEnabled;
+  uint32_t Field3;  // not interpreted
+  uint8_t TftpPathLen;
+  uint8_t TftpPath[256];
+  uint8_t LastUpdateLen;
+  uint8_t LastUpdate[32];
+  uint8_t TftpServerLen;
+  uint8_t TftpServer[40];
+};
+
+// Token 0x11: the controller's serial console shell.
+struct QorSerialShell {
+  uint8_t ConsoleEnabled;
+  uint8_t ShellType;
+  uint8_t RedirectionEnabled;
+  uint32_t IdleTimeout;
+  uint32_t BaudRate;
+  uint8_t AuthDisabled;
+  uint8_t EscapeKeyLen;
+  uint8_t EscapeKey[32];
+  uint32_t HistorySize;
+  uint8_t LoginCommandLen;
+  uint8_t LoginCommand[129];
+};
+
+// Token 0x12: the command service, the SMTP server and the QuillVault drive.
+struct QorMisc {
+  uint8_t CmdServiceEnabled;
+  uint32_t Field1;  // not interpreted
+  uint8_t MaxCmdSessions;
+  uint32_t CmdIdleTimeout;
+  uint8_t SmtpServerLen;
+  uint8_t SmtpServer[256];
+  uint8_t Field5Len;  // not interpreted
+  uint8_t Field5[256];
+  uint8_t VaultDriveEnabled;
+};
+
+// Token 0x19.
+struct QorTimeZoneGroup {
+  int32_t Offset;
+  uint8_t DstOffset;
+};
+
+// Token 0x13: client address range and login-failure blocking.
+struct QorOobSecurity {
+  uint8_t RangeEnabled;
+  uint8_t RangeAddress[4];  // first octet first
+  uint8_t RangeMask[4];
+  uint8_t BlockingEnabled;
+  uint8_t FailureCount;
+  uint32_t FailureWindow;
+  uint32_t PenaltyTime;
+};
+
+// Token 0xF0: the power-on self test result, passed through.
+struct QorPostResult {
+  uint8_t data[251];
+};
+
+// ---- configuration-disable flags ----
+
+// Token 0x1D.
+struct QorConfigDisableGroup {
+  uint8_t PostConfigDisabled;   // the POST-time ("TQB") disable
+  uint8_t LocalConfigDisabled;
+};
+
+// Token 0x1E.
+struct QorLocalConsredDisable {
+  uint8_t LocalConsredDisabled;
+  uint8_t Field1;  // not interpreted
+};
+
+// ---- SSH keys ----
+
+// Token 0x2B, index = user 2 to 16: the selector byte (a delete names the key 1 to 4; a read gives the
+// controller's first byte), then four keys, each a u16 length and a room of 1025.
+struct PkSshKeySet {
+  uint8_t Selector;
+  uint16_t Key1Len;
+  uint8_t Key1[1025];
+  uint16_t Key2Len;
+  uint8_t Key2[1025];
+  uint16_t Key3Len;
+  uint8_t Key3[1025];
+  uint16_t Key4Len;
+  uint8_t Key4[1025];
+};
+
+// ---- items, sessions and firmware-update status (not cached) ----
+
+// A large item: the length, then its bytes and room for the NUL the getters put after them.
+constexpr uint32_t QOR_BLOB_MAX = 65535;
+struct QorBlobBuffer {
+  uint16_t length;
+  uint8_t data[QOR_BLOB_MAX + 1];
+};
+
+// An item of one of the controller's users: the user number 1 to 16 follows the item.
+struct QorUserCertBuffer {
+  QorBlobBuffer blob;
+  uint8_t user;
+};
+
+// One active session as handed out.
+struct QorSessionInfo {
+  uint32_t SessionType;
+  uint32_t LoginTime;  // seconds since 1970-01-01 00:00 UTC
+  uint8_t Ipv4Address[4];
+  uint8_t MediaFlags;  // bit 0 virtual media, bit 1 virtual console
+  uint8_t UserNameLen;
+  char UserName[257];  // with its NUL
+  uint8_t AddressLen;  // 0: the IPv4 address stands for it
+  char Address[40];    // with its NUL
+  uint16_t SessionId;
+};
+
+// A session close request (token 0x2E, written only).
+struct QorSessionClose {
+  uint16_t SessionId;  // 0xFFFF: every session
+  uint8_t UserNameLen;
+  uint8_t UserName[257];
+};
+
+// Token 0xF1, read: the progress of a firmware update.
+struct QorFwUpdateStatus {
+  uint32_t state;  // 0x40060001 to 0x4006000B
+  uint32_t bytesDone;
+  uint32_t bytesTotal;
+  uint32_t field3;  // not interpreted
+};
+
 #pragma pack(pop)
 
 // Sizes and offsets as the controller lays the records out.
@@ -391,6 +588,47 @@ static_assert(offsetof(QorWebServerCfg, HttpsPortNumber) == 9);
 static_assert(sizeof(QorCrCfg) == 12 && offsetof(QorCrCfg, KeyboardMousePort) == 3);
 static_assert(offsetof(QorCrCfg, EncryptionEnabled) == 5 && offsetof(QorCrCfg, VideoPort) == 7);
 static_assert(offsetof(QorCrCfg, AccessPrivilege) == 11);
+static_assert(sizeof(QorVMediaSharingGroup) == 1028 && offsetof(QorVMediaSharingGroup, PasswordLen) == 258);
+static_assert(offsetof(QorVMediaSharingGroup, Password) == 259 && offsetof(QorVMediaSharingGroup, ShareNameLen) == 514);
+static_assert(offsetof(QorVMediaSharingGroup, ShareName) == 516);
+static_assert(sizeof(QorRemoteSysLogGroup) == 1545 && offsetof(QorRemoteSysLogGroup, Server1Len) == 3);
+static_assert(offsetof(QorRemoteSysLogGroup, Server2Len) == 517 && offsetof(QorRemoteSysLogGroup, Server3Len) == 1031);
+static_assert(offsetof(QorRemoteSysLogGroup, Server3) == 1033);
+static_assert(sizeof(QorVmCfg) == 526 && offsetof(QorVmCfg, PortNumber) == 3 && offsetof(QorVmCfg, Field5) == 5);
+static_assert(offsetof(QorVmCfg, SslPortNumber) == 6 && offsetof(QorVmCfg, ImagePathLen) == 9);
+static_assert(offsetof(QorVmCfg, ImageFileNameLen) == 266 && offsetof(QorVmCfg, BootOnce) == 523);
+static_assert(offsetof(QorVmCfg, Field12) == 525);
+static_assert(sizeof(QorInfo) == 377 && offsetof(QorInfo, DescriptionLen) == 33 && offsetof(QorInfo, TypeLen) == 290);
+static_assert(offsetof(QorInfo, ProductInfoLen) == 301 && offsetof(QorInfo, HardwareVersionLen) == 366);
+static_assert(sizeof(QorFwUpdate) == 387 && offsetof(QorFwUpdate, FwBuildVersionLen) == 18);
+static_assert(offsetof(QorFwUpdate, TftpEnabled) == 51 && offsetof(QorFwUpdate, Field3) == 52);
+static_assert(offsetof(QorFwUpdate, TftpPathLen) == 56 && offsetof(QorFwUpdate, LastUpdateLen) == 313);
+static_assert(offsetof(QorFwUpdate, TftpServerLen) == 346);
+static_assert(sizeof(QorSerialShell) == 179 && offsetof(QorSerialShell, IdleTimeout) == 3);
+static_assert(offsetof(QorSerialShell, BaudRate) == 7 && offsetof(QorSerialShell, AuthDisabled) == 11);
+static_assert(offsetof(QorSerialShell, EscapeKeyLen) == 12 && offsetof(QorSerialShell, HistorySize) == 45);
+static_assert(offsetof(QorSerialShell, LoginCommandLen) == 49);
+static_assert(sizeof(QorMisc) == 525 && offsetof(QorMisc, Field1) == 1 && offsetof(QorMisc, MaxCmdSessions) == 5);
+static_assert(offsetof(QorMisc, CmdIdleTimeout) == 6 && offsetof(QorMisc, SmtpServerLen) == 10);
+static_assert(offsetof(QorMisc, Field5Len) == 267 && offsetof(QorMisc, VaultDriveEnabled) == 524);
+static_assert(sizeof(QorTimeZoneGroup) == 5 && offsetof(QorTimeZoneGroup, DstOffset) == 4);
+static_assert(sizeof(QorOobSecurity) == 19 && offsetof(QorOobSecurity, RangeMask) == 5);
+static_assert(offsetof(QorOobSecurity, FailureCount) == 10 && offsetof(QorOobSecurity, FailureWindow) == 11);
+static_assert(offsetof(QorOobSecurity, PenaltyTime) == 15);
+static_assert(sizeof(QorPostResult) == 251);
+static_assert(sizeof(QorConfigDisableGroup) == 2 && sizeof(QorLocalConsredDisable) == 2);
+static_assert(sizeof(PkSshKeySet) == 4109 && offsetof(PkSshKeySet, Key1) == 3 && offsetof(PkSshKeySet, Key2Len) == 1028);
+static_assert(offsetof(PkSshKeySet, Key2) == 1030 && offsetof(PkSshKeySet, Key3Len) == 2055);
+static_assert(offsetof(PkSshKeySet, Key3) == 2057 && offsetof(PkSshKeySet, Key4Len) == 3082);
+static_assert(offsetof(PkSshKeySet, Key4) == 3084);
+static_assert(sizeof(QorBlobBuffer) == 65538 && sizeof(QorUserCertBuffer) == 65539);
+static_assert(offsetof(QorUserCertBuffer, user) == 65538);
+static_assert(sizeof(QorSessionInfo) == 314 && offsetof(QorSessionInfo, Ipv4Address) == 8);
+static_assert(offsetof(QorSessionInfo, MediaFlags) == 12 && offsetof(QorSessionInfo, UserName) == 14);
+static_assert(offsetof(QorSessionInfo, AddressLen) == 271 && offsetof(QorSessionInfo, Address) == 272);
+static_assert(offsetof(QorSessionInfo, SessionId) == 312);
+static_assert(sizeof(QorSessionClose) == 260 && offsetof(QorSessionClose, UserName) == 3);
+static_assert(sizeof(QorFwUpdateStatus) == 16);
 
 // ---- the group cache ----
 
@@ -401,7 +639,8 @@ struct QorGroupCacheEntry {
   Record record;
 };
 
-// Every cached group of the table; the user privilege (token 0x04) has no entry.
+// Every cached group of the table; the user privilege (token 0x04), the power-on self test result
+// (0xF0) and the items, sessions, logs and actions have no entry.
 struct QorGroupCache {
   QorGroupCacheEntry<QorIpv6Group> ipv6;
   QorGroupCacheEntry<QorIPv6ExtGroup> ipv6Ext;
@@ -427,4 +666,18 @@ struct QorGroupCache {
   QorGroupCacheEntry<QorWebServerCfg> webServer;
   // Shared by the console-redirection group operations and the POST-time disable pair.
   QorGroupCacheEntry<QorCrCfg> consoleRedirection;
+  QorGroupCacheEntry<QorVMediaSharingGroup> vmediaSharing;
+  QorGroupCacheEntry<QorRemoteSysLogGroup> remoteSysLog;
+  QorGroupCacheEntry<QorVmCfg> vm;
+  QorGroupCacheEntry<QorInfo> info;
+  QorGroupCacheEntry<QorFwUpdate> fwUpdate;
+  QorGroupCacheEntry<QorSerialShell> serialShell;
+  QorGroupCacheEntry<QorMisc> misc;
+  QorGroupCacheEntry<QorTimeZoneGroup> timeZone;
+  QorGroupCacheEntry<QorOobSecurity> oobSecurity;
+  // Read by both getters of the POST-time and local configuration disables.
+  QorGroupCacheEntry<QorConfigDisableGroup> configDisable;
+  QorGroupCacheEntry<QorLocalConsredDisable> localConsredDisable;
+  // The SSH keys of users 2 to 16.
+  QorGroupCacheEntry<PkSshKeySet> sshKeys[15];
 };

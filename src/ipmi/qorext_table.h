@@ -51,9 +51,18 @@ struct QorFieldDesc {
 
 enum class QorGroupEncoding : uint8_t { Fixed, Packed };
 
-enum : uint8_t {
-  QOR_GROUP_TRACE_TELNET_PORT = 0x01,  // a get traces the u16 port at record offset 7
-  QOR_GROUP_TRACE_WEB_PORTS = 0x02,    // a get traces the u16 ports at record offsets 7 and 9
+// Group quirks: what a group's operations do beyond the common rules.
+enum : uint16_t {
+  QOR_GROUP_TRACE_TELNET_PORT = 0x0001,     // a get traces the u16 port at record offset 7
+  QOR_GROUP_TRACE_WEB_PORTS = 0x0002,       // a get traces the u16 ports at record offsets 7 and 9
+  QOR_GROUP_IGNORE_NOT_READY = 0x0004,      // a get asks readiness but reads with bit 0x08 clear too
+  QOR_GROUP_NO_CACHE = 0x0008,              // a get zeroes the caller's record and reads into it every time
+  QOR_GROUP_SET_FAILS_AS_11 = 0x0010,       // a set's every failure is 11 unless its mask has bit 0x0010
+  QOR_GROUP_READ_UNTIL_FIRST_SET = 0x0020,  // a get reads again (to a bound) while data byte 0 is 0
+  QOR_GROUP_HANDS_STATUS = 0x0040,          // the caller gets the controller status word on every path
+  QOR_GROUP_SET_FIRST_FLAG = 0x0080,        // a set sends the caller's flag 0 in both bytes
+  QOR_GROUP_SET_SECOND_FLAG = 0x0100,       // a set sends the caller's flag 1 in both bytes
+  QOR_GROUP_TRACE_DISABLE_FLAGS = 0x0200,   // a get traces the local and POST-time disable flags
 };
 
 struct QorGroupDesc {
@@ -72,7 +81,7 @@ struct QorGroupDesc {
   uint16_t setSlot;
   const char* getBanner;  // entry message after "DEBUG: %s [%d]: "; null: the common one
   const char* setBanner;
-  uint8_t traceFlags;
+  uint16_t quirks;
 };
 
 // Valid flag first, then the record, in every cache entry.
@@ -323,8 +332,126 @@ inline constexpr QorFieldDesc kQorCrCfgFields[] = {
     QOR_NUM(QorCrCfg, AccessPrivilege, 0x200),
 };
 
+// ---- virtual-media, syslog and controller groups ----
+
+inline constexpr QorFieldDesc kQorVMediaSharingGroupFields[] = {
+    QOR_NUM(QorVMediaSharingGroup, ShareEnabled, 0x0001),
+    QOR_NUM(QorVMediaSharingGroup, Field1, 0x0002),
+    QOR_TEXT(QorVMediaSharingGroup, UserName, 0x0004, 0, 0),
+    QOR_TEXT(QorVMediaSharingGroup, Password, 0x0008, 0, QOR_FIELD_SECRET),
+    QOR_TEXT(QorVMediaSharingGroup, ShareName, 0x0010, 512, 0),
+};
+
+inline constexpr QorFieldDesc kQorRemoteSysLogGroupFields[] = {
+    QOR_NUM(QorRemoteSysLogGroup, Enabled, 0x0001),
+    QOR_NUM(QorRemoteSysLogGroup, PortNumber, 0x0002),
+    QOR_TEXT(QorRemoteSysLogGroup, Server1, 0x0004, 512, 0),
+    QOR_TEXT(QorRemoteSysLogGroup, Server2, 0x0008, 512, 0),
+    QOR_TEXT(QorRemoteSysLogGroup, Server3, 0x0010, 512, 0),
+};
+
+// The twelfth field answers to bit 0x1000: bit 0x0800 selects nothing.
+inline constexpr QorFieldDesc kQorVmCfgFields[] = {
+    QOR_NUM(QorVmCfg, AttachMode, 0x0001),
+    QOR_NUM(QorVmCfg, MaxSessions, 0x0002),
+    QOR_NUM(QorVmCfg, ActiveSessions, 0x0004),
+    QOR_NUM(QorVmCfg, PortNumber, 0x0008),
+    QOR_NUM(QorVmCfg, Field5, 0x0010),
+    QOR_NUM(QorVmCfg, SslPortNumber, 0x0020),
+    QOR_NUM(QorVmCfg, ImageType, 0x0040),
+    QOR_TEXT(QorVmCfg, ImagePath, 0x0080, 0, 0),
+    QOR_TEXT(QorVmCfg, ImageFileName, 0x0100, 0, 0),
+    QOR_NUM(QorVmCfg, BootOnce, 0x0200),
+    QOR_NUM(QorVmCfg, FloppyEmulation, 0x0400),
+    QOR_FILLER("bit 0x0800 selects nothing", 0x0800, 0, 0),
+    QOR_NUM(QorVmCfg, Field12, 0x1000),
+};
+
+inline constexpr QorFieldDesc kQorInfoFields[] = {
+    QOR_TEXT(QorInfo, Name, 0, 0, QOR_FIELD_READ_ONLY),
+    QOR_TEXT(QorInfo, Description, 0, 0, QOR_FIELD_READ_ONLY),
+    QOR_TEXT(QorInfo, Type, 0, 0, QOR_FIELD_READ_ONLY),
+    QOR_TEXT(QorInfo, ProductInfo, 0, 0, QOR_FIELD_READ_ONLY),
+    QOR_TEXT(QorInfo, HardwareVersion, 0, 0, QOR_FIELD_READ_ONLY),
+};
+
+inline constexpr QorFieldDesc kQorPostResultFields[] = {
+    QOR_NUM(QorPostResult, data, 0),
+};
+
+inline constexpr QorFieldDesc kQorFwUpdateFields[] = {
+    QOR_TEXT(QorFwUpdate, FwVersion, 0x0001, 17, 0),
+    QOR_TEXT(QorFwUpdate, FwBuildVersion, 0x0002, 32, 0),
+    QOR_NUM(QorFwUpdate, TftpEnabled, 0x0004),
+    QOR_NUM(QorFwUpdate, Field3, 0x0008),
+    QOR_TEXT(QorFwUpdate, TftpPath, 0x0010, 0, 0),
+    QOR_TEXT(QorFwUpdate, LastUpdate, 0x0020, 32, 0),
+    QOR_TEXT(QorFwUpdate, TftpServer, 0x0040, 40, 0),
+};
+
+inline constexpr QorFieldDesc kQorSerialShellFields[] = {
+    QOR_NUM(QorSerialShell, ConsoleEnabled, 0x0001),
+    QOR_NUM(QorSerialShell, ShellType, 0x0002),
+    QOR_NUM(QorSerialShell, RedirectionEnabled, 0x0004),
+    QOR_NUM(QorSerialShell, IdleTimeout, 0x0008),
+    QOR_NUM(QorSerialShell, BaudRate, 0x0010),
+    QOR_NUM(QorSerialShell, AuthDisabled, 0x0020),
+    QOR_TEXT(QorSerialShell, EscapeKey, 0x0040, 32, 0),
+    QOR_NUM(QorSerialShell, HistorySize, 0x0080),
+    QOR_TEXT(QorSerialShell, LoginCommand, 0x0100, 129, 0),
+};
+
+inline constexpr QorFieldDesc kQorMiscFields[] = {
+    QOR_NUM(QorMisc, CmdServiceEnabled, 0x0001),
+    QOR_NUM(QorMisc, Field1, 0x0002),
+    QOR_NUM(QorMisc, MaxCmdSessions, 0x0004),
+    QOR_NUM(QorMisc, CmdIdleTimeout, 0x0008),
+    QOR_TEXT(QorMisc, SmtpServer, 0x0010, 0, 0),
+    QOR_TEXT(QorMisc, Field5, 0x0020, 0, 0),
+    QOR_NUM(QorMisc, VaultDriveEnabled, 0x0040),
+};
+
+inline constexpr QorFieldDesc kQorTimeZoneGroupFields[] = {
+    QOR_NUM(QorTimeZoneGroup, Offset, 0x0001),
+    QOR_NUM(QorTimeZoneGroup, DstOffset, 0x0002),
+};
+
+inline constexpr QorFieldDesc kQorOobSecurityFields[] = {
+    QOR_NUM(QorOobSecurity, RangeEnabled, 0x0001),    QOR_NUM(QorOobSecurity, RangeAddress, 0x0002),
+    QOR_NUM(QorOobSecurity, RangeMask, 0x0004),       QOR_NUM(QorOobSecurity, BlockingEnabled, 0x0008),
+    QOR_NUM(QorOobSecurity, FailureCount, 0x0010),    QOR_NUM(QorOobSecurity, FailureWindow, 0x0020),
+    QOR_NUM(QorOobSecurity, PenaltyTime, 0x0040),
+};
+
+// ---- configuration-disable flags ----
+
+inline constexpr QorFieldDesc kQorConfigDisableGroupFields[] = {
+    QOR_NUM(QorConfigDisableGroup, PostConfigDisabled, 0x0001),
+    QOR_NUM(QorConfigDisableGroup, LocalConfigDisabled, 0x0002),
+};
+
+inline constexpr QorFieldDesc kQorLocalConsredDisableFields[] = {
+    QOR_NUM(QorLocalConsredDisable, LocalConsredDisabled, 0x0001),
+    QOR_NUM(QorLocalConsredDisable, Field1, 0x0002),
+};
+
+// ---- SSH keys ----
+
+inline constexpr QorFieldDesc kPkSshKeySetFields[] = {
+    QOR_NUM(PkSshKeySet, Selector, 0x0001),
+    QOR_TEXT(PkSshKeySet, Key1, 0x0002, 1025, QOR_FIELD_SECRET),
+    QOR_TEXT(PkSshKeySet, Key2, 0x0004, 1025, QOR_FIELD_SECRET),
+    QOR_TEXT(PkSshKeySet, Key3, 0x0008, 1025, QOR_FIELD_SECRET),
+    QOR_TEXT(PkSshKeySet, Key4, 0x0010, 1025, QOR_FIELD_SECRET),
+};
+
 // ---- the group rows ----
 
+#define QOR_GROUP_NAMED(R, getName, setName, token, first, last, enc, member, getSlot, setSlot, quirks)        \
+  QorGroupDesc {                                                                                                 \
+    getName, setName, token, first, last, sizeof(R), QorGroupEncoding::enc, 0xFFFF, k##R##Fields,                \
+        offsetof(QorGroupCache, member), sizeof(QorGroupCacheEntry<R>), getSlot, setSlot, nullptr, nullptr, quirks \
+  }
 #define QOR_GROUP(R, token, first, last, enc, maskSent, member, getSlot, setSlot, getBanner, setBanner, trace) \
   QorGroupDesc {                                                                                                 \
     "get" #R, "set" #R, token, first, last, sizeof(R), QorGroupEncoding::enc, maskSent, k##R##Fields,            \
@@ -382,6 +509,45 @@ inline constexpr QorGroupDesc kQorWebServerCfg =
               QOR_GROUP_TRACE_WEB_PORTS);
 inline constexpr QorGroupDesc kQorCrCfg =
     QOR_GROUP(QorCrCfg, 0x0D, 0, 0, Fixed, 0xFFFF, consoleRedirection, 144, 143, nullptr, nullptr, 0);
+inline constexpr QorGroupDesc kQorVMediaSharingGroup =
+    QOR_GROUP(QorVMediaSharingGroup, 0x27, 0, 0, Packed, 0xFFFF, vmediaSharing, 280, 281, nullptr, nullptr, 0);
+inline constexpr QorGroupDesc kQorRemoteSysLogGroup =
+    QOR_GROUP(QorRemoteSysLogGroup, 0x28, 0, 0, Packed, 0xFFFF, remoteSysLog, 282, 283, nullptr, nullptr, 0);
+inline constexpr QorGroupDesc kQorVmCfg =
+    QOR_GROUP(QorVmCfg, 0x0E, 0, 0, Packed, 0xFFFF, vm, 150, 149, nullptr, nullptr, QOR_GROUP_SET_FAILS_AS_11);
+inline constexpr QorGroupDesc kQorInfo =
+    QOR_GROUP_NAMED(QorInfo, "getQorInfo", nullptr, 0x0F, 0, 0, Packed, info, 153, 0, QOR_GROUP_IGNORE_NOT_READY);
+inline constexpr QorGroupDesc kQorPostResult = {
+    "getQorPostResult", nullptr, 0xF0, 0, 0, sizeof(QorPostResult), QorGroupEncoding::Fixed, 0xFFFF,
+    kQorPostResultFields, 0, 0, 154, 0, nullptr, nullptr, QOR_GROUP_NO_CACHE};
+inline constexpr QorGroupDesc kQorFwUpdate =
+    QOR_GROUP(QorFwUpdate, 0x10, 0, 0, Packed, 0xFFFF, fwUpdate, 156, 155, nullptr, nullptr, 0);
+inline constexpr QorGroupDesc kQorSerialShell =
+    QOR_GROUP(QorSerialShell, 0x11, 0, 0, Packed, 0xFFFF, serialShell, 160, 159, nullptr, nullptr, 0);
+inline constexpr QorGroupDesc kQorMisc =
+    QOR_GROUP(QorMisc, 0x12, 0, 0, Packed, 0xFFFF, misc, 162, 161, nullptr, nullptr, 0);
+inline constexpr QorGroupDesc kQorTimeZoneGroup =
+    QOR_GROUP(QorTimeZoneGroup, 0x19, 0, 0, Fixed, 0xFFFF, timeZone, 164, 163, nullptr, nullptr, 0);
+inline constexpr QorGroupDesc kQorOobSecurity =
+    QOR_GROUP(QorOobSecurity, 0x13, 0, 0, Fixed, 0xFFFF, oobSecurity, 166, 165, nullptr, nullptr, 0);
+// The configuration-disable pairs: both 0x1D rows read and clear one entry; the second 0x0D pair
+// shares the console-redirection group's record, entry and mask.
+inline constexpr QorGroupDesc kQorPostConfigDisable =
+    QOR_GROUP_NAMED(QorConfigDisableGroup, "QorGetQorPostConfigDisable", "QorSetQorPostConfigDisable", 0x1D, 0, 0,
+                    Fixed, configDisable, 287, 286, QOR_GROUP_SET_FIRST_FLAG);
+inline constexpr QorGroupDesc kQorLocalConfigDisable =
+    QOR_GROUP_NAMED(QorConfigDisableGroup, "QorGetQorLocalConfigDisable", "QorSetQorLocalConfigDisable", 0x1D, 0, 0,
+                    Fixed, configDisable, 289, 288, QOR_GROUP_SET_SECOND_FLAG | QOR_GROUP_TRACE_DISABLE_FLAGS);
+inline constexpr QorGroupDesc kQorLocalConsredDisable =
+    QOR_GROUP_NAMED(QorLocalConsredDisable, "QorGetQorLocalConsredDisable", "QorSetQorLocalConsredDisable", 0x1E, 0,
+                    0, Fixed, localConsredDisable, 148, 147, 0);
+inline constexpr QorGroupDesc kQorPostConsRedDisable =
+    QOR_GROUP_NAMED(QorCrCfg, "QorGetQorPostConsRedDisable", "QorSetQorPostConsRedDisable", 0x0D, 0, 0, Fixed,
+                    consoleRedirection, 146, 145, 0);
+// The SSH keys of users 2 to 16.
+inline constexpr QorGroupDesc kPkSshKeySet =
+    QOR_GROUP_NAMED(PkSshKeySet, "getQorPKSSH", "setQorPKSSH", 0x2B, 2, 16, Packed, sshKeys, 191, 190,
+                    QOR_GROUP_READ_UNTIL_FIRST_SET | QOR_GROUP_HANDS_STATUS);
 
 // Every group row of this table, for checks over all of them.
 inline constexpr const QorGroupDesc* kQorGroups[] = {
@@ -390,6 +556,9 @@ inline constexpr const QorGroupDesc* kQorGroups[] = {
     &kQorLDAPCfg,     &kQorUdCfg,        &kQorSmartCardCfg, &kQorSsadCfg,       &kQorLDAPRoleGroupCfg,
     &kQorSnmpGroup,   &kQorDnsDdnsGroup, &kQorEmailAlertCfg, &kQorSslCfg,       &kQorSshCfg,
     &kQorTelnetCfg,   &kQorWebServerCfg, &kQorCrCfg,
+    &kQorVMediaSharingGroup, &kQorRemoteSysLogGroup, &kQorVmCfg, &kQorInfo, &kQorPostResult, &kQorFwUpdate,
+    &kQorSerialShell, &kQorMisc, &kQorTimeZoneGroup, &kQorOobSecurity, &kQorPostConfigDisable,
+    &kQorLocalConfigDisable, &kQorLocalConsredDisable, &kQorPostConsRedDisable, &kPkSshKeySet,
 };
 
 // ---- checks of every row ----
@@ -450,3 +619,80 @@ static_assert(QorGroupTableIsSound());
 static_assert(QorGroupMaxWire(kQorIPv6ExtGroup, false) == 176);
 static_assert(QorGroupMaxWire(kQorAdCfg, false) == 2314);
 static_assert(QorGroupMaxWire(kQorAdSrvLookUp, false) == 515);
+static_assert(QorGroupMaxWire(kPkSshKeySet, false) == sizeof(PkSshKeySet));
+
+// ---- items: certificates, keys, the CSR and the core dump ----
+
+// One item of up to 65535 bytes under a token and index; a user item's index is the user number
+// (from the byte after the item's room) plus `index`. A secret item's bytes never reach a trace.
+struct QorItemDesc {
+  const char* name;
+  uint8_t token;
+  uint8_t index;
+  bool byUser;
+  bool secret;
+};
+
+inline constexpr uint8_t QOR_TOKEN_SECURITY_ITEM = 0x16;
+inline constexpr uint8_t QOR_TOKEN_USER_ITEM = 0x1C;
+inline constexpr QorItemDesc kQorServerCertItem = {"getQorServerCert", 0x16, 1, false, false};
+inline constexpr QorItemDesc kQorCaCertItem = {"getQorCaCert", 0x16, 2, false, false};
+inline constexpr QorItemDesc kQorCsrItem = {"getQorCsr", 0x16, 3, false, false};
+inline constexpr QorItemDesc kQorServerCertViewItem = {"getQorServerCertView", 0x16, 5, false, false};
+inline constexpr QorItemDesc kQorCaCertViewItem = {"getQorCaCertView", 0x16, 6, false, false};
+inline constexpr QorItemDesc kQorServerCertWrite = {"setQorServerCert", 0x16, 1, false, false};
+inline constexpr QorItemDesc kQorCaCertWrite = {"setQorCaCert", 0x16, 2, false, false};
+inline constexpr QorItemDesc kQorServerKeyWrite = {"setQorServerKey", 0x16, 7, false, true};
+inline constexpr QorItemDesc kKrbKeytabWrite = {"setKrbKeytab", 0x16, 9, false, true};
+inline constexpr QorItemDesc kQorUserCertViewItem = {"getQorUserCertView", 0x1C, 0, true, false};
+inline constexpr QorItemDesc kQorUserCaCertViewItem = {"getQorUserCaCertView", 0x1C, 16, true, false};
+inline constexpr QorItemDesc kQorUserCertWrite = {"setQorUserCert", 0x1C, 0, true, false};
+inline constexpr QorItemDesc kQorUserCaCertWrite = {"setQorUserCaCert", 0x1C, 16, true, false};
+inline constexpr QorItemDesc kQorCoredumpItem = {"getQorCoredump", 0x15, 2, false, false};
+inline constexpr uint8_t QOR_CSR_STATUS_INDEX = 4;
+
+// ---- controller actions ----
+
+// One write of token 0x14 carrying the action code (header byte 1, mask 0x0001, one byte). The
+// index is 0 but for the test e-mail, which names the alert 1 to 4.
+struct QorActionDesc {
+  const char* name;  // in the traces
+  uint8_t code;
+  uint16_t slot;
+  bool readiness;    // asks slot 151 first
+  bool alertIndex;   // the index is the caller's alert number
+};
+
+inline constexpr uint8_t QOR_TOKEN_ACTION = 0x14;
+inline constexpr QorActionDesc kQorActions[] = {
+    {"qorHardReset", 1, 192, true, false},
+    {"qorSoftReset", 2, 193, true, false},
+    {"qorGracefulReset", 3, 194, true, false},
+    {"qorResetCfgToDefault", 4, 195, true, false},
+    {"qorClearQorlog", 5, 196, true, false},
+    {"qorClearCoredump", 6, 197, true, false},
+    {"qorStartFwupdatePhase1", 7, 198, true, false},
+    {"qorStartFwUpdatePhase2", 8, 199, false, false},
+    {"qorTestEmailAlert", 9, 202, true, true},
+    {"qorGenerateCsr", 10, 175, true, false},
+    {"qorClrAsrScreen", 11, 203, true, false},
+    {"qorVmDisconnect", 12, 204, true, false},
+    {"qorStartTftpFwupdate", 14, 157, true, false},  // so named in its traces
+    {"qorResetVmkeySize", 15, 158, false, false},
+};
+
+constexpr const QorActionDesc& QorActionOf(uint8_t code) {
+  for (const QorActionDesc& a : kQorActions) {
+    if (a.code == code) return a;
+  }
+  throw "no such action";  // a compile error where it is evaluated as a constant
+}
+static_assert(QorActionOf(15).slot == 158 && QorActionOf(9).alertIndex && QorActionOf(1).code == 1);
+
+// Token 0xF1: the firmware-update status (read, 16 bytes) and the rollback (one byte written).
+inline constexpr uint8_t QOR_TOKEN_FW_UPDATE_STATUS = 0xF1;
+// Token 0x17: the session list (read); 0x2E: a session close (written).
+inline constexpr uint8_t QOR_TOKEN_SESSIONS = 0x17;
+inline constexpr uint16_t QOR_SESSION_LIST_BYTES = 10048;
+inline constexpr uint32_t QOR_SESSIONS_MAX = 32;
+inline constexpr uint8_t QOR_TOKEN_SESSION_CLOSE = 0x2E;

@@ -55,6 +55,8 @@ QorExtCfgRuling QorExtCfgRuleWrite(uint8_t token, uint32_t libraryStatus) {
       if (KeptRange(libraryStatus)) return {0, true, static_cast<uint8_t>(libraryStatus & 0xFF)};
       return {kCommandFailed, false, 0};
     case QOREXT_TOKEN_KEEP_ANY_CC:
+      // The controller's answer is kept; time-outs that used up every attempt are a failure.
+      if (HxlStatusIsTimeout(libraryStatus)) return {kCommandFailed, false, 0};
       return {0, true, static_cast<uint8_t>(libraryStatus & 0xFF)};
     default:
       return {kCommandFailed, false, 0};

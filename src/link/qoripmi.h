@@ -460,7 +460,8 @@ struct QorIpmiPrivateData {
   LogLineCache traceLogCache;
   uint32_t qorLogCacheValid;
   LogLineCache qorLogCache;
-  uint32_t controllerStatus;
+  // The controller's status byte of a refused session close or SSH-key operation (kept by the
+  // transport; handed out by those operations).
   uint32_t lastExtCfgStatus;
 };
 

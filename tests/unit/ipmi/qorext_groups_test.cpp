@@ -10,94 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "link_test_support.h"
-#include "qorext_engine.h"
-#include "qoripmi.h"
-#include "sim_extcfg.h"
-#include "tracelog.h"
+#include "qorext_fixture.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Builds expected group data by hand.
-struct Data {
-  Bytes b;
-  Data& u8(std::initializer_list<int> values) {
-    for (int v : values) b.push_back(static_cast<uint8_t>(v));
-    return *this;
-  }
-  Data& zeros(size_t n) {
-    b.insert(b.end(), n, 0);
-    return *this;
-  }
-  Data& text(const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  std::string str() const { return std::string(b.begin(), b.end()); }
-};
-
-// Sets a text's length; its bytes as far as the room holds them (an over-long length stays).
-#define SET_TEXT(rec, field, value)                                                    \
-  do {                                                                                 \
-    const std::string v_ = (value);                                                    \
-    (rec).field##Len = static_cast<uint16_t>(v_.size());                              \
-    memcpy((rec).field, v_.data(), std::min(v_.size(), sizeof((rec).field)));          \
-  } while (0)
-
-// A packed record's member as a value (gtest takes its arguments by reference).
-template <typename T>
-T V(T value) {
-  return value;
-}
-
-// Readiness stand-ins for slot 151.
-QorIpmiStatus NotReady(QorIpmi*, uint32_t* status) {
-  *status |= 0x07;
-  return 0;
-}
-QorIpmiStatus ReadinessFails(QorIpmi*, uint32_t*) { return 11; }
-
-class GroupTest : public linktest::SimTableTest {
- protected:
-  void TearDown() override {
-    TraceLogSetLevel(0);
-    EXPECT_EQ(Violations(), std::vector<std::string>{});
-    SimTableTest::TearDown();
-  }
-
-  struct Sent {
-    unsigned token = 0;
-    unsigned index = 0;
-    unsigned mask = 0;
-    unsigned headerByte = 0;
-    Bytes data;
-  };
-  std::vector<Sent> Sets() const {
-    std::vector<Sent> out;
-    for (const auto& r : Ledger("extcfg.set")) {
-      Sent s;
-      unsigned off = 0, n = 0;
-      sscanf(r.args.c_str(), "token=%x index=%u off=%u n=%u", &s.token, &s.index, &off, &n);
-      if (r.request.size() >= 5) {
-        s.headerByte = r.request[2];
-        s.mask = r.request[3] | (r.request[4] << 8);
-        s.data.assign(r.request.begin() + 5, r.request.end());
-      }
-      out.push_back(s);
-    }
-    return out;
-  }
-  size_t Gets() const { return Ledger("extcfg.get").size(); }
-  size_t Exchanges() const { return Ledger("extcfg").size(); }
-  void Put(uint8_t token, uint8_t index, const std::string& data) const {
-    ASSERT_TRUE(qorsim::ExtCfgPutRecord(state(), token, index, data));
-  }
-  void FailNextSet() const { Faults("extcfg.set 1 cc 0xC1\n"); }
-
-  QorIpmi* t() { return &table_; }
-};
+using namespace qorexttest;
 
 // ---- the row checks ----
 
@@ -211,11 +128,7 @@ TEST_F(GroupTest, EachSetSendsItsGroupDataAndMask) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const size_t before = Sets().size();
-    EXPECT_EQ(c.set(t()), 0u);
-    const auto sets = Sets();
-    ASSERT_EQ(sets.size(), before + 1);
-    const Sent& s = sets.back();
+    const Sent s = OneSet([&] { return c.set(t()); });
     EXPECT_EQ(s.token, c.token);
     EXPECT_EQ(s.index, c.index);
     EXPECT_EQ(s.mask, c.mask);

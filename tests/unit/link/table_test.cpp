@@ -29,6 +29,11 @@ TEST_F(TableTest, StartUpFillsExactlyTheSlotsThisBuildProvides) {
   // The configuration groups and the user privilege (99-144, 291, 292).
   for (int n = 99; n <= 144; ++n) filled.insert(n);
   filled.insert({291, 292});
+  // Virtual media, syslog and controller groups, sessions, logs, items, actions, disable flags and
+  // SSH keys (145-150, 153-204, 280-283, 286-289, 297).
+  for (int n = 145; n <= 150; ++n) filled.insert(n);
+  for (int n = 153; n <= 204; ++n) filled.insert(n);
+  filled.insert({280, 281, 282, 283, 286, 287, 288, 289, 297});
   for (int n = 0; n < QOR_IPMI_SLOT_COUNT; ++n) {
     EXPECT_EQ(QorIpmiSlotValue(g_pQorIpmi, n) != nullptr, filled.count(n) == 1)
         << "slot " << n << " " << QorIpmiSlotName(n);
