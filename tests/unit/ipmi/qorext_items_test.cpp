@@ -65,7 +65,7 @@ TEST_F(ItemTest, SessionEntriesAreTakenOnlyWhenTheyLieWithinTheBytesReceived) {
     SCOPED_TRACE(c.name);
     // Exactly the bytes received, on the heap: a read past them is caught by AddressSanitizer.
     auto data = std::make_unique<uint8_t[]>(c.list.size() + 1);
-    memcpy(data.get(), c.list.data(), c.list.size());
+    std::copy(c.list.begin(), c.list.end(), data.get());
     std::vector<QorSessionInfo> out(32);
     EXPECT_EQ(QorParseSessionList(data.get(), static_cast<uint16_t>(c.list.size()), out.data()), c.count);
   }
