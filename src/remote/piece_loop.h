@@ -61,7 +61,9 @@ constexpr uint32_t kPieceSizedBytes = 51200;
 constexpr uint32_t kPieceCollectSize = 8388608;
 
 // Sized download of S1 ... S4 into file (argc and argv are passed through, not read): the outcome
-// status of the row. The host file is emptied before the first piece is written.
+// status of the row. The first piece replaces an existing file, later pieces are added to it; a
+// piece with fewer raw bytes than it must carry ends the download with 2, unwritten. Every loop
+// ends with its after-loop rule and its remove command (none after 19 where the row says so).
 int ExportTSR(XmlHttpSession** slot, int argc, char** argv, const char* file);
 int ExportCareTrace(XmlHttpSession** slot, int argc, char** argv, const char* file);
 int ExportQordump(XmlHttpSession** slot, int argc, char** argv, const char* file);
