@@ -123,12 +123,14 @@ QorctlCollectedText::~QorctlCollectedText() {
   free(text_);
 }
 
-void QorctlCollectedText::Append(const char* text) {
-  if (text_ == nullptr || text == nullptr) return;
+bool QorctlCollectedText::Append(const char* text) {
+  if (text == nullptr) return true;
+  if (text_ == nullptr) return text[0] == '\0';
   size_t room = size_ - 1 - used_;
   size_t n = strnlen(text, room);
   memcpy(text_ + used_, text, n);
   used_ += n;
+  return text[n] == '\0';
 }
 
 void QorctlPageText(const char* text, int (*readKey)()) {
@@ -143,10 +145,14 @@ void QorctlPageText(const char* text, int (*readKey)()) {
       QorctlPrintNoNewline("[more]");
       int key = readKey();
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      if (key == 'q' || key == 'Q') return;
+      if (key == 'q' || key == 'Q' || key == EOF) return;  // no more input: nobody to page for
       rows = 0;
     }
-    QorctlPrint("%.*s", static_cast<int>(length), line);
+    // One print takes at most kWorkAreaSize - 1 characters: a longer line goes out in parts.
+    size_t done = 0;
+    for (; length - done >= kWorkAreaSize; done += kWorkAreaSize - 1)
+      QorctlPrintNoNewline("%.*s", static_cast<int>(kWorkAreaSize - 1), line + done);
+    QorctlPrint("%.*s", static_cast<int>(length - done), line + done);
     if (end == nullptr) break;
     line = end + 1;
   }

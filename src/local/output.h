@@ -24,7 +24,8 @@ class QorctlCollectedText {
   QorctlCollectedText(const QorctlCollectedText&) = delete;
   QorctlCollectedText& operator=(const QorctlCollectedText&) = delete;
   bool ok() const { return text_ != nullptr; }
-  void Append(const char* text);
+  // False when some of the text was dropped (the buffer is full or missing).
+  bool Append(const char* text);
   const char* text() const { return text_ != nullptr ? text_ : ""; }
 
  private:
@@ -35,6 +36,6 @@ class QorctlCollectedText {
 
 // Shows collected text line by line: a row counter adds 1 per line, 2 for a line of 80 or more
 // characters; when it exceeds 23 before a line, "[more]" waits for a key (readKey, null: getch), the
-// prompt is wiped, "q" or "Q" ends the output and any other key resets the counter. Text after the
-// last line feed is shown as a line of its own.
+// prompt is wiped, "q" or "Q" (or the end of the input) ends the output and any other key resets
+// the counter. Text after the last line feed is shown as a line of its own.
 void QorctlPageText(const char* text, int (*readKey)() = nullptr);

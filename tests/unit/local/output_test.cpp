@@ -132,23 +132,29 @@ TEST(QorctlPageText, PromptsPerScreenStopsOnQAndShowsTheLastLine) {
       {Numbered(1, 50), "x ", Numbered(1, 23) + more + Numbered(24, 47) + more + Numbered(48, 50)},
       {Numbered(1, 30), "q", Numbered(1, 23) + more},
       {Numbered(1, 30), "Q", Numbered(1, 23) + more},
+      // The end of the input counts as q: the output stops at the first prompt.
+      {Numbered(1, 60), "", Numbered(1, 23) + more},
       // Text after the last line feed is shown as a line too.
       {"a\nb", "", "a\nb\n"},
       {"", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(PageText(c.text, c.keys), c.shown) << c.text.substr(0, 40);
+  // A line longer than one print takes is shown whole.
+  const std::string wide(200000, 'w');
+  EXPECT_EQ(PageText(wide + "\nend", ""), wide + "\nend\n");
 }
 
 TEST(QorctlCollectedText, TakesAtMostOneLessThanItsSize) {
   QorctlCollectedText text(8);
   ASSERT_TRUE(text.ok());
-  text.Append("abc");
-  text.Append("defgh");
-  text.Append("ij");
+  EXPECT_TRUE(text.Append("abc"));
+  EXPECT_FALSE(text.Append("defgh"));  // "h" is dropped
+  EXPECT_FALSE(text.Append("ij"));
+  EXPECT_TRUE(text.Append(""));
   EXPECT_STREQ(text.text(), "abcdefg");
   QorctlCollectedText none(0);
   EXPECT_FALSE(none.ok());
-  none.Append("x");
+  EXPECT_FALSE(none.Append("x"));
   EXPECT_STREQ(none.text(), "");
   // The view's buffer: 8388607 characters are kept, the rest is dropped.
   QorctlCollectedText view(8388608);
