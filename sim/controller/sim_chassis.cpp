@@ -18,6 +18,24 @@ constexpr long kDefaultPiece = 1024;
 // Subcommands the chassis runs without output (uploads whose file came by an import).
 constexpr const char* kChassisCommands[] = {"sshpkauth", "krbkeytabupload", "usercertupload"};
 
+// Subcommands whose output the chassis only keeps for its own piece lines: the export reply has no
+// output, "qorctl <pieces> N --sid S --export" fetches it. The text is a controller value.
+constexpr struct {
+  const char* subcommand;
+  const char* text;  // controller value with the output
+} kKeptOutputs[] = {{"chassislog", "chassis.log"}, {"qordump", "chassis.dump"}};
+
+// The piece lines: "qorctl <name> N --sid S --export" and "qorctl <name> remove --sid S --export".
+constexpr const char* kPieceLines[] = {"getfile", "gimmelog", "getqordump"};
+
+bool IsPieceLine(const std::vector<std::string>& words) {
+  if (words.size() != 6) return false;
+  for (const char* name : kPieceLines) {
+    if (words[1] == name) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> Words(std::string_view text) {
   std::istringstream in{std::string(text)};
   std::vector<std::string> words;
@@ -96,6 +114,12 @@ std::string Export(const State& state, const std::string& sid, std::string_view 
   CommandResult r;
   if (!AnswerText(state, inner, Channel::Proxy, &r)) {
     std::vector<std::string> words = Words(inner);
+    for (const auto& kept : kKeptOutputs) {
+      if (words.size() > 1 && strcasecmp(words[1].c_str(), kept.subcommand) == 0) {
+        state.setValue(kChassisFile, "output." + sid, ControllerValue(state, kept.text));
+        return Rc(0) + "<CMDRC>0</CMDRC>";
+      }
+    }
     bool known = false;
     for (const char* name : kChassisCommands) known = known || (words.size() > 1 && strcasecmp(words[1].c_str(), name) == 0);
     r.output = known ? "" : kSyntaxErrorText;
@@ -114,20 +138,23 @@ bool ChassisHook(const State& state, std::string_view text, Channel channel, Com
   std::string reply;
   if (EndsWith(text, " --proxy") && std::find(words.begin(), words.end(), "--hostID") != words.end()) {
     reply = Login(state, words);
-  } else if (EndsWith(text, " --importfile") || EndsWith(text, " --export") || EndsWith(text, " --logout")) {
+  } else if (EndsWith(text, " --importfile") || EndsWith(text, " --importtavor") || EndsWith(text, " --export") ||
+             EndsWith(text, " --logout")) {
     const std::string sid = WordAfter(words, "--sid");
     if (!SessionOpen(state, sid)) {
       reply = Rc(8);
     } else if (EndsWith(text, " --importfile")) {
       reply = Import(state, sid, words);
+    } else if (EndsWith(text, " --importtavor")) {
+      reply = Rc(0);  // a block of a firmware image on the update partition: the line is all there is
     } else if (EndsWith(text, " --logout")) {
       Forget(state, "session." + sid);
       Forget(state, "output." + sid);
       reply = Rc(0);
-    } else if (words.size() == 6 && words[1] == "getfile" && words[2] == "remove") {
+    } else if (IsPieceLine(words) && words[2] == "remove") {
       Forget(state, "output." + sid);
       reply = Rc(0);
-    } else if (words.size() == 6 && words[1] == "getfile") {
+    } else if (IsPieceLine(words)) {
       reply = Piece(state, sid, words[2]);
     } else {
       reply = Export(state, sid, text);

@@ -11,7 +11,9 @@
 //                                          waiting is a violation and "<RC>0x1</RC>"
 //   "qorctl getfile remove --sid S --export"  drops S's kept output: "<RC>0</RC>"
 //   "qorctl getfile I --sid S --export"   piece I of S's kept output (chassis.piece bytes a piece,
-//                                          default 1024); past the end "Complete"
+//                                          default 1024); past the end "Complete"; the same for
+//                                          "gimmelog" and "getqordump" (and their "remove" lines)
+//   "<line> --sid S --... --importtavor"   a firmware image block announced: "<RC>0</RC>"
 //   "<line> --sid S --export"              runs <line> (rules, built-ins, then the chassis commands
 //                                          below), keeps its output for pieces and answers
 //                                          "<RC>0</RC><CMDOUTPUT>..</CMDOUTPUT><CMDRC>exit</CMDRC>",
@@ -22,7 +24,9 @@
 // A line with an id that names no open session answers "<RC>0x8</RC>". The relay lines' own exit
 // status (op 5) is 0; a rule's `exit:` scripts another.
 // Chassis commands (the subcommands the chassis runs without output): sshpkauth, krbkeytabupload,
-// usercertupload; more rows join with their relay features.
+// usercertupload; more rows join with their relay features. "chassislog" and "qordump" keep the
+// controller value chassis.log / chassis.dump for their pieces and answer "<RC>0</RC><CMDRC>0</CMDRC>"
+// (unless a rule answers the line).
 // State file "chassis" (key = value): next, session.S (the host id of its login), output.S.
 // At unload (ChassisCheckAtUnload) every session never logged out is a violation.
 #pragma once

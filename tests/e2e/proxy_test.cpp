@@ -6,44 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "host_env.h"
+#include "proxy_env.h"
 #include "scenario_writer.h"
 #include "sim_chassis.h"
 
 namespace {
 
+using e2e::Proxy;
 using qorsim::Channel;
 using qorsim::ReadLedger;
 using Texts = std::vector<std::string>;
-
-struct Proxy {
-  qortest::TempDir state{"proxy-state"};
-  qortest::TempDir run{"proxy-run"};
-  qortest::TempDir work{"proxy-work"};  // the run's working directory: host files
-  qorsim::ScenarioWriter sim{state.path()};
-  std::string eth0;
-
-  qortest::NsRunResult Run(std::vector<std::string> args) {
-    qortest::NsRunOptions opts = e2e::LocalQorctl(state.path(), std::move(args));
-    opts.mounts = {{"/var/run", run.path()}};
-    opts.cwd = work.path();
-    opts.privateNetwork = true;
-    opts.eth0Address = eth0;
-    opts.timeoutMs = 30000;
-    return qortest::NsRun(opts);
-  }
-  Texts RelayLines() {
-    Texts texts;
-    for (const auto& r : ReadLedger(state.path(), "run.proxy")) texts.push_back(r.args);
-    return texts;
-  }
-  void File(const std::string& name, const std::string& bytes) { qortest::WriteFile(work.file(name), bytes); }
-  std::string Chassis(const std::string& name) { return qortest::ReadFile(state.file("files/chassis." + name)); }
-  void ExpectClean() {
-    EXPECT_EQ(qorsim::ReadViolations(state.path()), Texts{});
-    EXPECT_EQ(qorsim::ChassisOpenSessions(sim.state()), Texts{});
-  }
-};
 
 TEST(ProxyRelay, GenericRelayLogsInRunsTheCommandAndLogsOut) {
   Proxy p;

@@ -13,6 +13,7 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "proxy/kcspt_proxy_logs.h"
 #include "proxy/kcspt_proxy_uploads.h"
 #include "syscore_copy.h"
 #include "syscore_reset.h"
@@ -21,9 +22,13 @@
 
 // Each row joins with its proxy handler; until then the subcommand goes to the generic relay.
 const KcsPtCommandTableEntry Kcs_Pt_CommandTable_PROXY[] = {
+    {"chassislog", Qorctlchassislog_PROXY, 0x100},
     {"usercertupload", QorctlUsercertupload_PROXY, 0x100},
     {"krbkeytabupload", QorctlKrbkeytabupload_PROXY, 0x100},
     {"sshpkauth", QorctlPKSSHAuthKeyFileUpload_PROXY, 0x100},
+    {"qordump", QorctlQorDump_PROXY, 0x100},
+    {"getqorlog", QorctlGetQorLog_PROXY, 0x100},
+    {"fwupdate", QorctlFwupdate_PROXY, 0x100},
     {nullptr, nullptr, 0},
 };
 
