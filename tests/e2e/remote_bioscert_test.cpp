@@ -60,6 +60,20 @@ TEST(RemoteBioscert, ImportNamesThePlaceholderByTheFileName) {
   }
 }
 
+TEST(RemoteBioscert, ImportsOverTheSizeNoteGoUpWhole) {
+  const std::string big(70000, 'b');
+  RemoteCommandEnv env;
+  env.file("db.cer", big);
+  env.scenario().command("qorctl bioscert import -f bioscertimportfile").output("");
+  env.scenario().command("qorctl httpsbootcert import -i 0 -f httpsbootcertimportfile").output("");
+  auto bios = env.Run({"bioscert", "import", "-f", "db.cer"});
+  EXPECT_EQ(bios.exitCode, 0) << bios.err;
+  EXPECT_EQ(env.Received("QORBIOSCERT1"), big);
+  auto https = env.Run({"httpsbootcert", "import", "-f", "db.cer"});
+  EXPECT_EQ(https.exitCode, 0) << https.err;
+  EXPECT_EQ(env.Received("QORHTTPSBOOTCERT1"), big);
+}
+
 TEST(RemoteBioscert, ImportFailures) {
   const std::string command = "qorctl bioscert import -t 1 -f bioscertimportfile";
   struct Case {
@@ -99,17 +113,22 @@ TEST(RemoteBioscert, ExportDecodesTheReplyIntoTheFile) {
     std::string bytes;  // kNoFile: none written
     int exitCode;
     std::string out, err;
+    bool withFile = true;
   } cases[] = {
       {"AAH+/4A=", std::string("\x00\x01\xFE\xFF\x80", 5), 0, kQor1202, ""},
       {"AAH+/w==", std::string("\x00\x01\xFE\xFF", 4), 0, kQor1202, ""},  // 3 * 8 / 4 - 2 bytes
       {"AAH+/", kNoFile, 7, "", ""},                                        // not a multiple of 4: no message
       {"ERROR: no certificate of that type", kNoFile, 1, "ERROR: no certificate of that type\n", ""},
+      {"AAAA", kNoFile, 7, "", "ERROR: Unable to open specified certificate file for writing\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     RemoteCommandEnv env;
-    env.scenario().command("qorctl bioscert export -t 1 -k 2 -f bioscertexportfile").output(c.reply);
-    auto r = env.Run({"bioscert", "export", "-t", "1", "-k", "2", "-f", "out.bin"});
+    const std::string command = "qorctl bioscert export -t 1 -k 2";
+    env.scenario().command(c.withFile ? command + " -f bioscertexportfile" : command).output(c.reply);
+    Words words = {"bioscert", "export", "-t", "1", "-k", "2", "-f", "out.bin"};
+    if (!c.withFile) words.resize(6);
+    auto r = env.Run(words);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.out, kRunStart + c.out);
     EXPECT_EQ(r.err, c.err);

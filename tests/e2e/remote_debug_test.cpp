@@ -192,6 +192,7 @@ TEST(RemoteDebug, UnblockShapesAreCheckedBeforeAnythingIsSent) {
       {{"a", std::string(64, 'b'), "c", "-f", "out.bin"}, kQor917Err},
       {{"a", "b", std::string(64, 'c'), "-f", "out.bin"}, kQor917Err},
       {{"a", "b", "c", "-f", std::string(512, 'o')}, kQor917Err},
+      {{"a", "b", "c", "-f", "out.bin", std::string(1100, 'x'), std::string(1100, 'y')}, kQor917Err},  // > 2048
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words[0].substr(0, 8) + " " + std::to_string(c.words.size()));

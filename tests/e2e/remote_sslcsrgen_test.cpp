@@ -21,6 +21,9 @@ const std::string kInProgress = "CSR generation is in progress";
 const std::string kCsr = "-----BEGIN CERTIFICATE REQUEST-----\nMIICsim\n-----END CERTIFICATE REQUEST-----\n";
 const std::string kSecurityText =
     "The Common Name field of the CSR Security group must be configured before generating a CSR.";
+const std::string kSecurityAttributes =
+    "Unable to generate the Certificate Signing Request. Make sure that all the attributes in the Corvane.Security "
+    "group are configured.";
 
 // The poll answers "in progress" `busy` times, then `last` with status `status` from then on.
 void Polls(RemoteCommandEnv& env, uint32_t busy, const std::string& last, int status = 0) {
@@ -49,6 +52,7 @@ TEST(RemoteSslcsrgen, BackgroundGenerationPollsTenSecondsApart) {
       {"still in progress after 60 polls", 60, "never reached", 0, 1, "", "ERROR: " + kInProgress + "\n", 60},
       {"unable to generate", 0, "Unable to generate CSR", 0, 1, "", "ERROR: Unable to generate CSR\n", 1},
       {"security group", 1, kSecurityText, 0, 11, "", "ERROR: " + kSecurityText + "\n", 2},
+      {"security attributes", 0, kSecurityAttributes, 0, 11, "", "ERROR: " + kSecurityAttributes + "\n", 1},
       {"unknown end", 0, "Something else", 0, 1, "", "ERROR: Something else\n", 1},
       {"unknown end with a status", 0, "Something else", 26, 26, "", "ERROR: Something else\n", 1},
   };
@@ -112,7 +116,9 @@ TEST(RemoteSslcsrgen, GenerationAndDownload) {
     EXPECT_EQ(r.out, kRunStart + c.out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(env.Commands(), c.commands);
-    if (c.name != "older controller") EXPECT_EQ(qortest::ReadFile(env.path("csr.txt")), kCsr);
+    if (c.name != "older controller") {
+      EXPECT_EQ(qortest::ReadFile(env.path("csr.txt")), kCsr);
+    }
   }
 }
 

@@ -157,7 +157,9 @@ TEST(RemoteChassisAction, JobWaitAndItsEnds) {
     EXPECT_EQ(o.err, c.err);
     Words want = {kInfo, kVersion, "qorctl chassisaction --ci -m blade-3 reseat"};
     want.insert(want.end(), c.polls, kPoll);
-    if (!c.pollFails) EXPECT_EQ(o.commands, want);
+    if (!c.pollFails) {
+      EXPECT_EQ(o.commands, want);
+    }
     EXPECT_EQ(qortest::VirtualSleptMs() - start, static_cast<long long>(c.polls) * 10000);
   }
 }
