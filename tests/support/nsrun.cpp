@@ -225,6 +225,15 @@ NsRunResult NsRun(const NsRunOptions& opts) {
   for (auto& a : argvStore) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> envStore = opts.env;
+  // The sanitizer settings of the test run reach every child (a sanitizer tree's programs report
+  // with the distinct exit code CI gives them), unless the run sets its own.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    const char* given = getenv(name);
+    const std::string prefix = std::string(name) + "=";
+    bool set = false;
+    for (const auto& e : envStore) set = set || e.rfind(prefix, 0) == 0;
+    if (given != nullptr && !set) envStore.push_back(prefix + given);
+  }
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -68,6 +68,24 @@ TEST(NamespaceRunner, KillsAChildThatOverrunsItsTime) {
   EXPECT_EQ(r.out, "started\n");
 }
 
+// The sanitizer settings of the test process reach a child whose environment the run builds,
+// unless the run gives its own.
+TEST(NamespaceRunner, SanitizerOptionsReachTheChild) {
+  const char* saved = getenv("UBSAN_OPTIONS");
+  const std::string keep = saved != nullptr ? saved : "";
+  setenv("UBSAN_OPTIONS", "halt_on_error=1:exitcode=86", 1);
+  NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", "echo \"$UBSAN_OPTIONS\""};
+  opts.env = {"PATH=/usr/bin:/bin"};
+  opts.newNamespace = false;
+  EXPECT_EQ(NsRun(opts).out, "halt_on_error=1:exitcode=86\n");
+  opts.env.push_back("UBSAN_OPTIONS=print_stacktrace=1");
+  EXPECT_EQ(NsRun(opts).out, "print_stacktrace=1\n");
+  if (saved != nullptr) setenv("UBSAN_OPTIONS", keep.c_str(), 1);
+  else unsetenv("UBSAN_OPTIONS");
+}
+
 TEST(NamespaceRunner, BindMountsAHostFileAndReportsTheExitCode) {
   TempDir scratch("ns");
   WriteFile(scratch.file("data"), "payload");

@@ -38,8 +38,11 @@ class SimWeb {
       close(fds[1]);
       std::string env = "QORSIM_DIR=" + dir_.path();
       std::string prog = qortest::BuildPath("bin/qorsim-web");
+      // The sanitizer settings of the test run (a sanitizer tree's server reports like the rest).
+      std::string asan = std::string("ASAN_OPTIONS=") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "");
+      std::string ubsan = std::string("UBSAN_OPTIONS=") + (getenv("UBSAN_OPTIONS") ? getenv("UBSAN_OPTIONS") : "");
       char* argv[] = {prog.data(), nullptr};
-      char* envp[] = {env.data(), nullptr};
+      char* envp[] = {env.data(), asan.data(), ubsan.data(), nullptr};
       execve(prog.c_str(), argv, envp);
       _exit(127);
     }
