@@ -106,14 +106,14 @@ TEST_F(ControllerGroupTest, EachSetSendsItsGroupData) {
 
 TEST_F(ControllerGroupTest, TextsOverTheirLimitsSendNothing) {
   QorRemoteSysLogGroup syslog{};
-  SET_TEXT(syslog, Server2, std::string(513, 's'));
+  SET_TEXT(syslog, Server1, std::string(513, 's'));
   QorFwUpdate fw{};
   SET_TEXT(fw, FwVersion, std::string(18, 'v'));
   QorSerialShell shell{};
   SET_TEXT(shell, LoginCommand, std::string(130, 'c'));
   QorVMediaSharingGroup share{};
   SET_TEXT(share, ShareName, std::string(513, 'n'));
-  EXPECT_EQ(setQorRemoteSysLogGroup(t(), 0x0008, &syslog), 10u);
+  EXPECT_EQ(setQorRemoteSysLogGroup(t(), 0x0004, &syslog), 10u);
   EXPECT_EQ(setQorFwUpdate(t(), 0x0001, &fw), 10u);
   EXPECT_EQ(setQorSerialShell(t(), 0x0100, &shell), 10u);
   EXPECT_EQ(setQorVMediaSharingGroup(t(), 0x0010, &share), 10u);
@@ -211,6 +211,16 @@ TEST_F(ControllerGroupTest, DisableSettersSendOneOfTheCallersFlagsInBothBytes) {
     EXPECT_EQ(sets.back().data, c.data);
   }
   EXPECT_EQ(QorSetQorPostConfigDisable(t(), 1, nullptr), 4u);
+
+  // The mask, both of the caller's flags and, for the local setter, the two bytes sent are traced.
+  const uint8_t flags[2] = {0, 1};
+  const std::string out = Traced([&] { EXPECT_EQ(QorSetQorLocalConfigDisable(t(), 0x0002, flags), 0u); });
+  size_t at = 0;
+  for (const char* line : {"]: \nIP/ token field : 2 \n \n", "]: \nIP/ Local Config Disable : 1 \n \n",
+                           "]: \nIP/ TQB Config Disable : 0 \n \n", "]: \n Value 1, 1\n", "Data to be set:\n"}) {
+    at = out.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line;
+  }
 }
 
 TEST_F(ControllerGroupTest, BothDisableGettersShareOneEntryByte0Low) {

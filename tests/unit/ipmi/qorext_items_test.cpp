@@ -111,7 +111,9 @@ TEST_F(ItemTest, ACloseSendsTheIdAndTheNameWithMask0x0001) {
   close.UserNameLen = 5;
   memcpy(close.UserName, "alice", 5);
   uint32_t status = 0x77;
-  ASSERT_EQ(setQorSessionClose(t(), 0x0002, &close, &status), 0u);
+  const std::string out = Traced([&] { ASSERT_EQ(setQorSessionClose(t(), 0x0002, &close, &status), 0u); });
+  EXPECT_NE(out.find("DEBUG: qorext.cpp ["), std::string::npos);
+  EXPECT_NE(out.find("]: Function ---> setQorSessionClose\n"), std::string::npos);
   EXPECT_EQ(status, 0u);
   ASSERT_EQ(setQorSessionClose(t(), 0x0001, &close, &status), 0u);
   const auto sets = Sets();
