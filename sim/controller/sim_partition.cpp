@@ -47,6 +47,16 @@ void Set(const State& st, const std::string& key, const std::string& value) { st
 bool SessionOk(const State& st, uint8_t s, uint8_t k) { return Get(st, SessionKey(s)) == Num(k); }
 bool PartitionExists(const State& st, uint8_t i) { return !Get(st, PartKey(i, "label")).empty(); }
 
+// The index of the one partition that no session owns (its session ended), "" when there is none.
+std::string Orphan(const State& st) {
+  for (const auto& [key, value] : st.values(kFile)) {
+    if (value.empty() || !key.starts_with("part.") || !key.ends_with(".label")) continue;
+    const std::string index = key.substr(5, key.size() - 11);
+    if (Get(st, PartKey(std::stoul(index), "session")).empty()) return index;
+  }
+  return "";
+}
+
 std::string ImageName(unsigned index) { return "partitions/" + Num(index) + ".img"; }
 
 // Runs a tool quietly; its exit code, or -1.
@@ -131,18 +141,25 @@ uint8_t Serve(const State& st, const OpInfo& op, std::span<const uint8_t> r, Raw
   const std::string sessionPart = SessionKey(s) + ".part";
   const std::string current = Get(st, sessionPart);
   switch (op.code) {
-    case 0x01:  // end
-      if (!current.empty()) RecordViolation(st, "partition service: session ended with partition " + current);
+    case 0x01:  // end: a partition of the session outlives it, owned by no session until adopted
+      if (!current.empty()) Set(st, PartKey(std::stoul(current), "session"), "");
+      Set(st, sessionPart, "");
       Set(st, SessionKey(s), "");
       return 0;
-    case 0x03:  // index info
-      if (current.empty()) {
-        RecordViolation(st, "partition service: index query before create " + *args);
+    case 0x03: {  // index info; a session without a partition adopts the one left by an ended session
+      std::string index = current.empty() ? Orphan(st) : current;
+      if (index.empty()) {
+        RecordViolation(st, "partition service: index query with no partition " + *args);
         return 0xCB;
       }
-      a->data[6] = static_cast<uint8_t>(std::stoi(current));
+      if (current.empty()) {
+        Set(st, PartKey(std::stoul(index), "session"), Num(s));
+        Set(st, sessionPart, index);
+      }
+      a->data[6] = static_cast<uint8_t>(std::stoi(index));
       a->data[7] = 0;
       return 0;
+    }
     case 0x07: {  // create
       std::string label(reinterpret_cast<const char*>(r.data()) + 5, r.size() >= 11 ? 6 : 0);
       const char* kind = at(3) == 0xA9 && at(4) == 0x03 ? "ordinary" : at(3) == 0x40 && at(4) == 0x06 ? "fwupdate" : "";

@@ -20,9 +20,13 @@
 //   transport -> the entry point fails; timeout -> IPMI status 3 (the work is still done);
 //   busy -> IPMI status 8; cc V -> completion code V (nothing done); refuse V -> (status only) the
 //   state byte V (1 or 4: the operation failed).
+// A partition outlives the session that created it: ending a session that still has one is allowed,
+// and a later session's index query adopts the one partition no session owns (same index bytes), so
+// that session can attach, detach or delete it (two-session transfers).
 // Ledger channels: the same names. Violations: a request for an unknown session or key, an attach,
-// detach, delete or index query without the partition, a create while the session already has one,
-// and, at unload, every session never ended and partition never deleted.
+// detach or delete of a partition the session does not own, an index query with no partition to
+// name, a create while the session already has one, and, at unload, every session never ended and
+// partition never deleted.
 #pragma once
 #include <cstdint>
 #include <span>

@@ -7,10 +7,13 @@
 
 #include "fwupdate.h"
 #include "heapbuffer.h"
+#include "handlers/kcspt_bioscert.h"
 #include "handlers/kcspt_config.h"
+#include "handlers/kcspt_debug.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_getconfig.h"
 #include "handlers/kcspt_generichandler.h"
+#include "handlers/kcspt_update.h"
 #include "handlers/kcspt_uploads.h"
 #include "output.h"
 #include "kcspt_table.h"
@@ -40,6 +43,10 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"getconfig", KcsPtGetconfig, 0x100},
     {"config", KcsPtConfig, 0x100},
     {"set", KcsPtSet, 0x100},
+    {"update", KcsPtUpdate, 0x100},
+    {"debug", KcsPtDebug, 0x100},
+    {"bioscert", KcsPtBiosCert, 0x100},
+    {"httpsbootcert", KcsPtBiosHttpsCert, 0x100},
     {nullptr, nullptr, 0},
 };
 
@@ -49,21 +56,7 @@ constexpr char kUnableToPerform[] = "Unable to perform requested operation";
 
 // The controller took a firmware update but its answer did not come in time: the job runs.
 void ReportUpdateJob(const char* request, int words, char* const* argv) {
-  const char* name = KcsPtUpdateJobFileName(words, argv);
-  if (strstr(request, "--reboot") != nullptr) {
-    QorctlPrint(
-        "QOR1172: Firmware update job for %s is initiated.\nThis firmware update job may take several minutes to "
-        "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
-        "\n\"qorctl jobqueue view\" command. After the job is scheduled, the system will automatically reboot.",
-        name);
-  } else {
-    QorctlPrint(
-        "QOR987: Firmware update job for %s is initiated.\nThis firmware update job may take several minutes to "
-        "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
-        "\n\"qorctl jobqueue view\" command. If the job is scheduled, the system will require a manual reboot.\nTo "
-        "reboot the system  manually, use the \"qorctl serveraction powercycle\" command.",
-        name);
-  }
+  KcsPtPrintUpdateJob(KcsPtUpdateJobFileName(words, argv), strstr(request, "--reboot") != nullptr);
 }
 
 }  // namespace
@@ -118,6 +111,23 @@ void KcsPtReduceLegacyReply(char* reply) {
 const char* KcsPtUpdateJobFileName(int words, char* const* argv) {
   if (words > 3 && strcmp(argv[1], "update") == 0 && strcmp(argv[2], "-f") == 0) return argv[3];
   return " ";
+}
+
+void KcsPtPrintUpdateJob(const char* name, bool reboot) {
+  if (reboot) {
+    QorctlPrint(
+        "QOR1172: Firmware update job for %s is initiated.\nThis firmware update job may take several minutes to "
+        "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
+        "\n\"qorctl jobqueue view\" command. After the job is scheduled, the system will automatically reboot.",
+        name);
+  } else {
+    QorctlPrint(
+        "QOR987: Firmware update job for %s is initiated.\nThis firmware update job may take several minutes to "
+        "complete depending on the \ncomponent or firmware being updated. To view the progress of the job, use the "
+        "\n\"qorctl jobqueue view\" command. If the job is scheduled, the system will require a manual reboot.\nTo "
+        "reboot the system  manually, use the \"qorctl serveraction powercycle\" command.",
+        name);
+  }
 }
 
 void KcsPtReportStatus(QorctlStatus status) {

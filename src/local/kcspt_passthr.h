@@ -38,5 +38,7 @@ bool KcsPtCutLegacyGet(char* request);
 void KcsPtReduceLegacyReply(char* reply);
 // The file name of a firmware update job: argv[3] of "qorctl update -f <name> ...", else " ".
 const char* KcsPtUpdateJobFileName(int words, char* const* argv);
+// The QOR1172 (reboot) or QOR987 text of an update job whose answer did not come in time.
+void KcsPtPrintUpdateJob(const char* name, bool reboot);
 // Prints the fixed message of a handler or pass-through status (7, 11, 192, 193, 254, 255).
 void KcsPtReportStatus(QorctlStatus status);

@@ -425,7 +425,7 @@ TEST(LocalMode, UpdateWithoutTimelyAnswerReportsTheJob) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 51), "QOR987: Firmware update job for fw.exe is initiated");
   EXPECT_NE(r.out.find("require a manual reboot.\nTo reboot the system  manually"), std::string::npos);
-  r = l.Run({"update", "-f", "fw.exe", "--reboot"});
+  r = l.Run({"update", "-f", "fw.exe", "-l", "//share/fw.exe", "--reboot"});
   EXPECT_EQ(r.out.substr(0, 52), "QOR1172: Firmware update job for fw.exe is initiated");
   EXPECT_EQ(r.err, "");
 }

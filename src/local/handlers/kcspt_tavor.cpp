@@ -316,7 +316,10 @@ int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLi
     devicePath = localDevice;
     deviceRoom = sizeof localDevice;
   }
-  if (SyscoreFindLabelledDevice(SYSCORE_DEVICE_DIR, policy.label, devicePath, deviceRoom) != 0) {
+  const bool found = policy.findDevice != nullptr
+                         ? policy.findDevice(policy.label, devicePath, deviceRoom) == 1
+                         : SyscoreFindLabelledDevice(SYSCORE_DEVICE_DIR, policy.label, devicePath, deviceRoom) == 0;
+  if (!found) {
     QOR_TRACE_DEBUG("No device labelled %s\n", policy.label);
     SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
     return 1;
@@ -327,7 +330,9 @@ int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLi
   if (RunTool(command, commandRoom, {"mount", devicePath, SYSCORE_MOUNT_POINT}, policy.quietMount) == 0) {
     const std::string onPartition = std::string(SYSCORE_MOUNT_POINT) + "/" + (name != nullptr ? name : "");
     result = CopyOnMount(policy, target, onPartition) == 0 ? 0 : 1;
-    if (result == 0) {
+    if (policy.unmountRetryWaitMs > 0) {
+      if (result == 0 && policy.syncBeforeUnmount) sync();
+    } else if (result == 0) {
       if (policy.waitBeforeUnmountMs > 0) OSSleep(policy.waitBeforeUnmountMs);
       if (policy.syncBeforeUnmount) sync();
       if (policy.lazyUnmountRetry) {
@@ -337,7 +342,10 @@ int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLi
       }
     }
   }
-  RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
+  if (RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true) != 0 && policy.unmountRetryWaitMs > 0) {
+    OSSleep(policy.unmountRetryWaitMs);
+    RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
+  }
   SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
   return result;
 }

@@ -93,6 +93,12 @@ struct QorctlLinuxCopyPolicy {
   bool syncBeforeUnmount;
   bool quietMount;               // mount's error output discarded
   bool replaceHostFile;          // a download removes the host file before the copy tool runs
+  // The device search: 1 with "/dev/<name>" in the buffer when a device carries the label, 0 when
+  // none does. Null: SyscoreFindLabelledDevice over /dev (an unseekable entry ends that search).
+  int (*findDevice)(const char* label, char* devicePath, size_t room) = nullptr;
+  // Non-zero: after the copy a single unmount, retried once after this pause when it fails, in place
+  // of the unmount after a good copy and the second unmount at the end.
+  uint32_t unmountRetryWaitMs = 0;
 };
 
 // What one run of a row works on; every member may be null (devicePath then is a buffer of its own).

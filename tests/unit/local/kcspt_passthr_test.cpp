@@ -225,10 +225,10 @@ TEST(Dispatcher, LateUpdateAnswerMeansTheJobRuns) {
   EXPECT_NE(cap.Out().find("To reboot the system  manually, use"), std::string::npos);
   c.status = 11;
   std::string before = cap.Out();
-  EXPECT_EQ(Dispatch({"qorctl", "update", "-f", "fw.exe", "--reboot"}), 0);
+  EXPECT_EQ(Dispatch({"qorctl", "update", "-f", "fw.exe", "-l", "//share/fw.exe", "--reboot"}), 0);
   EXPECT_EQ(cap.Out().substr(before.size(), 50), "QOR1172: Firmware update job for fw.exe is initiat");
   before = cap.Out();
-  EXPECT_EQ(Dispatch({"qorctl", "-d", "update", "-f", "fw.exe"}), 0);
+  EXPECT_EQ(Dispatch({"qorctl", "-d", "update", "-f", "fw.exe", "-l", "//share/fw.exe"}), 0);
   EXPECT_EQ(cap.Out().substr(before.size(), 36), "QOR987: Firmware update job for   is");
   EXPECT_EQ(cap.Err(), "");
   // Without " update " the time-out is a time-out.

@@ -83,6 +83,36 @@ TEST_F(SimPartitionTest, OutOfOrderRequestsAndLeftoversAreViolations) {
   EXPECT_NE(v[4].find("never deleted"), std::string::npos);
 }
 
+TEST_F(SimPartitionTest, APartitionOutlivesItsSessionUntilALaterSessionDeletesIt) {
+  auto [s, k] = Begin();
+  EXPECT_EQ(Ask({0x07, s, k, 0x40, 0x06, 'S', 'E', 'C', 'U', 'P', 'D', 0x40}).completionCode, 0);
+  const uint8_t i = Ask({0x03, s, k, 0x00, 0x00}).data[6];
+  EXPECT_EQ(Ask({0x01, s, k, 0x00, 0x00}).completionCode, 0);  // ended with its partition: no violation
+  auto [s2, k2] = Begin();
+  EXPECT_EQ(Ask({0x05, s2, k2, 0, 0, 0, 0, i, 0, 0, 0}).completionCode, 0xCB);  // not adopted yet
+  EXPECT_EQ(Ask({0x03, s2, k2, 0x00, 0x00}).data[6], i);                       // the index query adopts it
+  EXPECT_EQ(Ask({0x08, s2, k2, i, 0x00, 0x00, 0x00, 0x00, 0x00}).completionCode, 0);
+  EXPECT_EQ(Ask({0x01, s2, k2, 0x00, 0x00}).completionCode, 0);
+  auto [s3, k3] = Begin();
+  EXPECT_EQ(Ask({0x03, s3, k3, 0x00, 0x00}).completionCode, 0xCB);  // nothing left to adopt
+  EXPECT_EQ(Ask({0x01, s3, k3, 0x00, 0x00}).completionCode, 0);
+  qorsim::PartitionServiceCheckAtUnload(sim.state());
+  std::vector<std::string> v = Violations();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_NE(v[0].find("attach of an unknown partition"), std::string::npos);
+  EXPECT_NE(v[1].find("index query with no partition"), std::string::npos);
+}
+
+TEST_F(SimPartitionTest, APartitionLeftByAnEndedSessionIsStillAViolationAtUnload) {
+  auto [s, k] = Begin();
+  EXPECT_EQ(Ask({0x07, s, k, 0x40, 0x06, 'S', 'E', 'C', 'U', 'P', 'D', 0x40}).completionCode, 0);
+  EXPECT_EQ(Ask({0x01, s, k, 0x00, 0x00}).completionCode, 0);
+  qorsim::PartitionServiceCheckAtUnload(sim.state());
+  std::vector<std::string> v = Violations();
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_NE(v[0].find("never deleted"), std::string::npos);
+}
+
 TEST_F(SimPartitionTest, ResetProbeScenarios) {
   sim.value("reset.down", "2");
   auto probe = [&] { return qorsim::ResetProbeAnswer(sim.state(), Bytes{0, 0, 0, 0}); };
