@@ -1,6 +1,7 @@
 // The partition service and the reset probe of the stand-in controller.
 #include "sim_partition.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -88,8 +89,11 @@ bool MakeImage(const State& st, unsigned index, const std::string& label) {
   return RunQuiet(argv, fallbacks) == 0;
 }
 
+void PresentVolume(const State& st, unsigned index);
+
 // Presents the image at the configured device path while the partition is attached.
 void Present(const State& st, unsigned index) {
+  PresentVolume(st, index);
   std::string target = st.valueOr(kControllerFile, "tavor.present", "");
   if (target.empty() || !st.ok()) return;
   int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -98,7 +102,52 @@ void Present(const State& st, unsigned index) {
     RecordViolation(st, "partition service: cannot present the partition at " + target);
 }
 
-void Withdraw(const State& st) {
+// The volume directory of an attached partition ("<tavor.volumes>/<label>"), "" when none is asked.
+std::string VolumeDir(const State& st, unsigned index) {
+  std::string volumes = st.valueOr(kControllerFile, "tavor.volumes", "");
+  std::string label = Get(st, PartKey(index, "label"));
+  if (volumes.empty() || label.empty() || !st.ok()) return "";
+  return volumes + "/" + label;
+}
+
+// An ESXi host sees an attached partition as a mounted volume: the image's files are copied into
+// the volume directory at attach and every file there is copied back into the image at detach.
+void PresentVolume(const State& st, unsigned index) {
+  const std::string dir = VolumeDir(st, index);
+  if (dir.empty()) return;
+  mkdir(st.valueOr(kControllerFile, "tavor.volumes", "").c_str(), 0755);
+  if (mkdir(dir.c_str(), 0755) != 0) {
+    RecordViolation(st, "partition service: cannot present the volume " + dir);
+    return;
+  }
+  const std::string image = st.path(ImageName(index));
+  const std::string into = dir + "/";
+  const char* argv[] = {"mcopy", "-s", "-n", "-i", image.c_str(), "::*", into.c_str(), nullptr};
+  const char* fallbacks[] = {"/usr/bin/mcopy", nullptr};
+  RunQuiet(argv, fallbacks);  // an empty image has nothing to copy
+}
+
+void WithdrawVolume(const State& st, unsigned index) {
+  const std::string dir = VolumeDir(st, index);
+  if (dir.empty()) return;
+  const std::string image = st.path(ImageName(index));
+  const char* fallbacks[] = {"/usr/bin/mcopy", nullptr};
+  if (DIR* d = opendir(dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      const std::string file = dir + "/" + e->d_name;
+      struct stat fs;
+      if (lstat(file.c_str(), &fs) != 0 || !S_ISREG(fs.st_mode)) continue;
+      const char* argv[] = {"mcopy", "-o", "-i", image.c_str(), file.c_str(), "::/", nullptr};
+      if (RunQuiet(argv, fallbacks) != 0) RecordViolation(st, "partition service: cannot copy back " + file);
+      unlink(file.c_str());
+    }
+    closedir(d);
+  }
+  if (rmdir(dir.c_str()) != 0) RecordViolation(st, "partition service: cannot withdraw the volume " + dir);
+}
+
+void Withdraw(const State& st, unsigned index) {
+  WithdrawVolume(st, index);
   std::string target = st.valueOr(kControllerFile, "tavor.present", "");
   if (target.empty()) return;
   umount2(target.c_str(), MNT_DETACH);
@@ -214,11 +263,11 @@ uint8_t Serve(const State& st, const OpInfo& op, std::span<const uint8_t> r, Raw
   } else if (op.code == 0x06) {
     if (!attached) RecordViolation(st, "partition service: detach of a detached partition " + *args);
     Set(st, PartKey(i, "attached"), "0");
-    Withdraw(st);
+    Withdraw(st, i);
   } else {  // delete
     if (attached) {
       RecordViolation(st, "partition service: delete of an attached partition " + *args);
-      Withdraw(st);
+      Withdraw(st, i);
     }
     for (const char* field : {"label", "size", "kind", "session", "attached"}) Set(st, PartKey(i, field), "");
     Set(st, sessionPart, "");
@@ -288,7 +337,7 @@ void PartitionServiceCheckAtUnload(const State& state) {
     else if (k.starts_with("part.") && k.ends_with(".label"))
       RecordViolation(state, "partition service: partition " + key.substr(5, key.size() - 11) + " never deleted");
     else if (k.starts_with("part.") && k.ends_with(".attached") && value == "1")
-      Withdraw(state);
+      Withdraw(state, static_cast<unsigned>(std::stoul(key.substr(5, key.size() - 14))));
   }
 }
 

@@ -12,6 +12,8 @@
 //                       before "0 done" (default 0: done at once)
 //   tavor.present = P   while a partition is attached its image is bound at path P (a /dev/sd* name
 //                       inside the test's private namespace); unset: nothing is presented
+//   tavor.volumes = D   while a partition is attached its files are in the directory D/<label> (an
+//                       ESXi host's volume, e.g. /vmfs/volumes); copied back into the image at detach
 //   reset.down = N      the first N reset probes fail (transport) before the controller is back
 //   reset.back = never  no probe ever sees the controller back
 //   reset.bit0 = 0      the controller answers but with bit 0 of data 0 clear

@@ -29,14 +29,22 @@ qortest::NsRunResult RunIn(const XferHost& host, qortest::NsRunOptions opts, boo
                            const qortest::TempDir& varRun);
 }
 
+void XferHost::Volumes() {
+  volumes_ = true;
+  sim.value("tavor.volumes", "/vmfs/volumes");
+}
+
 qortest::NsRunResult XferHost::Qorctl(std::vector<std::string> args) const {
   qortest::NsRunOptions opts = RunOptions(qortest::BuildPath("bin/qorctl"), std::move(args));
   opts.argv0 = "qorctl";
+  if (volumes_) opts.rootDirs = {"/vmfs/volumes"};
   return RunIn(*this, std::move(opts), esxi_, wrap, varRun);
 }
 
 qortest::NsRunResult XferHost::Shell(const std::string& script) const {
-  return RunIn(*this, RunOptions("/bin/sh", {"-c", script, qortest::BuildPath("bin/qorctl")}), esxi_, wrap, varRun);
+  qortest::NsRunOptions opts = RunOptions("/bin/sh", {"-c", script, qortest::BuildPath("bin/qorctl")});
+  if (volumes_) opts.rootDirs = {"/vmfs/volumes"};
+  return RunIn(*this, std::move(opts), esxi_, wrap, varRun);
 }
 
 namespace {

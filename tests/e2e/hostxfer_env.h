@@ -42,12 +42,16 @@ class XferHost : public PartitionHost {
   long long SleptMs() const;
   // The controller's generation probe answers (generation, type).
   void Generation(int gen, int type);
+  // ESXi: the run gets a private root with /vmfs, and an attached partition's files are in
+  // /vmfs/volumes/<label> (the volume the ESXi host mounts).
+  void Volumes();
 
   qortest::TempDir wrap{"xfer-wrap"};
   qortest::TempDir varRun{"xfer-run"};
 
  private:
   bool esxi_;
+  bool volumes_ = false;
 };
 
 }  // namespace e2e

@@ -165,6 +165,54 @@ void RunTool(std::vector<std::string> args) {
   }
 }
 
+// A private root: a tmpfs in the scratch directory holding every entry of "/" (directories and files
+// bound back with their submounts, links copied) and the extra top-level directories, entered with
+// chroot. The working directory is taken again inside it.
+void PrivateRoot(const NsRunOptions& opts) {
+  if (opts.scratchDir.empty()) {
+    errno = ENOENT;
+    ChildFail("private root needs scratchDir", "/");
+  }
+  const std::string root = opts.scratchDir + "/.ns-root";
+  if (mkdir(root.c_str(), 0755) != 0 && errno != EEXIST) ChildFail("mkdir", root);
+  if (mount("tmpfs", root.c_str(), "tmpfs", 0, "mode=0755") != 0) ChildFail("tmpfs", root);
+  DIR* d = opendir("/");
+  if (d == nullptr) ChildFail("opendir", "/");
+  while (struct dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string from = "/" + name, to = root + "/" + name;
+    struct stat st;
+    if (lstat(from.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      ssize_t n = readlink(from.c_str(), target, sizeof target - 1);
+      if (n < 0) continue;
+      target[n] = '\0';
+      if (symlink(target, to.c_str()) != 0) ChildFail("symlink", to);
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      if (mkdir(to.c_str(), 0755) != 0) ChildFail("mkdir", to);
+    } else {
+      int fd = open(to.c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd < 0) ChildFail("create", to);
+      close(fd);
+    }
+    if (mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) ChildFail("bind", from);
+  }
+  closedir(d);
+  for (const std::string& dir : opts.rootDirs) {
+    std::error_code ec;
+    std::filesystem::create_directories(root + dir, ec);
+    if (!IsDir(root + dir)) ChildFail("create root directory", dir);
+  }
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) ChildFail("getcwd", ".");
+  if (chdir(root.c_str()) != 0 || chroot(".") != 0) ChildFail("chroot", root);
+  if (chdir(cwd) != 0) ChildFail("chdir", cwd);
+}
+
 void ChildSetup(const NsRunOptions& opts) {
   if (opts.newNamespace) {
     if (unshare(CLONE_NEWNS) != 0) ChildFail("unshare", "CLONE_NEWNS");
@@ -193,6 +241,7 @@ void ChildSetup(const NsRunOptions& opts) {
       }
     }
   }
+  if (opts.newNamespace && !opts.rootDirs.empty()) PrivateRoot(opts);
   if (opts.privateNetwork) {
     if (unshare(CLONE_NEWNET) != 0) ChildFail("unshare", "CLONE_NEWNET");
     if (!opts.eth0Address.empty()) {

@@ -30,6 +30,11 @@ struct NsRunOptions {
   // address (one end of a veth pair, made with ip(8): the kernel here has no dummy links).
   bool privateNetwork = false;
   std::string eth0Address;
+  // Opt-in: directories the run sees at the top level beside the real root's entries (such as
+  // "/vmfs", which "/" cannot gain without touching the machine). The run then gets a private root
+  // in scratchDir: a tmpfs holding every entry of "/" bound back (after the mounts above) and these
+  // directories, empty and writable, entered with chroot.
+  std::vector<std::string> rootDirs;
 };
 
 struct NsRunResult {
