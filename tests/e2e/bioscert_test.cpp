@@ -106,6 +106,20 @@ TEST_P(BiosCertImport, FileGoesOntoThePartitionBeforeTheCommandAndASecondSession
 INSTANTIATE_TEST_SUITE_P(Host, BiosCertImport, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Esxi" : "Linux"; });
 
+// A partition that will not unmount is unmounted once more after 2 s; the lazy unmount is not used.
+TEST(BiosCertImport, AFailedUnmountIsRetriedOnceAfterTwoSeconds) {
+  e2e::XferHost h;
+  qortest::WriteFile(h.files.file("db.cer"), "cert");
+  qortest::WriteFile(h.state.file("umount-busy"), "");
+  h.sim.command("qorctl bioscert import -f bioscertimportfile").output("");
+  auto r = h.Qorctl({"bioscert", "import", "-f", "db.cer"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(h.ToolCalls(), (std::vector<std::string>{"mount /dev/sdq /tmp/usbmount", "umount /tmp/usbmount",
+                                                      "umount /tmp/usbmount"}));
+  EXPECT_GE(h.SleptMs(), 23000);  // 5 s, 2 s, 15 s, 1 s
+  EXPECT_LT(h.SleptMs(), 24000);
+}
+
 TEST(BiosCertImport, CertificateNameAndAnImportWithoutFile) {
   {
     e2e::XferHost h;

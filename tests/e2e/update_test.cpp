@@ -159,6 +159,7 @@ TEST(Update, FormsRefusedOrPassedThrough) {
        "ERROR: Invalid File Type, please check command help for supported filetypes.\n\n", {}},
       {{"update", "-f", "missing.exe"}, 7, "ERROR: Unable to open specified file for reading.\n", {}},
       {{"update", "--reboot"}, 4, kSyntaxB, {}},
+      {{"update", "-f", "x.exe", "-t"}, 4, kSyntaxB, {}},  // "-t" as the last word is no repository form
       {{"update", "-t", "repo", "-e", "server"}, 0, "", {"qorctl update -t repo -e server"}},
       {{"update", "viewreport"}, 0, "", {"qorctl update viewreport"}},
       {{"update", "-f", "x.exe", "-l", "//share/x.exe"}, 0, "", {"qorctl update -f x.exe -l //share/x.exe"}},
