@@ -207,3 +207,21 @@ TEST(Update, EmptyImageAndLongHostPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// On ESXi with the USB arbitrator running the note ends the upload before any partition step.
+TEST(UpdateEsxi, RunningUsbArbitratorStopsTheUpload) {
+  e2e::XferHost h(true);
+  h.Volumes();
+  h.sim.value("host", "usbarbitrator", "running");
+  qortest::WriteFile(h.files.file("fw.exe"), "image");
+  auto r = h.Qorctl({"update", "-f", "fw.exe"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "Note: usbarbitrar is enabled.\nThese commands may not work as expected.\nPlease disable usbarbitrar by "
+            "running \"/etc/init.d/usbarbitrator stop\"\n");
+  EXPECT_EQ(h.Road(), e2e::ArbitratorCheckRoad(true));
+}
+
+}  // namespace
