@@ -41,7 +41,7 @@ QorctlStatus Query(XmlHttpSession* session, const char* command, HeapBuffer* rep
     return QORCTL_SYNTAX;
   }
   RemoteExecResult r = RemoteExec(session, command, reply->get(), kQueryReplySize);
-  if (!r.sent) return QORCTL_FAILED;
+  if (!r.sent) return RemoteExecFailed(r.failure);
   if (r.commandStatus != 0) {
     if (reply->get()[0] != '\0') QorctlPrint("%s", reply->get());
     return static_cast<QorctlStatus>(r.commandStatus);

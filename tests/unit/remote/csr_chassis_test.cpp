@@ -169,7 +169,7 @@ TEST(RemoteChassisAction, RefusalsAndFailedQueries) {
     std::string name;
     std::string endpoint;
     Words words;
-    int infoStatus;
+    int infoStatus;  // -1: the exec fails at the transport
     std::string version;
     int status;
     std::string out, err;
@@ -181,12 +181,16 @@ TEST(RemoteChassisAction, RefusalsAndFailedQueries) {
       {"unknown option", "EMX", {"chassisaction", "-z", "x"}, 0, "6.0", 2, "", kQor917Err, 2},
       {"information refused", "EMX", {"chassisaction", "x"}, 26, "6.0", 26, "Type=8\n", "", 1},
       {"empty version", "EMX", {"chassisaction", "x"}, 0, "", 2, "", "", 2},
+      {"information not answered", "EMX", {"chassisaction", "x"}, -1, "6.0", 1, "",
+       "ERROR: Unable to communicate with the controller (the command request got no usable answer).\n",
+       3},  // the transport's three attempts at the first query
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimWeb web;
     web.web("discover.type", c.endpoint);
-    web.scenario().command(kInfo).exitStatus(c.infoStatus).output("Type=8");
+    web.scenario().command(kInfo).exitStatus(c.infoStatus < 0 ? 0 : c.infoStatus).output("Type=8");
+    if (c.infoStatus < 0) web.fault("exec", qorsim::When::Always(), qorsim::Fault::Transport);
     web.scenario().command(kVersion).output(c.version);
     Outcome o = Call(web, RemoteQorctlChassisAction, c.words);
     EXPECT_EQ(o.status, c.status);
