@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "sim_extcfg_groups.h"
 #include "sim_fault.h"
 #include "sim_ledger.h"
 
@@ -122,7 +123,20 @@ uint32_t ExtCfgWrite(const State& state, const ExtCfgAddress& address, uint8_t t
   }
   if (offset != 0 || bytes.size() < 5 || static_cast<uint32_t>(bytes[0] | (bytes[1] << 8)) != length)
     RecordViolation(state, "extcfg.set: block length does not match its header (" + args + ")");
-  ExtCfgPutBlock(state, token, index, std::string(bytes.begin(), bytes.end()));
+  if (bytes.size() >= 5 && SimGroupFieldList(token) != nullptr) {
+    // Like a controller: only the fields the mask selects change.
+    std::string stored;
+    std::string storedData = ExtCfgGetBlock(state, token, index, &stored) && stored.size() >= 5 ? stored.substr(5) : "";
+    const uint16_t mask = static_cast<uint16_t>(bytes[3] | (bytes[4] << 8));
+    auto applied = SimGroupApplyWrite(token, storedData, std::string(bytes.begin() + 5, bytes.end()), mask);
+    if (!applied) {
+      RecordViolation(state, "extcfg.set: group data cannot be parsed (" + args + ")");
+    } else {
+      ExtCfgPutRecord(state, token, index, *applied, bytes[2], 0);
+    }
+  } else {
+    ExtCfgPutBlock(state, token, index, std::string(bytes.begin(), bytes.end()));
+  }
   LedgerAppend(state, channel, args, bytes, {}, "ok");
   return 0;
 }

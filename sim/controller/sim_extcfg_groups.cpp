@@ -1,0 +1,138 @@
+#include "sim_extcfg_groups.h"
+
+#include <map>
+
+namespace qorsim {
+namespace {
+
+using F = SimGroupField;
+constexpr F Num(uint8_t width, uint16_t mask) { return {F::Number, width, mask, F::Both}; }
+constexpr F Txt(uint16_t mask, uint8_t lengthWidth = 1) { return {F::Text, lengthWidth, mask, F::Both}; }
+constexpr F ReadOnlyNum(uint8_t width) { return {F::Number, width, 0, F::ReadOnly}; }
+constexpr F ReadOnlyText() { return {F::Text, 1, 0, F::ReadOnly}; }
+constexpr F ReadFiller(uint8_t width) { return {F::Filler, width, 0, F::ReadOnly}; }
+constexpr F WriteFiller(uint8_t width) { return {F::Filler, width, 0, F::WriteOnly}; }
+// Carried in both layouts, never applied (the controller sets it itself).
+constexpr F Reported(F field) { return {field.kind, field.width, field.mask, F::ReadOnlyApplied}; }
+
+std::vector<F> Ipv6Ext() {
+  std::vector<F> f = {Num(1, 0x1),   Txt(0x2),     Txt(0x4),  Num(1, 0x8),     Num(1, 0x10),
+                      Reported(Txt(0x20)), Reported(Txt(0x40)), Num(1, 0x80), Txt(0x100), Txt(0x200),
+                      WriteFiller(6),
+                      // read layout only: a 16-byte run (prefix lengths of extended address 2 and of
+                      // the link-local address at bytes 1 and 2), then 13 addresses {prefix, text}
+                      ReadFiller(1), ReadOnlyNum(1), ReadOnlyNum(1), ReadFiller(13)};
+  for (int k = 3; k <= 15; ++k) {
+    f.push_back(ReadOnlyNum(1));
+    f.push_back(ReadOnlyText());
+  }
+  return f;
+}
+
+const std::map<uint8_t, std::vector<F>>& Lists() {
+  static const std::map<uint8_t, std::vector<F>> lists = {
+      // NIC link settings (fixed record, six bytes).
+      {0x02, {Num(1, 0x1), Num(1, 0x2), Num(1, 0x4), Num(1, 0x8), Num(1, 0x10), Num(1, 0x20)}},
+      // LAN tuning (fixed record, nine u32).
+      {0x03, {Num(4, 0x1), Num(4, 0x2), Num(4, 0x4), Num(4, 0x8), Num(4, 0x10), Num(4, 0x20), Num(4, 0x40),
+              Num(4, 0x80), Num(4, 0x100)}},
+      // DNS (packed).
+      {0x06, {Num(1, 0x1), Num(4, 0x2), Num(4, 0x4), Num(1, 0x8), Txt(0x10), Num(1, 0x20), Txt(0x40)}},
+      // NIC teaming (packed).
+      {0x18, {Num(1, 0x1), Num(1, 0x2), Num(4, 0x4), Txt(0x8), Num(1, 0x10), Num(4, 0x20), Num(4, 0x40),
+              Num(4, 0x80), Num(1, 0x100)}},
+      // IPv6 (packed; the read layout carries more than the write layout).
+      {0x20, Ipv6Ext()},
+      // IPv6 URL (packed).
+      {0x23, {Txt(0x1)}},
+  };
+  return lists;
+}
+
+bool InLayout(const F& f, bool readLayout) {
+  if (f.layout == F::ReadOnly) return readLayout;
+  if (f.layout == F::WriteOnly) return !readLayout;
+  return true;
+}
+
+// Splits data into one value per field of the layout; missing bytes read as zero.
+bool Parse(const std::vector<F>& fields, bool readLayout, const std::string& data, std::vector<std::string>* out) {
+  size_t at = 0;
+  auto take = [&](size_t n) {
+    std::string bytes = at < data.size() ? data.substr(at, n) : std::string();
+    bytes.resize(n, '\0');
+    at += n;
+    return bytes;
+  };
+  out->assign(fields.size(), std::string());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const F& f = fields[i];
+    if (!InLayout(f, readLayout)) continue;
+    if (f.kind == F::Text) {
+      std::string length = take(f.width);
+      size_t n = static_cast<uint8_t>(length[0]) | (f.width == 2 ? static_cast<uint8_t>(length[1]) << 8 : 0);
+      (*out)[i] = take(n);
+    } else {
+      (*out)[i] = take(f.width);
+    }
+  }
+  return true;
+}
+
+std::string Serialize(const std::vector<F>& fields, const std::vector<std::string>& values) {
+  std::string data;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const F& f = fields[i];
+    if (!InLayout(f, true)) continue;
+    if (f.kind == F::Text) {
+      const size_t n = values[i].size();
+      data.push_back(static_cast<char>(n & 0xFF));
+      if (f.width == 2) data.push_back(static_cast<char>(n >> 8));
+      data += values[i];
+    } else {
+      std::string v = values[i];
+      v.resize(f.width, '\0');
+      data += v;
+    }
+  }
+  return data;
+}
+
+}  // namespace
+
+const std::vector<SimGroupField>* SimGroupFieldList(uint8_t token) {
+  auto it = Lists().find(token);
+  return it == Lists().end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> SimGroupApplyWrite(uint8_t token, const std::string& stored, const std::string& write,
+                                              uint16_t mask) {
+  const auto* fields = SimGroupFieldList(token);
+  if (fields == nullptr) return write;
+  std::vector<std::string> now, sent;
+  Parse(*fields, true, stored, &now);
+  if (!Parse(*fields, false, write, &sent)) return std::nullopt;
+  for (size_t i = 0; i < fields->size(); ++i)
+    if ((*fields)[i].applied() && (mask & (*fields)[i].mask)) now[i] = sent[i];
+  return Serialize(*fields, now);
+}
+
+std::string SimGroupZeroData(uint8_t token) {
+  const auto* fields = SimGroupFieldList(token);
+  if (fields == nullptr) return {};
+  std::vector<std::string> none;
+  Parse(*fields, true, std::string(), &none);
+  return Serialize(*fields, none);
+}
+
+std::string SimGroupWithField(uint8_t token, const std::string& data, uint16_t maskBit, const std::string& bytes) {
+  const auto* fields = SimGroupFieldList(token);
+  if (fields == nullptr) return data;
+  std::vector<std::string> values;
+  Parse(*fields, true, data, &values);
+  for (size_t i = 0; i < fields->size(); ++i)
+    if ((*fields)[i].mask == maskBit) values[i] = bytes;
+  return Serialize(*fields, values);
+}
+
+}  // namespace qorsim

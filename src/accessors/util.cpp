@@ -1,0 +1,195 @@
+// Shared accessor helpers and the common getter and setter flows over a property row.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "accessor_rows.h"
+#include "strlib.h"
+#include "tracelog.h"
+
+namespace {
+constexpr const char* kAccessorUnit = "util";
+
+// Zeroed record of a source, wiped and freed on every path.
+class Record {
+ public:
+  explicit Record(const AccessorSource& s) : source_(s), bytes_(static_cast<uint8_t*>(calloc(1, s.size ? s.size : 1))) {}
+  ~Record() {
+    if (bytes_ != nullptr && source_.secret) explicit_bzero(bytes_, source_.size);
+    free(bytes_);
+  }
+  Record(const Record&) = delete;
+  Record& operator=(const Record&) = delete;
+  uint8_t* get() const { return bytes_; }
+
+ private:
+  const AccessorSource& source_;
+  uint8_t* bytes_;
+};
+
+uint32_t LittleEndian(const uint8_t* p, unsigned width) {
+  uint32_t v = 0;
+  for (unsigned i = 0; i < width && i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+  return v;
+}
+
+void StoreLittleEndian(uint8_t* p, unsigned width, uint32_t v) {
+  for (unsigned i = 0; i < width && i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+AccessorStatus AccessorFail(const char* unit, int check, AccessorStatus status) {
+  TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: ** ASSERT FAILED\n", unit, check);
+  return status;
+}
+
+uint32_t ValidateBooleanValue(const char* text) {
+  return text != nullptr && (text[0] == '0' || text[0] == '1') && text[1] == '\0' ? 1 : 0;
+}
+
+uint32_t SprintfIPaddress(char* out, const uint8_t address[4]) {
+  if (out == nullptr || address == nullptr) return ACCESSOR_FAIL(ACCESSOR_NUMBER);
+  int n = snprintf(out, 16, "%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
+  return n > 0 && n < 16 ? ACCESSOR_OK : ACCESSOR_FAIL(ACCESSOR_NUMBER);
+}
+
+uint32_t SscanfIPaddress(const char* text, uint8_t address[4]) {
+  unsigned a[4];
+  if (text == nullptr || address == nullptr || sscanf(text, "%u.%u.%u.%u", &a[0], &a[1], &a[2], &a[3]) != 4)
+    return ACCESSOR_FAIL(ACCESSOR_NUMBER);
+  for (unsigned v : a) {
+    if (v > 255) {
+      QOR_TRACE_ERROR("Invalid IP address specified: %s\n", text);
+      return ACCESSOR_FAIL(ACCESSOR_INVALID);
+    }
+  }
+  for (int i = 0; i < 4; ++i) address[i] = static_cast<uint8_t>(a[i]);
+  return ACCESSOR_OK;
+}
+
+uint32_t TokenizeString(const char* text, char delimiter, TokenList* list) {
+  if (text == nullptr || list == nullptr || delimiter == '\0') return ACCESSOR_FAIL(ACCESSOR_INVALID);
+  list->count = 0;
+  list->tokens = nullptr;
+  const char stop[2] = {delimiter, '\0'};
+  uint64_t count = 0;
+  for (const char* p = text; *p != '\0';) {
+    size_t run = strcspn(p, stop);
+    if (run == 0) break;
+    ++count;
+    p += run;
+    if (*p == delimiter) ++p;
+  }
+  list->tokens = static_cast<char**>(calloc(count ? count : 1, sizeof(char*)));
+  if (list->tokens == nullptr) return ACCESSOR_FAIL(ACCESSOR_NO_MEMORY);
+  const char* p = text;
+  for (uint64_t i = 0; i < count; ++i) {
+    size_t run = strcspn(p, stop);
+    char* token = static_cast<char*>(calloc(run + 1, 1));
+    if (token == nullptr) return ACCESSOR_FAIL(ACCESSOR_NO_MEMORY);
+    memcpy(token, p, run);
+    list->tokens[i] = token;
+    list->count = i + 1;
+    p += run;
+    if (*p == delimiter) ++p;
+  }
+  list->count = count;
+  return ACCESSOR_OK;
+}
+
+void FreeTokens(TokenList* list) {
+  if (list == nullptr || list->tokens == nullptr) return;
+  for (uint64_t i = 0; i < list->count; ++i) free(list->tokens[i]);
+  free(list->tokens);
+}
+
+AccessorStatus AccessorPutText(const char* unit, const char* text, char* out, uint16_t size) {
+  const size_t length = strlen(text);
+  if (length + 1 > size) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  memcpy(out, text, length + 1);
+  return ACCESSOR_OK;
+}
+
+AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* out, uint16_t size) {
+  if (out == nullptr || size < row.minOut) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  Record record(*row.source);
+  if (record.get() == nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_NO_MEMORY);
+  if (row.source->read(record.get()) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  const uint8_t* field = record.get() + row.offset;
+  std::string text;
+  switch (row.kind) {
+    case AccessorKind::Flag:
+      text = field[0] == 1 ? "1" : "0";
+      break;
+    case AccessorKind::Unsigned:
+      text = std::to_string(LittleEndian(field, row.width));
+      break;
+    case AccessorKind::Address4: {
+      char dotted[16];
+      if (SprintfIPaddress(dotted, field) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
+      text = dotted;
+      break;
+    }
+    case AccessorKind::Text: {
+      // The stored length, never more than the field's room.
+      uint32_t length = LittleEndian(field, row.width);
+      if (length > row.room) length = row.room;
+      text.assign(reinterpret_cast<const char*>(record.get() + row.textOffset), length);
+      text.resize(strnlen(text.c_str(), text.size()));
+      break;
+    }
+  }
+  return AccessorPutText(unit, text.c_str(), out, size);
+}
+
+AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const char* value) {
+  if (value == nullptr || row.rule == AccessorRule::ReadOnly || row.source->write == nullptr)
+    return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  uint8_t bytes[4] = {};
+  switch (row.rule) {
+    case AccessorRule::ReadOnly:
+      break;
+    case AccessorRule::Bool:
+      if (!ValidateBooleanValue(value)) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+      bytes[0] = value[0] == '1' ? 1 : 0;
+      break;
+    case AccessorRule::Number:
+    case AccessorRule::NumberErrno: {
+      uint32_t v = 0;
+      if (row.rule == AccessorRule::NumberErrno) {
+        errno = 0;
+        const uint64_t wide = StrToUINT64(value);
+        if (errno != 0 || wide > 0xFFFFFFFFull) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
+        v = static_cast<uint32_t>(wide);
+      } else {
+        v = row.width == 1 ? StrToUINT8(value) : row.width == 2 ? StrToUINT16(value) : StrToUINT32(value);
+      }
+      if (row.max != kAccessorNoMax && v > row.max) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+      StoreLittleEndian(bytes, 4, v);
+      break;
+    }
+    case AccessorRule::Address:
+      if (AccessorStatus rc = SscanfIPaddress(value, bytes)) return AccessorFail(unit, __LINE__, rc);
+      break;
+    case AccessorRule::Text:
+      if (strlen(value) >= row.limit) return AccessorFail(unit, __LINE__, row.limitStatus);
+      break;
+  }
+  Record record(*row.source);
+  if (record.get() == nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_NO_MEMORY);
+  uint8_t* field = record.get() + row.offset;
+  if (row.rule == AccessorRule::Text) {
+    const size_t length = strlen(value);
+    StoreLittleEndian(field, row.width, static_cast<uint32_t>(length));
+    memcpy(record.get() + row.textOffset, value, length);
+  } else if (row.kind == AccessorKind::Address4) {
+    memcpy(field, bytes, 4);
+  } else {
+    memcpy(field, bytes, row.kind == AccessorKind::Flag ? 1 : row.width);
+  }
+  if (row.source->write(row.mask, record.get()) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  return ACCESSOR_OK;
+}

@@ -1,0 +1,49 @@
+// Accessors over the stand-in library in this process: a started controller interface table as
+// g_pQorIpmi, the stand-in's group store seeded field by field, no violation at teardown.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link_test_support.h"
+#include "sim_extcfg.h"
+#include "sim_extcfg_groups.h"
+
+namespace acctest {
+
+class AccessorTest : public linktest::SimTableTest {
+ protected:
+  void SetUp() override {
+    SimTableTest::SetUp();
+    saved_ = g_pQorIpmi;
+    g_pQorIpmi = &table_;
+  }
+  void TearDown() override {
+    g_pQorIpmi = saved_;
+    EXPECT_EQ(Violations(), std::vector<std::string>{});
+    SimTableTest::TearDown();
+  }
+  // A group with every field zero, then one field (by its mask bit) set.
+  void Group(uint8_t token) { qorsim::ExtCfgPutRecord(state(), token, 0, qorsim::SimGroupZeroData(token)); }
+  void Field(uint8_t token, uint16_t maskBit, const std::string& bytes) {
+    std::string block;
+    std::string data = qorsim::ExtCfgGetBlock(state(), token, 0, &block) ? block.substr(5) : qorsim::SimGroupZeroData(token);
+    qorsim::ExtCfgPutRecord(state(), token, 0, qorsim::SimGroupWithField(token, data, maskBit, bytes));
+  }
+  // The bytes of every extcfg.set of a token.
+  std::vector<std::vector<uint8_t>> Sets(uint8_t token) const {
+    std::vector<std::vector<uint8_t>> out;
+    char name[16];
+    snprintf(name, sizeof name, "token=0x%02x", token);
+    for (const auto& r : Ledger("extcfg.set"))
+      if (r.args.find(name) != std::string::npos) out.push_back(r.request);
+    return out;
+  }
+  size_t AllRequests() const { return Ledger("extcfg.set").size() + Ledger("hxl").size(); }
+
+ private:
+  QorIpmi* saved_ = nullptr;
+};
+
+}  // namespace acctest
