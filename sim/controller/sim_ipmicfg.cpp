@@ -37,6 +37,8 @@ const AreaRow kAreas[] = {
       {5, "nic.mac", Form::Mac},
       {6, "nic.ipv4.netmask", Form::Ipv4},
       {12, "nic.ipv4.gateway", Form::Ipv4}}},
+    {CfgArea::Serial, "serial", {}, {}},
+    {CfgArea::Sol, "sol", {}, {}},
 };
 
 const AreaRow& AreaOf(CfgArea area) {

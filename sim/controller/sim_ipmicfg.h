@@ -1,8 +1,7 @@
 // The stand-in controller's standard IPMI configuration behind the typed library calls:
 // configuration parameters, channel access and channel security keys.
 //
-// Configuration parameters are kept per area (LAN now; serial and SOL join as rows of the area
-// table), keyed by (channel, parameter, set selector, block selector), in the "controller" file:
+// Configuration parameters are kept per area (LAN "lan", serial/modem "serial", SOL "sol"), keyed by (channel, parameter, set selector, block selector), in the "controller" file:
 //   <area>.<channel>.<parameter>.<set>.<block>   hex of the parameter data (without the revision)
 // Get answers [revision, data], cut or zero-padded to the length asked; a parameter never written
 // answers zeros. Set stores the data under set selector 0, or, for a parameter with set selectors,
@@ -30,7 +29,7 @@
 
 namespace qorsim {
 
-enum class CfgArea : uint8_t { Lan };
+enum class CfgArea : uint8_t { Lan, Serial, Sol };
 
 // Library status of each call: 0, or the failure the controller answers.
 uint32_t CfgParamGet(const State& state, CfgArea area, uint8_t channel, uint8_t parameter, uint8_t setSelector,

@@ -13,6 +13,7 @@
 #include "sim_extcfg.h"
 #include "sim_fault.h"
 #include "sim_ipmicfg.h"
+#include "sim_ipmiusers.h"
 #include "sim_ledger.h"
 #include "sim_sdr.h"
 #include "sim_state.h"
@@ -445,12 +446,16 @@ uint32_t HXLIPMClearSEL(uint8_t initiateErase, uint8_t* status) {
 uint8_t* HXLIPMGetSensorReading(uint8_t, uint8_t, uint32_t* status, uint32_t) {
   return UnexpectedRead<uint8_t*>("HXLIPMGetSensorReading", status);
 }
-uint8_t* HXLIPMGetSerialConfigurationParameter(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t* status, uint8_t,
-                                               uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetSerialConfigurationParameter", status);
+uint8_t* HXLIPMGetSerialConfigurationParameter(uint8_t zero, uint8_t channel, uint8_t parameter, uint8_t setSelector,
+                                               uint8_t blockSelector, uint32_t* status, uint8_t length,
+                                               uint32_t timeout) {
+  return CfgParamRead("HXLIPMGetSerialConfigurationParameter", qorsim::CfgArea::Serial, zero, channel, parameter,
+                      setSelector, blockSelector, status, length, timeout);
 }
-uint32_t HXLIPMSetSerialConfigurationParameter(uint8_t, uint8_t, uint8_t, const uint8_t*, uint8_t, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetSerialConfigurationParameter", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetSerialConfigurationParameter(uint8_t zero, uint8_t channel, uint8_t parameter, const uint8_t* data,
+                                               uint8_t length, uint32_t timeout) {
+  return CfgParamWrite("HXLIPMSetSerialConfigurationParameter", qorsim::CfgArea::Serial, zero, channel, parameter,
+                       data, length, timeout);
 }
 uint8_t* HXLIPMGetLANConfigurationParameter(uint8_t zero, uint8_t channel, uint8_t parameter, uint8_t setSelector,
                                             uint8_t blockSelector, uint32_t* status, uint8_t length,
@@ -463,20 +468,34 @@ uint32_t HXLIPMSetLANConfigurationParameter(uint8_t zero, uint8_t channel, uint8
   return CfgParamWrite("HXLIPMSetLANConfigurationParameter", qorsim::CfgArea::Lan, zero, channel, parameter, data,
                        length, timeout);
 }
-uint8_t* HXLIPMGetUserName(uint8_t, uint8_t, uint32_t* status, uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetUserName", status);
+uint8_t* HXLIPMGetUserName(uint8_t zero, uint8_t userId, uint32_t* status, uint32_t timeout) {
+  return TypedRead("HXLIPMGetUserName", LeadArgs(zero) + "user=" + std::to_string(userId), status, timeout,
+                   [&](std::vector<uint8_t>* bytes) { return qorsim::UserNameGet(State::FromEnv(), userId, bytes); });
 }
-uint32_t HXLIPMSetUserName(uint8_t, uint8_t, const uint8_t*, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetUserName", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetUserName(uint8_t zero, uint8_t userId, const uint8_t* name16, uint32_t timeout) {
+  std::span<const uint8_t> name(name16, name16 ? 16 : 0);
+  return TypedWrite("HXLIPMSetUserName", LeadArgs(zero) + "user=" + std::to_string(userId), name, timeout,
+                    [&] { return qorsim::UserNameSet(State::FromEnv(), userId, name); });
 }
-uint32_t HXLIPMSetUserPassword(uint8_t, uint8_t, uint8_t, uint8_t, const uint8_t*, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetUserPassword", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetUserPassword(uint8_t zero, uint8_t userId, uint8_t operation, uint8_t length, const uint8_t* data,
+                               uint32_t timeout) {
+  std::span<const uint8_t> sent(data, data ? length : 0);
+  std::string args = LeadArgs(zero) + "user=" + Hex2(userId) + " op=" + std::to_string(operation) +
+                     " len=" + std::to_string(length);
+  return TypedWrite("HXLIPMSetUserPassword", args, sent, timeout,
+                    [&] { return qorsim::UserPassword(State::FromEnv(), userId, operation, length, sent); });
 }
-uint8_t* HXLIPMGetUserAccessInfo(uint8_t, uint8_t, uint8_t, uint32_t* status, uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetUserAccessInfo", status);
+uint8_t* HXLIPMGetUserAccessInfo(uint8_t zero, uint8_t channel, uint8_t userId, uint32_t* status, uint32_t timeout) {
+  std::string args = LeadArgs(zero) + "channel=" + std::to_string(channel) + " user=" + std::to_string(userId);
+  return TypedRead("HXLIPMGetUserAccessInfo", args, status, timeout, [&](std::vector<uint8_t>* bytes) {
+    return qorsim::UserAccessGet(State::FromEnv(), channel, userId, bytes);
+  });
 }
-uint32_t HXLIPMSetUserAccessInfo(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetUserAccessInfo", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetUserAccessInfo(uint8_t zero, uint8_t firstByte, uint8_t userId, uint8_t privilegeLimit,
+                                 uint32_t timeout) {
+  const uint8_t sent[] = {firstByte, userId, privilegeLimit};
+  return TypedWrite("HXLIPMSetUserAccessInfo", LeadArgs(zero) + "user=" + std::to_string(userId), sent, timeout,
+                    [&] { return qorsim::UserAccessSet(State::FromEnv(), firstByte, userId, privilegeLimit); });
 }
 uint8_t* HXLIPMGetChannelAccessInfo(uint8_t zero, uint8_t channel, uint8_t which, uint32_t* status, uint32_t timeout) {
   return TypedRead("HXLIPMGetChannelAccessInfo", LeadArgs(zero) + "channel=" + std::to_string(channel) +
@@ -493,24 +512,42 @@ uint32_t HXLIPMSetChannelAccessInfo(uint8_t zero, uint8_t channel, uint8_t acces
   return TypedWrite("HXLIPMSetChannelAccessInfo", LeadArgs(zero) + "channel=" + std::to_string(channel), pair,
                     timeout, [&] { return qorsim::ChannelAccessSet(State::FromEnv(), channel, access, privilege); });
 }
-uint8_t* HXLIPMGetSessionInfo(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t* status, uint8_t, uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetSessionInfo", status);
+uint8_t* HXLIPMGetSessionInfo(uint8_t zero, uint8_t sessionIndex, uint8_t handle, uint8_t id, uint32_t* status,
+                              uint8_t length, uint32_t timeout) {
+  std::string args = LeadArgs(zero) + "index=" + std::to_string(sessionIndex) + " handle=" + std::to_string(handle) +
+                     " id=" + std::to_string(id) + " len=" + std::to_string(length);
+  return TypedRead("HXLIPMGetSessionInfo", args, status, timeout, [&](std::vector<uint8_t>* bytes) {
+    return qorsim::SessionInfoGet(State::FromEnv(), sessionIndex, length, bytes);
+  });
 }
 uint8_t* HXLIPMGetPEFCapabilities(uint8_t, uint32_t* status, uint32_t) {
   return UnexpectedRead<uint8_t*>("HXLIPMGetPEFCapabilities", status);
 }
-uint8_t* HXLIPMGetPEFConfiguration(uint8_t, uint8_t, uint8_t, uint8_t, uint32_t* status, uint8_t, uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetPEFConfiguration", status);
+uint8_t* HXLIPMGetPEFConfiguration(uint8_t zero, uint8_t parameter, uint8_t setSelector, uint8_t blockSelector,
+                                   uint32_t* status, uint8_t length, uint32_t timeout) {
+  std::string args = LeadArgs(zero) + "param=" + Hex2(parameter) + " set=" + std::to_string(setSelector) +
+                     " block=" + std::to_string(blockSelector) + " len=" + std::to_string(length);
+  return TypedRead("HXLIPMGetPEFConfiguration", args, status, timeout, [&](std::vector<uint8_t>* bytes) {
+    return qorsim::PefGet(State::FromEnv(), parameter, setSelector, length, bytes);
+  });
 }
-uint32_t HXLIPMSetPEFConfiguration(uint8_t, uint8_t, const uint8_t*, uint8_t, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetPEFConfiguration", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetPEFConfiguration(uint8_t zero, uint8_t parameter, const uint8_t* data, uint8_t length,
+                                   uint32_t timeout) {
+  std::span<const uint8_t> sent(data, data ? length : 0);
+  std::string args = LeadArgs(zero) + "param=" + Hex2(parameter) + " len=" + std::to_string(length);
+  return TypedWrite("HXLIPMSetPEFConfiguration", args, sent, timeout,
+                    [&] { return qorsim::PefSet(State::FromEnv(), parameter, sent); });
 }
-uint8_t* HXLIPMGetSOLConfigurationParameter(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t* status, uint8_t,
-                                            uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetSOLConfigurationParameter", status);
+uint8_t* HXLIPMGetSOLConfigurationParameter(uint8_t zero, uint8_t channel, uint8_t parameter, uint8_t setSelector,
+                                            uint8_t blockSelector, uint32_t* status, uint8_t length,
+                                            uint32_t timeout) {
+  return CfgParamRead("HXLIPMGetSOLConfigurationParameter", qorsim::CfgArea::Sol, zero, channel, parameter,
+                      setSelector, blockSelector, status, length, timeout);
 }
-uint32_t HXLIPMSetSOLConfigurationParameter(uint8_t, uint8_t, uint8_t, const uint8_t*, uint8_t, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetSOLConfigurationParameter", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetSOLConfigurationParameter(uint8_t zero, uint8_t channel, uint8_t parameter, const uint8_t* data,
+                                            uint8_t length, uint32_t timeout) {
+  return CfgParamWrite("HXLIPMSetSOLConfigurationParameter", qorsim::CfgArea::Sol, zero, channel, parameter, data,
+                       length, timeout);
 }
 uint8_t* HXLIPMGetOEMSOLConfigurationParameter(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t* status, uint8_t,
                                                uint32_t) {
@@ -551,15 +588,28 @@ uint8_t* HXLIPMSetChannelSecurityKeys(uint8_t channel, uint8_t operation, uint8_
     return qorsim::ChannelSecurityKey(State::FromEnv(), channel, operation, keyId, sent, length, bytes);
   }, sent);
 }
-uint8_t* HXLIPMGetUserPayloadAccessData(uint8_t, uint8_t, uint32_t* status, uint32_t) {
-  return UnexpectedRead<uint8_t*>("HXLIPMGetUserPayloadAccessData", status);
+uint8_t* HXLIPMGetUserPayloadAccessData(uint8_t channel, uint8_t userId, uint32_t* status, uint32_t timeout) {
+  std::string args = "channel=" + std::to_string(channel) + " user=" + std::to_string(userId);
+  return TypedRead("HXLIPMGetUserPayloadAccessData", args, status, timeout, [&](std::vector<uint8_t>* bytes) {
+    return qorsim::UserPayloadGet(State::FromEnv(), channel, userId, bytes);
+  });
 }
-uint32_t HXLIPMSetUserPayloadAccessData(uint8_t, uint8_t, const uint8_t*, uint32_t) {
-  return UnexpectedRead<uint32_t>("HXLIPMSetUserPayloadAccessData", nullptr) + kStatusUnexpected;
+uint32_t HXLIPMSetUserPayloadAccessData(uint8_t channel, uint8_t userId, const uint8_t* payload4, uint32_t timeout) {
+  std::span<const uint8_t> payload(payload4, payload4 ? 4 : 0);
+  std::string args = "channel=" + std::to_string(channel) + " user=" + Hex2(userId);
+  return TypedWrite("HXLIPMSetUserPayloadAccessData", args, payload, timeout,
+                    [&] { return qorsim::UserPayloadSet(State::FromEnv(), channel, userId, payload); });
 }
-uint32_t HXLIPMAlertImmediate(uint8_t, uint8_t, uint8_t, uint8_t* status, uint32_t) {
-  if (status != nullptr) *status = kStatusUnexpected;
-  return UnexpectedRead<uint32_t>("HXLIPMAlertImmediate", nullptr) + kStatusUnexpected;
+// The status byte, set to 0 by the caller, is answered 0 as well.
+uint32_t HXLIPMAlertImmediate(uint8_t channel, uint8_t destination, uint8_t stringSelector, uint8_t* status,
+                              uint32_t timeout) {
+  std::string args = "channel=" + std::to_string(channel) + " dest=" + std::to_string(destination) +
+                     " string=" + std::to_string(stringSelector);
+  if (status == nullptr) qorsim::RecordViolation(State::FromEnv(), "hxl.HXLIPMAlertImmediate: null status byte");
+  return TypedWrite("HXLIPMAlertImmediate", args, {}, timeout, [&] {
+    if (status != nullptr) *status = 0;
+    return qorsim::AlertImmediate(State::FromEnv(), channel);
+  });
 }
 
 }  // extern "C"

@@ -54,6 +54,14 @@ const CfgParamFamily kCfgParamFamilies[] = {
     {"getLanCfgParam", "setLanCfgParam", getLanChanNumb, &HxlFunctionTable::HXLIPMGetLANConfigurationParameter,
      &HxlFunctionTable::HXLIPMSetLANConfigurationParameter, &kHxlGetLanCfgFields, &kHxlSetLanCfgFields, true,
      "DEBUG: %s [%d]: \nIPMI Timeout occured. Retry count: %d\n\n", LanParamIsSecret},
+    // CFG_PARAM_SERIAL
+    {"getSerialCfgParam", "setSerialCfgParam", getSerialChanNumb, &HxlFunctionTable::HXLIPMGetSerialConfigurationParameter,
+     &HxlFunctionTable::HXLIPMSetSerialConfigurationParameter, &kHxlGetSerialCfgFields, &kHxlSetSerialCfgFields, true,
+     HXL_TIMEOUT_TRACE, nullptr},
+    // CFG_PARAM_SOL
+    {"getSolCfgParam", "setSolCfgParam", getLanChanNumb, &HxlFunctionTable::HXLIPMGetSOLConfigurationParameter,
+     &HxlFunctionTable::HXLIPMSetSOLConfigurationParameter, &kHxlGetSolCfgFields, &kHxlSetSolCfgFields, false,
+     HXL_TIMEOUT_TRACE, nullptr},
 };
 
 QorIpmiStatus CfgParamRead(CfgParamArea area, const char* module, int line, QorIpmiPrivateData* priv,
@@ -110,9 +118,17 @@ QorIpmiStatus CfgParamWrite(CfgParamArea area, const char* module, int line, Qor
 
 const ChanAccessMember kChanAccessMembers[] = {
     // CHAN_ACCESS_LAN_STATE
-    {"setLanChanState", getLanChanNumb, ChanAccessEdit::AccessMode, &kHxlSetChanAccessFields},
+    {"setLanChanState", getLanChanNumb, ChanAccessEdit::AccessMode, &kHxlSetChanAccessFields,
+     "HXLIPMSetChannelAccessInfo"},
     // CHAN_ACCESS_LAN_PRIV_LIMIT
-    {"setLanChanPrivLimit", getLanChanNumb, ChanAccessEdit::PrivilegeLimit, &kHxlSetChanAccessFields},
+    {"setLanChanPrivLimit", getLanChanNumb, ChanAccessEdit::PrivilegeLimit, &kHxlSetChanAccessFields,
+     "HXLIPMSetChannelAccessInfo"},
+    // CHAN_ACCESS_SERIAL_PRIV_LIMIT
+    {"setSerialChanPrivLimit", getSerialChanNumb, ChanAccessEdit::PrivilegeLimit, &kHxlSetSerialChanAccessFields,
+     "HXLIPMSetChannelAccessInfo"},
+    // CHAN_ACCESS_PET_STATE
+    {"setPetState", getLanChanNumb, ChanAccessEdit::PefAlerting, &kHxlSetPetChanAccessFields,
+     "HXLIPMSetChannelAccessInfo HXL"},
 };
 
 ChanAccessWrites ChanAccessPlan(ChanAccessEdit edit, uint8_t access, uint8_t privilege, int32_t value) {
@@ -178,7 +194,7 @@ QorIpmiStatus ChanAccessSet(ChanAccessMemberId member, const char* module, int l
   HxlFunctionTable* hxl = StdLibraryOf(table->pPrivateData);
   if (hxl->HXLIPMSetChannelAccessInfo == nullptr) return QorIpmiTraceResult(module, line, m.operation, 11);
   for (const auto& write : plan.write) {
-    rc = StdWrite(module, line, m.setFields->entry, [&] {
+    rc = StdWrite(module, line, m.writeFailureEntry, [&] {
       StdTraceRequest(module, line, *m.setFields, {channel, write[0], write[1]});
       return hxl->HXLIPMSetChannelAccessInfo(0, channel, write[0], write[1], HXL_TIMEOUT_ARG);
     });

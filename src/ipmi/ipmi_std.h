@@ -63,6 +63,22 @@ inline constexpr HxlRequestFields kHxlSetChanAccessFields = {
     "HXLIPMSetChannelAccessInfo", {"accessChannelNumber", "channelDataByte", "channelLimits"}};
 inline constexpr HxlRequestFields kHxlChanSecurityKeyFields = {
     "HXLIPMSetChannelSecurityKeys", {"lanChannelNumber", "operation", "keyID", "pKey", "keyLen"}};
+inline constexpr HxlRequestFields kHxlGetSerialCfgFields = {
+    "HXLIPMGetSerialConfigurationParameter",
+    {"serChannelNumber", "parameterID", "setSelector", "blockSelector", "parameterDataLen"}};
+inline constexpr HxlRequestFields kHxlSetSerialCfgFields = {"HXLIPMSetSerialConfigurationParameter",
+                                                            {"serChannelNumber", "parameterID", "parameterDataLen"}};
+inline constexpr HxlRequestFields kHxlGetSolCfgFields = {
+    "HXLIPMGetSOLConfigurationParameter",
+    {"solChannelNumber", "parameterID", "setSelector", "blockSelector", "parameterDataLen"}};
+inline constexpr HxlRequestFields kHxlSetSolCfgFields = {"HXLIPMSetSOLConfigurationParameter",
+                                                         {"serChannelNumber", "parameterID", "parameterDataLen"}};
+// The serial privilege limit writes a blank before each line end; the PET state write shows a
+// channelNumber of 0 first.
+inline constexpr HxlRequestFields kHxlSetSerialChanAccessFields = {
+    "HXLIPMSetChannelAccessInfo", {"accessChannelNumber", "channelDataByte", "channelLimits"}, 0, true};
+inline constexpr HxlRequestFields kHxlSetPetChanAccessFields = {
+    "HXLIPMSetChannelAccessInfo", {"channelNumber", "accessChannelNumber", "channelDataByte", "channelLimits"}, 1};
 
 // "DEBUG: <module> [<line>]: \n<entry>:\n<field>: 0x%02X\n...\n" at level 16.
 void StdTraceRequest(const char* module, int line, const HxlRequestFields& row,
@@ -99,6 +115,16 @@ QorIpmiStatus StdWrite(const char* module, int line, const char* entry, Attempt 
   return QOR_IPMI_COMMAND_FAILED;
 }
 
+// An operation as its traces name it: its name, and the module and line of the caller.
+struct StdOperation {
+  const char* name;
+  const char* module;
+  int line;
+  QorIpmiStatus result(QorIpmiStatus rc) const { return QorIpmiTraceResult(module, line, name, rc); }
+};
+// The operation of the function that uses it.
+#define STD_OPERATION (StdOperation{__func__, __FILE_NAME__, __LINE__})
+
 typedef QorIpmiStatus (*StdChannelLookup)(QorIpmiPrivateData* priv, uint8_t* channel);
 
 // ---- Configuration parameters ----
@@ -117,7 +143,7 @@ struct CfgParamFamily {
   bool (*isSecret)(uint8_t parameter);  // parameters whose data never shows in a dump
 };
 
-enum CfgParamArea : uint8_t { CFG_PARAM_LAN };
+enum CfgParamArea : uint8_t { CFG_PARAM_LAN, CFG_PARAM_SERIAL, CFG_PARAM_SOL };
 extern const CfgParamFamily kCfgParamFamilies[];
 
 QorIpmiStatus CfgParamRead(CfgParamArea area, const char* module, int line, QorIpmiPrivateData* priv,
@@ -144,9 +170,15 @@ struct ChanAccessMember {
   StdChannelLookup channel;
   ChanAccessEdit edit;
   const HxlRequestFields* setFields;
+  const char* writeFailureEntry;  // names the entry point in a failed write's "Return Status" trace
 };
 
-enum ChanAccessMemberId : uint8_t { CHAN_ACCESS_LAN_STATE, CHAN_ACCESS_LAN_PRIV_LIMIT };
+enum ChanAccessMemberId : uint8_t {
+  CHAN_ACCESS_LAN_STATE,
+  CHAN_ACCESS_LAN_PRIV_LIMIT,
+  CHAN_ACCESS_SERIAL_PRIV_LIMIT,
+  CHAN_ACCESS_PET_STATE,
+};
 extern const ChanAccessMember kChanAccessMembers[];
 
 // The two writes {access byte, privilege byte}: non-volatile first, then volatile.

@@ -8,7 +8,11 @@
 
 #include "ipmi_lan.h"
 #include "ipmi_oem.h"
+#include "ipmi_pet_pef.h"
+#include "ipmi_serial.h"
+#include "ipmi_sol.h"
 #include "ipmi_system.h"
+#include "ipmi_user.h"
 #include "kcspt_table.h"
 #include "qorext.h"
 #include "qorext_engine.h"
@@ -148,6 +152,67 @@ void fillSlots(QorIpmi* t) {
   t->getNicVlanPriority = getNicVlanPriority;
   t->setChanSecurityKey = setChanSecurityKey;
   t->getChanSecurityKey = getChanSecurityKey;
+  // Users and sessions, serial and modem, SOL, event filters and traps (22-53, 71-98).
+  t->setPetState = setPetState;
+  t->getPetState = getPetState;
+  t->getPefTblEntry = getPefTblEntry;
+  t->setPefTblEntryAction = setPefTblEntryAction;
+  t->getPefTblEntryAction = getPefTblEntryAction;
+  t->setPefTblEntryState = setPefTblEntryState;
+  t->getPefTblEntryState = getPefTblEntryState;
+  t->setPefAlertPolicyTblEntryState = setPefAlertPolicyTblEntryState;
+  t->getPefAlertPolicyTblEntryState = getPefAlertPolicyTblEntryState;
+  t->setSerialChanPrivLimit = setSerialChanPrivLimit;
+  t->getSerialChanPrivLimit = getSerialChanPrivLimit;
+  t->setUserIpmiLanState = setUserIpmiLanState;
+  t->getUserIpmiLanState = getUserIpmiLanState;
+  t->setUserIpmiLanPriv = setUserIpmiLanPriv;
+  t->getUserIpmiLanPriv = getUserIpmiLanPriv;
+  t->setUserIpmiSerialPriv = setUserIpmiSerialPriv;
+  t->getUserIpmiSerialPriv = getUserIpmiSerialPriv;
+  t->setUsername = setUsername;
+  t->getUsername = getUsername;
+  t->setPassword = setPassword;
+  t->validateUser = validateUser;
+  t->setUserState = setUserState;
+  t->getUserState = getUserState;
+  t->setUserIpmiSolState = setUserIpmiSolState;
+  t->getUserIpmiSolState = getUserIpmiSolState;
+  t->getMaxActiveSessions = getMaxActiveSessions;
+  t->getNumbActiveSessions = getNumbActiveSessions;
+  t->initiatePetAlertImmed = initiatePetAlertImmed;
+  t->setLanPetCommunityName = setLanPetCommunityName;
+  t->getLanPetCommunityName = getLanPetCommunityName;
+  t->setPetAlertDest = setPetAlertDest;
+  t->getPetAlertDest = getPetAlertDest;
+  t->setSerialEchoCtrlState = setSerialEchoCtrlState;
+  t->getSerialEchoCtrlState = getSerialEchoCtrlState;
+  t->setSerialHandshakeState = setSerialHandshakeState;
+  t->getSerialHandshakeState = getSerialHandshakeState;
+  t->setSerialLineEditState = setSerialLineEditState;
+  t->getSerialLineEditState = getSerialLineEditState;
+  t->setSolState = setSolState;
+  t->getSolState = getSolState;
+  t->setSerialBaudRate = setSerialBaudRate;
+  t->getSerialBaudRate = getSerialBaudRate;
+  t->setSerialConnectMode = setSerialConnectMode;
+  t->getSerialConnectMode = getSerialConnectMode;
+  t->setSerialDelBkspState = setSerialDelBkspState;
+  t->getSerialDelBkspState = getSerialDelBkspState;
+  t->setSerialFlowCtrl = setSerialFlowCtrl;
+  t->getSerialFlowCtrl = getSerialFlowCtrl;
+  t->setSerialInputNewLineSeq = setSerialInputNewLineSeq;
+  t->getSerialInputNewLineSeq = getSerialInputNewLineSeq;
+  t->setSerialNewLineSeq = setSerialNewLineSeq;
+  t->getSerialNewLineSeq = getSerialNewLineSeq;
+  t->setSolAccumInterval = setSolAccumInterval;
+  t->getSolAccumInterval = getSolAccumInterval;
+  t->setSolBaudRate = setSolBaudRate;
+  t->getSolBaudRate = getSolBaudRate;
+  t->setSolMinReqPriv = setSolMinReqPriv;
+  t->getSolMinReqPriv = getSolMinReqPriv;
+  t->setSolSendThld = setSolSendThld;
+  t->getSolSendThld = getSolSendThld;
   t->getQorStatus = getQorStatus;
   t->getPetIpv6AlertDest = getPetIpv6AlertDest;
   t->setPetIpv6AlertDest = setPetIpv6AlertDest;

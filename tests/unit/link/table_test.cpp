@@ -26,6 +26,9 @@ TEST_F(TableTest, StartUpFillsExactlyTheSlotsThisBuildProvides) {
   for (int n = 205; n <= 279; ++n) filled.insert(n);
   for (int n : {251, 257, 267, 268}) filled.erase(n);
   filled.insert({293, 294, 295, 296, 298, 299});
+  // Users and sessions, serial and modem, SOL, event filters and traps (22-53, 71-98).
+  for (int n = 22; n <= 53; ++n) filled.insert(n);
+  for (int n = 71; n <= 98; ++n) filled.insert(n);
   // The configuration groups and the user privilege (99-144, 291, 292).
   for (int n = 99; n <= 144; ++n) filled.insert(n);
   filled.insert({291, 292});
@@ -292,9 +295,9 @@ TEST_F(StandInCommandTest, MalformedBlocksAndUnknownCommandsAreViolations) {
 
 TEST_F(StandInCommandTest, EntryPointsWithoutBehaviourFailAndAreReported) {
   uint32_t status = 0;
-  EXPECT_EQ(table_.pPrivateData->pHxl->HXLIPMGetUserName(0, 2, &status, HXL_TIMEOUT_ARG), nullptr);
+  EXPECT_EQ(table_.pPrivateData->pHxl->HXLIPMGetSystemGUID(0, &status, HXL_TIMEOUT_ARG), nullptr);
   EXPECT_NE(status, 0u);
-  EXPECT_EQ(Violations(), std::vector<std::string>{"unexpected call: HXLIPMGetUserName"});
+  EXPECT_EQ(Violations(), std::vector<std::string>{"unexpected call: HXLIPMGetSystemGUID"});
 }
 
 }  // namespace
