@@ -111,7 +111,8 @@ uint32_t UserAccessGet(const State& state, uint8_t channel, uint8_t userId, std:
   if (!ChannelKnown(state, channel, "user access read") || !UserValid(userId)) return kInvalidField;
   uint8_t enabledUsers = 0;
   for (uint8_t id = 1; id <= kUsers; ++id) enabledUsers += (state.numberOr(kControllerFile, UserKey(id, "enable"), 0) & 1);
-  const long status = state.numberOr(kControllerFile, UserKey(userId, "enable"), 0) & 3;
+  const long status = state.numberOr(kControllerFile, ChannelKey(userId, "enable", channel),
+                                     state.numberOr(kControllerFile, UserKey(userId, "enable"), 0)) & 3;
   *reply = {kUsers, static_cast<uint8_t>((status << 6) | enabledUsers), 0x01,
             StoredByte(state, ChannelKey(userId, "access", channel), 0x0F)};
   return 0;

@@ -6,7 +6,8 @@
 //   user.<id>.password          hex of the 20-byte password field; user.<id>.form 16 or 20, the form
 //                               it was set in (no password until one is set)
 //   user.<id>.enable            enable status as Get User Access shows it in bits 7-6 of byte 1:
-//                               1 enabled, 2 disabled, 3 both bits, 0 unspecified (default)
+//                               1 enabled, 2 disabled, 3 both bits, 0 unspecified (default);
+//                               user.<id>.enable.<channel> answers in its place on that channel
 //   user.<id>.access.<channel>  hex of byte 3 of Get User Access: bits 0-3 privilege limit, bit 4
 //                               IPMI messaging, bit 5 link authentication, bit 6 callback (default 0f)
 //   user.<id>.payload.<channel> hex of payload access byte 0 (bit 1 SOL; default 00)

@@ -1,6 +1,5 @@
 // LAN channel operations and the shared rules of the standard IPMI requests over the stand-in
 // library: expected arguments and bytes are written out by hand from the worked examples.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "ipmi_lan.h"
 #include "ipmi_std.h"
 #include "link_test_support.h"
+#include "std_fixture.h"
 #include "qoripmi.h"
 #include "tracelog.h"
 #include "vclock.h"
@@ -22,45 +22,10 @@ constexpr const char* kGetAccess = "hxl.HXLIPMGetChannelAccessInfo";
 constexpr const char* kSetAccess = "hxl.HXLIPMSetChannelAccessInfo";
 constexpr const char* kKeys = "hxl.HXLIPMSetChannelSecurityKeys";
 
-uint32_t LiveReplies() {
-  void* lib = dlopen(qortest::BuildPath("lib/hxl/redavuzor.uz.10").c_str(), RTLD_NOW | RTLD_NOLOAD);
-  auto live = reinterpret_cast<uint32_t (*)()>(lib ? dlsym(lib, "QorsimHxlLiveReplies") : nullptr);
-  if (lib != nullptr) dlclose(lib);
-  return live ? live() : 999;
-}
-
-class LanTest : public linktest::SimTableTest {
+class LanTest : public stdtest::StdIpmiTest {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(Violations(), std::vector<std::string>{});
-    EXPECT_EQ(LiveReplies(), 0u) << "a reply was not released";
-    TraceLogSetLevel(0);
-    SimTableTest::TearDown();
-  }
   // Stored data of a LAN parameter (set and block selector 0) on channel 1.
   void Store(int parameter, const std::string& hex) const { Set("lan.1." + std::to_string(parameter) + ".0.0", hex); }
-  std::string Value(const std::string& key) const {
-    return state().valueOr(qorsim::kControllerFile, key, "(none)");
-  }
-  std::vector<std::string> Sent(const char* channel) const {
-    std::vector<std::string> out;
-    for (const auto& rec : Ledger(channel)) out.push_back(qorsim::ToHex(rec.request));
-    return out;
-  }
-  std::vector<std::string> Args(const char* channel) const {
-    std::vector<std::string> out;
-    for (const auto& rec : Ledger(channel)) out.push_back(rec.args);
-    return out;
-  }
-  void StartTrace() {
-    TraceLogSetLevel(0xFFFFFFFF);
-    testing::internal::CaptureStdout();
-  }
-  std::string StopTrace() {
-    std::string out = testing::internal::GetCapturedStdout();
-    TraceLogSetLevel(0);
-    return out;
-  }
 };
 
 // ---- Retry rule ----
@@ -198,21 +163,10 @@ TEST_P(FieldTest, ValuesMapOntoTheirBitsAndTheOtherBitsStay) {
   }
 }
 
-// A getter with a narrower output, as a FieldCase call.
-template <typename T, QorIpmiStatus (*Get)(QorIpmi*, T*)>
-QorIpmiStatus Widened(QorIpmi* t, uint32_t* out) {
-  T value = 0;
-  QorIpmiStatus rc = Get(t, &value);
-  if (rc == 0) *out = value;
-  return rc;
-}
-constexpr auto ReadVlanId = Widened<uint16_t, getNicVlanID>;
-constexpr auto ReadPriority = Widened<uint8_t, getNicVlanPriority>;
-// A setter with its value, as a FieldCase call.
+constexpr auto ReadVlanId = stdtest::WidenedRead<uint32_t, uint16_t, getNicVlanID>;
+constexpr auto ReadPriority = stdtest::WidenedRead<uint32_t, uint8_t, getNicVlanPriority>;
 template <typename V, QorIpmiStatus (*Put)(QorIpmi*, V)>
-std::function<QorIpmiStatus(QorIpmi*, uint32_t*)> Writes(V value) {
-  return [value](QorIpmi* t, uint32_t*) { return Put(t, value); };
-}
+constexpr auto Writes = stdtest::ValueWrite<uint32_t, V, Put>;
 constexpr auto WriteDhcp = Writes<int32_t, setNicUseDhcpState>;
 constexpr auto WriteVlanState = Writes<int32_t, setNicVlanState>;
 constexpr auto WriteVlanId = Writes<uint32_t, setNicVlanID>;
