@@ -225,3 +225,20 @@ TEST(UpdateEsxi, RunningUsbArbitratorStopsTheUpload) {
 }
 
 }  // namespace
+
+namespace {
+
+// A signal that arrives while the image is copied does not leave a session or partition behind.
+TEST(Update, SignalDuringTheCopyLeavesNothingOpen) {
+  e2e::XferHost h;
+  qortest::WriteFile(h.files.file("fw.exe"), "image");
+  qortest::WriteFile(h.state.file("mount-signal"), "TERM");
+  h.sim.command("qorctl update -f fw.exe").output("Job created.\n");
+  auto r = h.Qorctl({"update", "-f", "fw.exe"});
+  EXPECT_EQ(r.termSignal, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(h.PartitionFile(3, "fw.exe", true), "image");
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+}  // namespace
