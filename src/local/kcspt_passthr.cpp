@@ -10,6 +10,7 @@
 #include "handlers/kcspt_bioscert.h"
 #include "handlers/kcspt_config.h"
 #include "handlers/kcspt_debug.h"
+#include "handlers/kcspt_exports.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_getconfig.h"
 #include "handlers/kcspt_generichandler.h"
@@ -47,6 +48,10 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"debug", KcsPtDebug, 0x100},
     {"bioscert", KcsPtBiosCert, 0x100},
     {"httpsbootcert", KcsPtBiosHttpsCert, 0x100},
+    {"inlettemphistory", KcsPtInlet, 0x100},
+    {"serialcapture", KcsPtSdc, 0x100},
+    {"hwinventory", KcsPtHwInv, 0x100},
+    {"gethostnetworkinterfaces", KcsPtGetHostOSIP, 0x100},
     {nullptr, nullptr, 0},
 };
 

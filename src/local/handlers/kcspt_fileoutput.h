@@ -33,6 +33,10 @@ inline constexpr size_t KCSPT_RAID_REPORT_SIZE = 3145728;
 // The controller generation probe of eventfilters and swinventory: true when the partition form is
 // used (generation above 12, or the type reply holds "Type=16"). probe: a buffer of probeSize bytes.
 bool KcsPtUsePartitionForm(char* probe, size_t probeSize);
+// The probe, then the partition form (Qorctl_KcsPtGetFileThroughTavor with command and fileName) or
+// 22 for the plain pass-through; 7 after the message when the probe buffer cannot be had.
+QorctlStatus KcsPtProbeAndFetch(QorctlExecutionContext* context, int count, char** words, const char* command,
+                                const char* fileName);
 // The decimal number after "ServerGen=" in a reply; 0 when there is none.
 uint32_t KcsPtServerGeneration(const char* reply);
 

@@ -50,9 +50,10 @@ void EventFiltersUninit(void** table) {
   eventfilters_end = nullptr;
 }
 
-// The probe, then the partition form or the plain pass-through.
-QorctlStatus ProbeAndFetch(QorctlExecutionContext* context, int count, char** words, const char* command,
-                           const char* fileName) {
+}  // namespace
+
+QorctlStatus KcsPtProbeAndFetch(QorctlExecutionContext* context, int count, char** words, const char* command,
+                                 const char* fileName) {
   HeapBuffer probe = HeapBufferZeroed(kProbeSize);
   if (!probe) {
     QorctlError("%s", KCSPT_NO_MEMORY);
@@ -61,8 +62,6 @@ QorctlStatus ProbeAndFetch(QorctlExecutionContext* context, int count, char** wo
   if (!KcsPtUsePartitionForm(probe.get(), kProbeSize)) return QORCTL_PASS_THROUGH;
   return Qorctl_KcsPtGetFileThroughTavor(context, count, words, command, fileName);
 }
-
-}  // namespace
 
 uint32_t KcsPtServerGeneration(const char* reply) {
   const char* at = reply != nullptr ? strstr(reply, "ServerGen=") : nullptr;
@@ -88,7 +87,7 @@ QorctlStatus KcsPtSwInv(QorctlExecutionContext* context, int count, char** words
   QorctlPrint(
       "Please wait while the Software Inventory is being fetched.\nIt may take several minutes to complete this "
       "operation.\n");
-  return ProbeAndFetch(context, 1, words, "qorctl swinventory swcreate", "swinvlocal");
+  return KcsPtProbeAndFetch(context, 1, words, "qorctl swinventory swcreate", "swinvlocal");
 }
 
 QorctlStatus KcsPtEventFilter(QorctlExecutionContext* context, int count, char** words) {
@@ -120,7 +119,7 @@ QorctlStatus KcsPtEventFilter(QorctlExecutionContext* context, int count, char**
     QorctlPrint(
         "Please wait while the Eventfilters data is being fetched.\nIt may take several minutes to complete this "
         "operation.\n");
-    status = ProbeAndFetch(context, count, words, command, "eventfilter");
+    status = KcsPtProbeAndFetch(context, count, words, command, "eventfilter");
   }
   EventFiltersUninit(table);
   return status;

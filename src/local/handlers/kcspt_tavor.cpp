@@ -303,6 +303,18 @@ const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_EXPORT = {
     SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, true, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_MOUNT_ONLY = {
     SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::None, 0, false, true, true, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_INLET = {
+    SYSCORE_LABEL_QORCTL, "localtemphistoryfile", QORCTL_COPY_DOWNLOAD, CopyFileWithStatus, QorctlCopyOutput::File,
+    0, false, false, false, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_INLET_READ = {
+    SYSCORE_LABEL_QORCTL, "localtemphistoryfile", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::Buffer,
+    0, false, false, false, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_SDC = {
+    SYSCORE_LABEL_QORCTL, "_local_serialdatacaptured", QORCTL_COPY_DOWNLOAD, CopyFileWithStatus,
+    QorctlCopyOutput::File, 0, false, false, false, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_HWINV = {
+    SYSCORE_LABEL_QORCTL, "L_hw_inventory.xml", QORCTL_COPY_DOWNLOAD, hwinCopyFileWithStatus, QorctlCopyOutput::File,
+    12000, false, false, false, false};
 
 int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget& target) {
   const char* name = policy.partitionFile != nullptr ? policy.partitionFile : target.name;

@@ -124,6 +124,13 @@ extern const QorctlLinuxCopyPolicy QORCTL_COPY_TOOL_SECUPD;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_PRINT;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_EXPORT;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_MOUNT_ONLY;
+// The controller-made export files of the inlet temperature history, the serial capture and the
+// hardware inventory, copied to the host path with the progress copy, else the host's cp; the
+// inventory waits 12 s before the unmount. INLET_READ reads the history into the caller's string.
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_INLET;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_INLET_READ;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_SDC;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_HWINV;
 
 // The Linux copy of "_xmlconfig" from the "QORCTL" partition to hostPath. devicePath: 96 bytes;
 // command: 1024 bytes; scratch is not used. 0 or 1.

@@ -29,22 +29,39 @@ void CloseSession(const char* hook) {
 
 }  // namespace
 
-void TavorUndoRecordedSession() {
+const TavorSessionRecord TAVOR_SHARED_RECORD = {&begin_tavor_session, &create_tavor_partition,
+                                                &attach_tavor_partition, &tvr_hdl_lsb,
+                                                &tvr_hdl_msb, &part_index_lsb,
+                                                &part_index_msb, &u32Status};
+
+bool TavorUndoSession(const TavorSessionRecord& r) {
   // After the link is torn down there is nothing to send the requests through.
-  if (g_pQorIpmi == nullptr) return;
-  if (attach_tavor_partition == SYSCORE_STEP_DONE) {
-    syscore_tavorDetachDynamicPartition(tvr_hdl_lsb, tvr_hdl_msb, part_index_lsb, part_index_msb, &u32Status);
-    attach_tavor_partition = SYSCORE_STEP_NOT_TRIED;
+  if (g_pQorIpmi == nullptr) return false;
+  if (*r.attach == SYSCORE_STEP_DONE) {
+    if (syscore_tavorDetachDynamicPartition(*r.session, *r.key, *r.index, *r.index2, r.status) != 0) {
+      QOR_TRACE_DEBUG("Partition could not be detached\n");
+      return false;
+    }
+    *r.attach = SYSCORE_STEP_NOT_TRIED;
   }
-  if (create_tavor_partition == SYSCORE_STEP_DONE) {
-    syscore_tavorDeleteDynamicPartition(tvr_hdl_lsb, tvr_hdl_msb, part_index_lsb, part_index_msb, &u32Status);
-    create_tavor_partition = SYSCORE_STEP_NOT_TRIED;
+  if (*r.create == SYSCORE_STEP_DONE) {
+    if (syscore_tavorDeleteDynamicPartition(*r.session, *r.key, *r.index, *r.index2, r.status) != 0) {
+      QOR_TRACE_DEBUG("Partition could not be deleted\n");
+      return false;
+    }
+    *r.create = SYSCORE_STEP_NOT_TRIED;
   }
-  if (begin_tavor_session == SYSCORE_STEP_DONE) {
-    syscore_tavorEndSession(tvr_hdl_lsb, tvr_hdl_msb, &u32Status);
-    begin_tavor_session = SYSCORE_STEP_NOT_TRIED;
+  if (*r.begin == SYSCORE_STEP_DONE) {
+    if (syscore_tavorEndSession(*r.session, *r.key, r.status) != 0) {
+      QOR_TRACE_DEBUG("Partition session could not be ended\n");
+      return false;
+    }
+    *r.begin = SYSCORE_STEP_NOT_TRIED;
   }
+  return true;
 }
+
+void TavorUndoRecordedSession() { TavorUndoSession(TAVOR_SHARED_RECORD); }
 
 void KvxCloseTAVORSession() { QOR_TRACE_DEBUG("In atexit function\n"); }
 void CloseTAVORSession() { CloseSession("CloseTAVORSession"); }

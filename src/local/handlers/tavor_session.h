@@ -17,7 +17,26 @@ extern uint8_t part_index_lsb;          // 0 at start
 extern uint8_t part_index_msb;          // 1 at start
 extern uint32_t u32Status;              // status word handed to the partition operations
 
-// Detaches, deletes and ends as far as the record says, in that order, and marks each step undone.
+// Where a partition road keeps its step states and bytes: the shared record above, or a handler's
+// own variables of the same shape.
+struct TavorSessionRecord {
+  uint8_t* begin;
+  uint8_t* create;
+  uint8_t* attach;
+  uint8_t* session;
+  uint8_t* key;
+  uint8_t* index;
+  uint8_t* index2;
+  uint32_t* status;
+};
+extern const TavorSessionRecord TAVOR_SHARED_RECORD;
+
+// Detaches, deletes and ends as far as the record says, in that order, marking each step undone once
+// its request succeeded. A request that fails leaves its step marked done and the later steps
+// waiting (an attached partition is not deleted, a session that holds a partition is not ended), so
+// the next undo tries again. True when nothing is left to undo.
+bool TavorUndoSession(const TavorSessionRecord& record);
+// The same on the shared record.
 void TavorUndoRecordedSession();
 
 // The exit hooks (one body; they differ only in their traces). KvxCloseTAVORSession only traces.
