@@ -20,6 +20,7 @@ constexpr uint32_t kLocalPieceBufferSize = 71680;
 constexpr int kScreenLines = 23;
 constexpr size_t kWideLine = 80;
 constexpr uint32_t kParseStatusPollMs = 5000;
+constexpr uint32_t kCopyStatusPollMs = 1000;
 
 constexpr const char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
 constexpr const char kFirmwareFailed[] = "Firmware failed request rc = %08x";
@@ -59,8 +60,12 @@ int StartExport(XmlHttpSession** slot, QorctlExportParams& params, char* reply, 
   snprintf(params.command + used, kQorctlExportCommandSize - used, "new");
   if (QorctlExportXmlHttpSendCommand(slot, params.command, reply, kPieceSize, 0) != 0) return 1;
   // The controller parses the export in the background; wait until it says the file is made.
+  RemoteWait wait(kParseStatusPollMs);
   for (;;) {
-    OSSleep(kParseStatusPollMs);
+    if (!wait.Next()) {
+      QorctlError(kQor930, params.item);
+      return 1;
+    }
     if (xmlHttpSendCommand(*slot, kParseStatusCommand, reply, kPieceSize, &commandStatus) != 0) break;
     if (strstr(reply, "XmlCreated") != nullptr) break;
     if (strstr(reply, "QOR") != nullptr) break;
@@ -87,6 +92,8 @@ int ShareExport(XmlHttpSession** slot, QorctlExportParams& params, char* reply) 
     return rc;
   }
   bool complete = false;
+  // One status request a second; the deadline ends the wait as a failed export.
+  RemoteWait wait(kCopyStatusPollMs);
   for (;;) {
     if (QorctlExportXmlHttpSendCommand(slot, params.statusCommand, reply, kPieceSize, 0) == 1) break;
     if (strstr(reply, "Complete") != nullptr) {
@@ -96,6 +103,7 @@ int ShareExport(XmlHttpSession** slot, QorctlExportParams& params, char* reply) 
     uint32_t done = 0;
     if (!IsDecimal(reply, &done)) break;
     QorctlWriteProgress(QorctlProgressForm::PercentTight, QorctlProgressPercent(done, total));
+    if (!wait.Next()) break;
   }
   if (!complete) {
     QorctlError(kQor930, params.item);

@@ -7,6 +7,7 @@
 #include "chunked_output.h"
 #include "commands/piece_views.h"
 #include "commands/remote_commands.h"
+#include "commands/remote_exports.h"
 #include "commands/remote_exec.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "heapbuffer.h"
@@ -35,6 +36,12 @@ const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
     RemoteQorctlPKSSHAuthKeyFileUpload,
     RemoteQorctlTestKmsConnectivity,
     RemoteQorctlSslCertReset,
+    RemoteQorctlTSR,
+    RemoteQorctlCareTrace,
+    RemoteEMXQorctlQordump,
+    RemoteQorctlInletTemp,
+    RemoteQorctlSerialCapture,
+    RemoteQorctlHwInv,
     RemoteQorctlUpdate,
     RemoteQorctlDebug,
     RemoteQorctlRaid,
@@ -42,7 +49,9 @@ const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
     RemoteQorctlBioscert,
     RemoteQorctlBiosHttpscert,
     RemoteQorctlJobQueue,
+    RemoteQorctlQordump,
     RemoteQorctlFaultList,
+    RemoteQorctlDiagExport,
     nullptr,
 };
 

@@ -6,6 +6,7 @@
 
 #include "commands/piece_views.h"
 #include "commands/remote_commands.h"
+#include "commands/remote_exports.h"
 #include "remote.h"
 
 namespace {
@@ -26,6 +27,12 @@ TEST(RemoteCommandTable, HandlersInTheirOrder) {
       RemoteQorctlPKSSHAuthKeyFileUpload,  // 16
       RemoteQorctlTestKmsConnectivity,     // 17
       RemoteQorctlSslCertReset,            // 18
+      RemoteQorctlTSR,                     // 20
+      RemoteQorctlCareTrace,               // 21
+      RemoteEMXQorctlQordump,              // 22
+      RemoteQorctlInletTemp,               // 23
+      RemoteQorctlSerialCapture,           // 24
+      RemoteQorctlHwInv,                   // 25
       RemoteQorctlUpdate,                  // 26
       RemoteQorctlDebug,                   // 27
       RemoteQorctlRaid,                    // 28
@@ -33,7 +40,9 @@ TEST(RemoteCommandTable, HandlersInTheirOrder) {
       RemoteQorctlBioscert,                // 31
       RemoteQorctlBiosHttpscert,           // 32
       RemoteQorctlJobQueue,                // 33
+      RemoteQorctlQordump,                 // 34
       RemoteQorctlFaultList,               // 35
+      RemoteQorctlDiagExport,              // 36
   };
   std::vector<RemoteQorctlCommandHandler> table;
   for (const RemoteQorctlCommandHandler* h = remoteQorctlCommandTable; *h != nullptr; ++h) table.push_back(*h);
