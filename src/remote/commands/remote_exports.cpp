@@ -29,6 +29,7 @@ constexpr QorctlStatus kCannotCreate = 207;
 constexpr QorctlStatus kParseReported = 208;
 constexpr QorctlStatus kExportFailed = 209;
 constexpr QorctlStatus kPathTooLong = 202;
+constexpr QorctlStatus kLineTooLong = 104;  // reported by the builder
 constexpr uint32_t kDiagPollMs = 3000;
 constexpr uint32_t kHwParsePollMs = 5000;
 constexpr uint32_t kCopyPollMs = 1000;
@@ -135,7 +136,7 @@ int RemoteQorctlTSR(XmlHttpSession** slot, int argc, char** argv) {
   if (l->count > 0) return kRemoteNotMine;
   Buffers b;
   if (!b.ok()) return QORCTL_NO_MEMORY;
-  if (BuildText(b.text.get(), argc, argv, kRemoteWordsPlain) != 0) return RemoteCommandTooLong();
+  if (BuildText(b.text.get(), argc, argv, kRemoteWordsPlain) != 0) return kLineTooLong;
   if (f->count == 0) return Syntax();
   return SendAndDownload(slot, b.text.get(), b.reply.get(), RemoteZipHostName(Value(f)), ExportTSR);
 }
@@ -160,7 +161,7 @@ int RemoteQorctlCareTrace(XmlHttpSession** slot, int argc, char** argv) {
   if (l->count > 0) return kRemoteNotMine;
   Buffers b;
   if (!b.ok()) return QORCTL_NO_MEMORY;
-  if (BuildText(b.text.get(), argc, argv, kRemoteWordsPlain) != 0) return RemoteCommandTooLong();
+  if (BuildText(b.text.get(), argc, argv, kRemoteWordsPlain) != 0) return kLineTooLong;
   char* reply = b.reply.get();
   if (!collect) {
     if (f->count == 0) return Syntax();
@@ -345,7 +346,7 @@ int RemoteQorctlQordump(XmlHttpSession** slot, int argc, char** argv) {
   if (!RemoteQordumpDumpLogForm(argc, argv, &share)) return kRemoteNotMine;
   Buffers b;
   if (!b.ok()) return QORCTL_NO_MEMORY;
-  if (BuildText(b.text.get(), argc, argv, kRemoteWordsPlain) != 0) return RemoteCommandTooLong();
+  if (BuildText(b.text.get(), argc, argv, kRemoteWordsPlain) != 0) return kLineTooLong;
   char* reply = b.reply.get();
   if (int rc = QorctlPieceSourceCommand(slot, b.text.get(), reply, kReplySize, nullptr); rc != 0) return rc;
   QorctlPrint("%s", kFetchNotice);
@@ -392,7 +393,7 @@ int RemoteQorctlSerialCapture(XmlHttpSession** slot, int argc, char** argv) {
   }
   Buffers b;
   if (!b.ok()) return QORCTL_NO_MEMORY;
-  if (BuildText(b.text.get(), argc, argv, kRemoteWordsQuotedPaths) != 0) return RemoteCommandTooLong();
+  if (BuildText(b.text.get(), argc, argv, kRemoteWordsQuotedPaths) != 0) return kLineTooLong;
   char* reply = b.reply.get();
   if (l->count > 0) {
     if (int rc = QorctlPieceSourceCommand(slot, b.text.get(), reply, kReplySize, kRequestFailed); rc != 0) return rc;
@@ -475,7 +476,7 @@ int RemoteQorctlHwInv(XmlHttpSession** slot, int argc, char** argv) {
   Buffers b;
   if (!b.ok()) return QORCTL_NO_MEMORY;
   char* text = b.text.get();
-  if (BuildText(text, argc, argv, kRemoteWordsQuotedPaths) != 0) return RemoteCommandTooLong();
+  if (BuildText(text, argc, argv, kRemoteWordsQuotedPaths) != 0) return kLineTooLong;
   if (fresh) {
     // The export may add "new" to the option: both must fit.
     if (strlen(text) + strlen(" -b Progressnew") >= kCommandRoom) return RemoteCommandTooLong();
@@ -587,7 +588,7 @@ int InletExport(XmlHttpSession** slot, int argc, char** argv, const char* file, 
     QorctlError("%s", kPathTooLongText);
     return kPathTooLong;
   }
-  if (BuildText(text, argc, argv, kRemoteWordsQuotedPaths) != 0) return RemoteCommandTooLong();
+  if (BuildText(text, argc, argv, kRemoteWordsQuotedPaths) != 0) return kLineTooLong;
   if (!share && !CreateEmpty(file)) {
     QorctlError("%s", kCreateFailed);
     return kCannotCreate;
