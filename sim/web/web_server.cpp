@@ -3,6 +3,8 @@
 // to "web-cert.pem" in the state directory (QORSIM_DIR). One thread per connection, keep-alive.
 // Every connection ("web.connect") and every request ("web.<endpoint>": method, target, request
 // bytes, response bytes) goes to the core's ledger.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -146,7 +148,10 @@ int main() {
     for (int i = 0; i < 2; ++i) {
       if ((fds[i].revents & POLLIN) == 0) continue;
       int c = accept(fds[i].fd, nullptr, nullptr);
-      if (c >= 0) std::thread(Serve, ctx, c, i == 1, port).detach();
+      if (c < 0) continue;
+      const int one = 1;
+      setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // replies go out whole, at once
+      std::thread(Serve, ctx, c, i == 1, port).detach();
     }
   }
 }

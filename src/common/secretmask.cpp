@@ -1,6 +1,7 @@
 // Masked copies of command texts for the trace log (the rule is described in secretmask.h).
 #include "secretmask.h"
 
+#include <cctype>
 #include <strings.h>
 
 #include <string>
@@ -40,17 +41,19 @@ struct Scan {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
-bool ContainsNoCase(std::string_view text, std::string_view fragment) {
-  if (fragment.size() > text.size()) return false;
-  for (size_t i = 0; i + fragment.size() <= text.size(); ++i) {
-    if (strncasecmp(text.data() + i, fragment.data(), fragment.size()) == 0) return true;
-  }
-  return false;
-}
-
 bool NamesSecret(std::string_view name) {
+  // One lower-case copy of the word, then a plain search per fragment (the fragments are lower case).
+  char small[128];
+  std::string large;
+  char* lower = small;
+  if (name.size() > sizeof small) {
+    large.resize(name.size());
+    lower = large.data();
+  }
+  for (size_t i = 0; i < name.size(); ++i) lower[i] = static_cast<char>(tolower(static_cast<unsigned char>(name[i])));
+  std::string_view folded(lower, name.size());
   for (std::string_view fragment : kSecretFragments) {
-    if (ContainsNoCase(name, fragment)) return true;
+    if (folded.find(fragment) != std::string_view::npos) return true;
   }
   return false;
 }

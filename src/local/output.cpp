@@ -42,19 +42,32 @@ void AppendToBuffer(const char* text, bool withLineEnd) {
 enum class Sink { Out, OutNoNewline, Err };
 
 int Emit(Sink sink, const char* format, va_list ap) {
-  char* work = static_cast<char*>(malloc(kWorkAreaSize));
-  if (work == nullptr) return 1;
+  // Most lines fit a small stack area; only a longer text takes the full work area from the heap.
+  char small[1024];
+  char* work = small;
+  size_t room = sizeof small;
   size_t prefix = 0;
-  if (sink == Sink::Err) {
-    prefix = sizeof kErrorPrefix - 1;
-    memcpy(work, kErrorPrefix, prefix);
-  }
+  if (sink == Sink::Err) prefix = sizeof kErrorPrefix - 1;
+  memcpy(work, kErrorPrefix, prefix);
   work[prefix] = '\0';
   size_t used = prefix + 1;
   if (format != nullptr) {
-    int n = vsnprintf(work + prefix, kWorkAreaSize - prefix, format, ap);
-    if (n > 0) used = prefix + (static_cast<size_t>(n) < kWorkAreaSize - prefix ? static_cast<size_t>(n) + 1
-                                                                                 : kWorkAreaSize - prefix);
+    va_list again;
+    va_copy(again, ap);
+    int n = vsnprintf(work + prefix, room - prefix, format, ap);
+    if (n > 0 && static_cast<size_t>(n) >= room - prefix) {
+      work = static_cast<char*>(malloc(kWorkAreaSize));
+      if (work == nullptr) {
+        va_end(again);
+        explicit_bzero(small, sizeof small);
+        return 1;
+      }
+      room = kWorkAreaSize;
+      memcpy(work, kErrorPrefix, prefix);
+      n = vsnprintf(work + prefix, room - prefix, format, again);
+    }
+    va_end(again);
+    if (n > 0) used = prefix + (static_cast<size_t>(n) < room - prefix ? static_cast<size_t>(n) + 1 : room - prefix);
   }
   if (g_output.buffer == nullptr) {
     FILE* stream = sink == Sink::Err ? stderr : stdout;
@@ -66,7 +79,7 @@ int Emit(Sink sink, const char* format, va_list ap) {
     if (sink == Sink::OutNoNewline) QorctlFlushOutputBuffer();
   }
   explicit_bzero(work, used);  // the text may be a secret the controller printed
-  free(work);
+  if (work != small) free(work);
   return 1;
 }
 

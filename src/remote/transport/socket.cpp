@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,6 +71,9 @@ TcpSocket* SocketConnect(const char* host, uint16_t port, int timeoutMs) {
       continue;
     }
     SetBlocking(fd, true);
+    // Every request is written whole: send it at once instead of waiting for the peer's ACK.
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     result = static_cast<TcpSocket*>(calloc(1, sizeof(TcpSocket)));
     if (result == nullptr) {
       close(fd);

@@ -151,10 +151,46 @@ struct TlsConnection {
   TcpSocket* tcp = nullptr;
 };
 
+// One TLS context per certificate policy for the whole process, made on first use and released
+// with the library: every connection of a run shares it (the per-connection decisions — peer name,
+// the verify callback's verdict — stay on the connection).
+SSL_CTX* g_contexts[2] = {nullptr, nullptr};  // [0] nothing verified, [1] verified
+
+void FreeContexts() {
+  for (SSL_CTX*& ctx : g_contexts) {
+    if (ctx != nullptr && pSsl != nullptr) pSsl->SSL_CTX_free(ctx);
+    ctx = nullptr;
+  }
+}
+
+// The trust anchors of the default file.
+void LoadTrustAnchors(SSL_CTX* ctx) {
+  const char* trust = pSsl->X509_get_default_cert_file();
+  if (pSsl->SSL_CTX_load_verify_locations(ctx, trust, nullptr) != 1)
+    QOR_TRACE_DEBUG("Failed to load the trust store %s\n", trust != nullptr ? trust : "(null)");
+}
+
+SSL_CTX* SharedContext() {
+  const bool verify = sslCertificateConfig(1, 0) != 1;
+  SSL_CTX*& ctx = g_contexts[verify ? 1 : 0];
+  if (ctx != nullptr) return ctx;
+  ctx = pSsl->SSL_CTX_new(pSsl->TLS_client_method());
+  if (ctx == nullptr) return nullptr;
+  pSsl->SSL_CTX_ctrl(ctx, kCtrlOptions, kOptionsNoSsl2NoSsl3, nullptr);
+  if (!verify) {
+    // Nothing is verified: loading the trust store would serve nothing.
+    pSsl->SSL_CTX_set_verify(ctx, kVerifyNone, nullptr);
+  } else {
+    LoadTrustAnchors(ctx);
+    pSsl->SSL_CTX_set_verify(ctx, kVerifyPeer, SSLSocketVerifyCallback);
+  }
+  pSsl->SSL_CTX_set_verify_depth(ctx, kVerifyDepth);
+  return ctx;
+}
+
 void ReleaseConnection(TlsConnection& c) {
   if (pSsl != nullptr) {
-    if (c.ssl != nullptr) pSsl->SSL_free(c.ssl);  // frees its BIO
-    if (c.ctx != nullptr) pSsl->SSL_CTX_free(c.ctx);
+    if (c.ssl != nullptr) pSsl->SSL_free(c.ssl);  // frees its BIO; the context is shared
   }
   if (c.tcp != nullptr) {
     SocketClose(c.tcp);
@@ -171,23 +207,12 @@ bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConn
     QOR_TRACE_ERROR("TCP connection to the host failed\n");
     return false;
   }
-  c.ctx = pSsl->SSL_CTX_new(pSsl->TLS_client_method());
+  c.ctx = SharedContext();
   if (c.ctx == nullptr) {
     QOR_TRACE_ERROR("SSL_CTX_new failed\n");
     ReleaseConnection(c);
     return false;
   }
-  pSsl->SSL_CTX_ctrl(c.ctx, kCtrlOptions, kOptionsNoSsl2NoSsl3, nullptr);
-  if (sslCertificateConfig(1, 0) == 1) {
-    // Nothing is verified: loading the trust store (most of a connection's CPU) would serve nothing.
-    pSsl->SSL_CTX_set_verify(c.ctx, kVerifyNone, nullptr);
-  } else {
-    const char* trust = pSsl->X509_get_default_cert_file();
-    if (pSsl->SSL_CTX_load_verify_locations(c.ctx, trust, nullptr) != 1)
-      QOR_TRACE_DEBUG("Failed to load the trust store %s\n", trust != nullptr ? trust : "(null)");
-    pSsl->SSL_CTX_set_verify(c.ctx, kVerifyPeer, SSLSocketVerifyCallback);
-  }
-  pSsl->SSL_CTX_set_verify_depth(c.ctx, kVerifyDepth);
   c.ssl = pSsl->SSL_new(c.ctx);
   if (c.ssl == nullptr) {
     ReleaseConnection(c);
@@ -289,6 +314,7 @@ int LoadSSLLibrary() {
 }
 
 int UnloadSSLLibrary() {
+  FreeContexts();
   if (pSslLib != nullptr) dlclose(pSslLib);
   pSslLib = nullptr;
   pSsl = nullptr;
