@@ -242,6 +242,18 @@ TEST_F(NicAccessors, EncryptionKeyNeverTraced) {
   EXPECT_EQ(IpmiLanGetEncryptionKey(back, 19), 2u);
 }
 
+TEST_F(NicAccessors, TrapCommunityAndTrapSending) {
+  EXPECT_EQ(IpmiLanSetPetCommunityName(std::string(19, 'c').c_str()), 2u);
+  EXPECT_EQ(IpmiLanSetPetCommunityName(std::string(18, 'c').c_str()), 0u);
+  EXPECT_EQ(Get(IpmiLanGetPetCommunityName, 19), std::string(18, 'c'));
+  EXPECT_EQ(Get(IpmiLanGetPetCommunityName, 18, 2), "G");
+  EXPECT_EQ(IpmiLanAlertsEnable("1"), 0u);
+  EXPECT_EQ(Get(IpmiLanAlertsEnabled), "1");
+  EXPECT_EQ(IpmiLanAlertsEnable("0"), 0u);
+  EXPECT_EQ(Get(IpmiLanAlertsEnabled), "0");
+  EXPECT_EQ(IpmiLanAlertsEnable("2"), 2u);
+}
+
 TEST(AccessorHelpers, Table) {
   uint8_t a[4] = {9, 9, 9, 9};
   EXPECT_EQ(SscanfIPaddress("10.1.2.3xyz", a), 0u);
