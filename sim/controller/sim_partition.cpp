@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string_view>
 
 #include "sim_fault.h"
@@ -102,6 +104,28 @@ void Present(const State& st, unsigned index) {
     RecordViolation(st, "partition service: cannot present the partition at " + target);
 }
 
+// A host that still has the presented image mounted when it goes away: what the host wrote and
+// flushed is on a real device already, so the files of the stand-in mount (a tmpfs, listed in the
+// state file "mounts" by the stand-in mount tool) go into the image first.
+void FlushHostMounts(const State& st, const std::string& device) {
+  std::ifstream in(st.path("mounts"));
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos || line.substr(tab + 1) != device) continue;
+    const std::string dir = line.substr(0, tab);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) continue;
+    for (dirent* e; (e = readdir(d)) != nullptr;) {
+      if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+      const std::string file = dir + "/" + e->d_name;
+      const char* argv[] = {"mcopy", "-o", "-s", "-i", device.c_str(), file.c_str(), "::/", nullptr};
+      const char* fallbacks[] = {"/usr/bin/mcopy", nullptr};
+      RunQuiet(argv, fallbacks);
+    }
+    closedir(d);
+  }
+}
+
 // The volume directory of an attached partition ("<tavor.volumes>/<label>"), "" when none is asked.
 std::string VolumeDir(const State& st, unsigned index) {
   std::string volumes = st.valueOr(kControllerFile, "tavor.volumes", "");
@@ -150,6 +174,7 @@ void Withdraw(const State& st, unsigned index) {
   WithdrawVolume(st, index);
   std::string target = st.valueOr(kControllerFile, "tavor.present", "");
   if (target.empty()) return;
+  FlushHostMounts(st, target);
   umount2(target.c_str(), MNT_DETACH);
   unlink(target.c_str());
 }

@@ -126,9 +126,14 @@ int CopyOnMount(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget
       if (file == nullptr) return 1;
       target.buffer->clear();
       char chunk[4096];
-      size_t n;
-      while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) target.buffer->append(chunk, n);
-      const bool ok = ferror(file) == 0;
+      const size_t limit = policy.bufferLimit;
+      for (size_t n; limit == 0 || target.buffer->size() < limit;) {
+        const size_t want = limit == 0 || limit - target.buffer->size() > sizeof chunk ? sizeof chunk
+                                                                                    : limit - target.buffer->size();
+        if ((n = fread(chunk, 1, want, file)) == 0) break;
+        target.buffer->append(chunk, n);
+      }
+      const bool ok = ferror(file) == 0 && (limit == 0 || !target.buffer->empty());
       fclose(file);
       return ok ? 0 : 1;
     }

@@ -99,6 +99,7 @@ struct QorctlLinuxCopyPolicy {
   // Non-zero: after the copy a single unmount, retried once after this pause when it fails, in place
   // of the unmount after a good copy and the second unmount at the end.
   uint32_t unmountRetryWaitMs = 0;
+  size_t bufferLimit = 0;        // Buffer output: the most read (0: the whole file); nothing read fails
 };
 
 // What one run of a row works on; every member may be null (devicePath then is a buffer of its own).
