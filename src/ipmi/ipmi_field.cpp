@@ -118,6 +118,7 @@ QorIpmiStatus StdFieldGet(const StdField& f, const StdOperation& op, QorIpmi* ta
   } else if (f.shifted) {
     value = bits >> __builtin_ctz(f.readMask);
   }
+  if (f.trace != nullptr) f.trace(op, false, value, data[f.byte], static_cast<uint8_t>(value));
   *out = value;
   return QOR_IPMI_SUCCESS;
 }
@@ -140,7 +141,9 @@ QorIpmiStatus StdFieldSet(const StdField& f, const StdOperation& op, QorIpmi* ta
   if (unmapped || (f.high != 0 && (value < f.low || value > f.high))) {
     return QorIpmiTraceResult(module, line, op.name, 4);
   }
-  data[f.byte] = static_cast<uint8_t>((data[f.byte] & ~f.writeMask) | WireOf(f, value));
+  const uint8_t asRead = data[f.byte];
+  data[f.byte] = static_cast<uint8_t>((asRead & ~f.writeMask) | WireOf(f, value));
+  if (f.trace != nullptr) f.trace(op, true, value, asRead, data[f.byte]);
 
   QorIpmiStatus rc = 0;
   switch (f.form) {

@@ -47,6 +47,9 @@ struct StdField {
   uint8_t low, high;          // high != 0: the value must lie in low..high, checked after the read
   StdWriteForm form;
   const StdRecord* mirror;
+  // Traces of the field's own: the caller's value (a write) or the result (a read), the byte as
+  // read and the byte written (a write) or handed out (a read).
+  void (*trace)(const StdOperation& op, bool write, uint64_t value, uint8_t asRead, uint8_t result) = nullptr;
 };
 
 // The record of an entry (0 where the record has no selector) into `data` (record->length bytes).

@@ -3,6 +3,7 @@
 // the channel-access family.
 #include "ipmi_field.h"
 #include "ipmi_serial.h"
+#include "tracelog.h"
 
 namespace {
 
@@ -28,9 +29,32 @@ constexpr StdField kHandshake = TerminalOption(0x01, 0x01);
 constexpr StdField kLineEdit = TerminalOption(0x20, 0x20);
 // Delete control, bits 2-3: 01 when enabled, 00 when not; only 01 reads as enabled.
 constexpr StdField kDeleteControl = TerminalOption(0x0C, 0x04);
-// Newline sequences in parameter 29 byte 1, written once with byte 0 as read.
-constexpr StdField kInputNewline = Bits(&kTerminalMode, 1, 0x0F, true);
-constexpr StdField kOutputNewline = Bits(&kTerminalMode, 1, 0xF0, true);
+// Newline sequences in parameter 29 byte 1, written once with byte 0 as read, with their traces.
+void TraceInputNewline(const StdOperation& op, bool write, uint64_t, uint8_t asRead, uint8_t result) {
+  if (!write) return;
+  TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: NewLineSeq1: %x\n", op.module, op.line, asRead & 0xF0u);
+  TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: NewLineSeq2: %x\n", op.module, op.line, result);
+}
+void TraceOutputNewline(const StdOperation& op, bool write, uint64_t value, uint8_t asRead, uint8_t result) {
+  if (write) {
+    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Seq input: %x\n", op.module, op.line, static_cast<unsigned>(value));
+    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: NewLineSeq1: %x\n", op.module, op.line, asRead);
+    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: NewLineSeq2: %x\n", op.module, op.line, asRead & 0x0Fu);
+    TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: NewLineSeq3: %x\n", op.module, op.line, result);
+    return;
+  }
+  TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Returned seq from IPMI: %x\n", op.module, op.line, asRead);
+  TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: Shifter seq: %x\n", op.module, op.line, asRead >> 4);
+  TraceLogMessage(TRACE_DEBUG, "DEBUG: %s [%d]: *pSeq to be returned to upper layer: %x\n", op.module, op.line,
+                  result);
+}
+constexpr StdField NewlineField(uint8_t mask, decltype(StdField::trace) trace) {
+  StdField f = Bits(&kTerminalMode, 1, mask, true);
+  f.trace = trace;
+  return f;
+}
+constexpr StdField kInputNewline = NewlineField(0x0F, TraceInputNewline);
+constexpr StdField kOutputNewline = NewlineField(0xF0, TraceOutputNewline);
 // The bit-rate code: a write replaces byte 1 whole, a read looks at its low nibble.
 constexpr StdField kBitRate = {&kMessaging, 1, 0x0F, 0xFF, false, false, 0, kStdBitRates, 5, 13, false, 0, 0,
                                StdWriteForm::ReadModifyWrite, nullptr};

@@ -124,6 +124,25 @@ TEST_F(SerialFlowTest, AFailedFirstTerminalWriteSendsNoSecondAndAFailedReadNoWri
   EXPECT_EQ(Ledger(kSerialSet).size(), 3u);
 }
 
+TEST_F(SerialFlowTest, NewlineSequencesTraceTheBytesTheyWorkOn) {
+  Set(kTerm, "0351");
+  StartTrace();
+  EXPECT_EQ(setSerialNewLineSeq(&table_, 2), 0u);
+  EXPECT_EQ(setSerialInputNewLineSeq(&table_, 2), 0u);
+  uint32_t sequence = 0;
+  EXPECT_EQ(getSerialNewLineSeq(&table_, &sequence), 0u);
+  const std::string out = StopTrace();
+  EXPECT_EQ(sequence, 2u);
+  size_t at = 0;
+  for (const char* line : {": Seq input: 2\n", ": NewLineSeq1: 51\n", ": NewLineSeq2: 1\n", ": NewLineSeq3: 21\n",
+                           ": NewLineSeq1: 20\n", ": NewLineSeq2: 22\n", ": Returned seq from IPMI: 22\n",
+                           ": Shifter seq: 2\n", ": *pSeq to be returned to upper layer: 2\n"}) {
+    at = out.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line;
+  }
+  EXPECT_EQ(Sent(kSerialSet), (S{"0321", "0322"}));
+}
+
 TEST_F(SerialFlowTest, ThePrivilegeLimitIsTheChannelAccessPairOfTheSerialChannel) {
   Set("chanaccess.2.nv", "e203");
   StartTrace();
