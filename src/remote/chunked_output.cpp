@@ -212,7 +212,7 @@ void QorctlWriteProgress(QorctlProgressForm form, long value) {
   }
 }
 
-void QorctlPagePiece(QorctlPager* pager, char* piece) {
+bool QorctlPagePiece(QorctlPager* pager, char* piece) {
   int (*readKey)() = pager->readKey != nullptr ? pager->readKey : getch;
   for (char* line = piece; *line != '\0';) {
     char* end = strchr(line, '\n');
@@ -226,7 +226,7 @@ void QorctlPagePiece(QorctlPager* pager, char* piece) {
       QorctlPrintNoNewline("[more]");
       int key = readKey();
       QorctlPrintNoNewline("%s", kRemoteClearText);
-      if (key == 'q' || key == 'Q') return;
+      if (key == 'q' || key == 'Q') return true;
       pager->lines = 0;
     }
     // Text after the last line feed is shown as it stands, like the unpaged output.
@@ -235,9 +235,10 @@ void QorctlPagePiece(QorctlPager* pager, char* piece) {
       line = next;
     } else {
       QorctlPrintNoNewline("%s", line);
-      break;
+      return false;
     }
   }
+  return false;
 }
 
 int QorctlTransferOutputByChunks(XmlHttpSession* session, int more) {

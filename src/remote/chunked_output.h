@@ -13,8 +13,8 @@ struct QorctlPager {
   int (*readKey)() = nullptr;  // null: getch
 };
 // Shows one piece line by line, with "[more]" every 23 screen lines; "q" leaves the rest of the
-// piece unshown. The piece is cut at its line feeds in place.
-void QorctlPagePiece(QorctlPager* pager, char* piece);
+// piece unshown (true: the user quit). The piece is cut at its line feeds in place.
+bool QorctlPagePiece(QorctlPager* pager, char* piece);
 
 // 0 when the controller answered "Complete", 1 on failure, 3 when the piece buffer is missing.
 int QorctlTransferOutputByChunks(XmlHttpSession* session, int more);

@@ -15,6 +15,9 @@
 const char kPieceNoMemoryText[] = "Unable to allocate memory needed to perform operation.";
 const char kPieceUnableText[] = "Unable to perform requested operation.";
 const char kPieceFirmwareFailedText[] = "Firmware failed request rc = %08x";
+const char kPieceFetchNotice[] =
+    "Please wait while the logs are being fetched. Depending on the network speed, \nit may take several minutes "
+    "to complete this operation.\n";
 
 namespace {
 
@@ -25,9 +28,7 @@ constexpr const char kOpenPath[] = "Unable to open file with specified path and 
 constexpr const char kOpenSystem[] = "Unable to open file on this system";
 constexpr const char kSessionExpired[] = "ERROR: Session is not valid.";
 constexpr const char kTimeoutHint[] = "Try the command by increasing remote qorctl timeout.";
-constexpr const char kFetchNotice[] =
-    "Please wait while the logs are being fetched. Depending on the network speed, \nit may take several minutes "
-    "to complete this operation.\n";
+constexpr const char* kFetchNotice = kPieceFetchNotice;
 constexpr const char kSerialNotice[] =
     "\nPlease wait while the serial data captured is being fetched. Depending on the network speed, \nit may take "
     "several minutes to complete this operation.\n";
@@ -370,7 +371,7 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, c
   return state.status;
 }
 
-int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool collect) {
+int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool collect, int carried) {
   const uint32_t size = spec.transport == T::Large ? kLargeReplySize : kPieceReplySize;
   HeapBuffer buffer = HeapBufferZeroed(size);
   if (!buffer) {
@@ -384,6 +385,7 @@ int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool co
   }
   char* reply = buffer.get();
   LoopState state;
+  state.status = carried;
   for (uint32_t i = 0;;) {
     if (!NextPiece(slot, spec, &i, reply, size, &state)) break;
     if (collect)

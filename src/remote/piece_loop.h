@@ -78,8 +78,9 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, c
 
 // Piece view (V1 ... V5, and the views of gethostnetworkinterfaces, swinventory, faultlist and
 // jobqueue): pieces printed, or with collect appended to it (at most kPieceCollectSize - 1 characters)
-// and paged after the remove command. For V2 a piece holding "ERROR" sets the storage status.
-int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool collect = false);
+// and paged after the remove command. carried: the status a row's kPieceStatusKeep starts from.
+// For V2 a piece holding "ERROR" sets the storage status.
+int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool collect = false, int carried = 0);
 
 // Polls "qorctl getcmdparsestatus" every 5 seconds: 0 once the reply holds "ParseComplete" or
 // "ParseError", else the failing request's result (1 past the wait's deadline). reply: 65536 bytes.
@@ -103,7 +104,8 @@ class RemoteWait {
 // Messages of the loops and of the handlers around them.
 extern const char kPieceNoMemoryText[];      // "Unable to allocate memory needed to perform operation."
 extern const char kPieceUnableText[];        // "Unable to perform requested operation."
-extern const char kPieceFirmwareFailedText[];  // "Firmware failed request rc = %08x"
+extern const char kPieceFirmwareFailedText[];
+extern const char kPieceFetchNotice[];  // "Please wait while the logs are being fetched. ..."  // "Firmware failed request rc = %08x"
 
 // The command that prepares pieces, over the normal transport into reply (size bytes), with the
 // usual judgement: 0 go on; 1 not sent (sendFailureMessage reported when given) or the reply holds

@@ -9,6 +9,7 @@
 #include "commands/remote_commands.h"
 #include "commands/remote_exports.h"
 #include "commands/remote_exec.h"
+#include "commands/remote_logs.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "heapbuffer.h"
 #include "output.h"
@@ -24,6 +25,9 @@ const char kRemoteClearText[] =
 // Tried in this order; a subcommand that none claims goes to the controller as text.
 const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
     RemoteQorctlGetHostNetInterfaces,
+    RemoteQorctlGetsel,
+    RemoteQorctlGetqorlog,
+    RemoteQorctlGettracelog,
     RemoteQorctlSslcertupload,
     RemoteQorctlSslcertdownload,
     RemoteQorctlSslkeyupload,
@@ -36,6 +40,7 @@ const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
     RemoteQorctlPKSSHAuthKeyFileUpload,
     RemoteQorctlTestKmsConnectivity,
     RemoteQorctlSslCertReset,
+    RemoteQorctlQvlog,
     RemoteQorctlTSR,
     RemoteQorctlCareTrace,
     RemoteEMXQorctlQordump,
@@ -45,6 +50,7 @@ const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
     RemoteQorctlUpdate,
     RemoteQorctlDebug,
     RemoteQorctlRaid,
+    RemoteQorctlChassislog,
     RemoteQorctlswinv,
     RemoteQorctlBioscert,
     RemoteQorctlBiosHttpscert,

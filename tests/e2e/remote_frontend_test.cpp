@@ -70,15 +70,15 @@ TEST(RemoteFrontEnd, ControllerStatusBecomesTheExitCode) {
 TEST(RemoteFrontEnd, CapabilityBitFetchesTheOutputInPieces) {
   Web web;
   web.shape("exec.cap.1", "0x1");
-  web.scenario().command("qorctl getsel").output("");
+  web.scenario().command("qorctl getsensorinfo").output("");
   web.scenario().command("qorctl getfile 0").output("record 1\n");
   web.scenario().command("qorctl getfile 1").output("record 2\n");
   web.scenario().command("qorctl getfile 2").output("Complete");
   web.scenario().command("qorctl getfile remove").output("");
-  auto r = Qorctl({"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn", "getsel"});
+  auto r = Qorctl({"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn", "getsensorinfo"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, kClear + kClear + "record 1\nrecord 2\n");
-  EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl getsel", "qorctl getfile 0", "qorctl getfile 1",
+  EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl getsensorinfo", "qorctl getfile 0", "qorctl getfile 1",
                                                       "qorctl getfile 2", "qorctl getfile remove"}));
   EXPECT_EQ(web.Endpoints().back(), "logout");
 }
@@ -349,7 +349,7 @@ TEST(RemoteFrontEnd, BuiltInLoginPasswordStaysOutOfTheTrace) {
   EXPECT_EQ(r.out.find("5e551d00"), std::string::npos);  // the stand-in's session ids start so
 }
 
-// One paged run of "getsel --more" whose output waits in two pieces: 30 short lines, then 16 short
+// One paged run of "getsensorinfo --more" whose output waits in two pieces: 30 short lines, then 16 short
 // lines, one of 80 characters and "last". Returns the output from its first line on.
 std::string PagedRun(const std::string& keys) {
   Web web;
@@ -357,12 +357,12 @@ std::string PagedRun(const std::string& keys) {
   std::string thirty, sixteen;
   for (int i = 1; i <= 30; ++i) thirty += "line " + std::to_string(i) + "\n";
   for (int i = 1; i <= 16; ++i) sixteen += "x" + std::to_string(i) + "\n";
-  web.scenario().command("qorctl getsel --more").output("");
+  web.scenario().command("qorctl getsensorinfo --more").output("");
   web.scenario().command("qorctl getfile 0").output(thirty);
   web.scenario().command("qorctl getfile 1").output(sixteen + std::string(80, 'w') + "\nlast\n");
   web.scenario().command("qorctl getfile 2").output("Complete");
   web.scenario().command("qorctl getfile remove").output("");
-  auto r = QorctlOnTerminal({"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn", "getsel", "--more"}, keys);
+  auto r = QorctlOnTerminal({"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn", "getsensorinfo", "--more"}, keys);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(web.Commands().back(), "qorctl getfile remove");
   size_t at = r.out.find("line 1\n");  // keys typed before the pager took the terminal may echo first

@@ -23,24 +23,8 @@ const std::string kSwNotice =
     "Please wait while the software Inventory is being fetched. Depending on the network speed, \nit may take "
     "sometime to complete this operation.\n\n";
 
-qortest::NsRunResult Qorctl(const Web& web, std::vector<std::string> words, const std::string& cwd = "") {
-  std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn"};
-  args.insert(args.end(), words.begin(), words.end());
-  qortest::NsRunOptions opts = remotetest::QorctlRunOptions(args, "", web.dir());
-  opts.cwd = cwd;
-  return qortest::NsRun(opts);
-}
-
-// Answers for a command, one per request, the last one repeating.
-void Sequence(Web& web, const std::string& command, const std::vector<std::string>& replies) {
-  for (size_t n = 0; n < replies.size(); ++n) {
-    // A rule counts only the requests that reach it: the first match of each is its own.
-    web.scenario()
-        .command(command)
-        .when(n + 1 < replies.size() ? qorsim::When::Nth(1) : qorsim::When::From(1))
-        .output(replies[n]);
-  }
-}
+using remotetest::QorctlAgainst;
+using remotetest::AnswerInTurn;
 
 qorsim::PieceSource Pieces(const std::string& format, const std::string& remove) {
   qorsim::PieceSource src;
@@ -52,10 +36,10 @@ qorsim::PieceSource Pieces(const std::string& format, const std::string& remove)
 TEST(RemoteSwInventory, CreatesWaitsForTheParseFetchesThePiecesAndRemovesTheView) {
   Web web;
   web.scenario().command("qorctl swinventory swcreate").output("");
-  Sequence(web, "qorctl swinventory getparsestatus", {"in progress", "in progress", "ParseComplete"});
+  AnswerInTurn(web, "qorctl swinventory getparsestatus", {"in progress", "in progress", "ParseComplete"});
   web.scenario().pieces(Pieces("qorctl swview %d", "qorctl swview remove"),
                         std::vector<std::string>{"<Inventory>\n  <Device 100%s>\n", "</Inventory>\n"});
-  auto r = Qorctl(web, {"swinventory"});
+  auto r = QorctlAgainst(web, {"swinventory"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, kClear + kClear + kSwNotice + "<Inventory>\n  <Device 100%s>\n</Inventory>\n");
   EXPECT_EQ(r.err, "");
@@ -73,7 +57,7 @@ TEST(RemoteSwInventory, ParseErrorOtherEndpointsAndExtraWords) {
     web.scenario().command("qorctl swinventory swcreate").output("");
     web.scenario().command("qorctl swinventory getparsestatus").output("ParseError");
     web.scenario().command("qorctl swview remove").output("");
-    auto r = Qorctl(web, {"swinventory"});
+    auto r = QorctlAgainst(web, {"swinventory"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl swinventory swcreate",
                                                         "qorctl swinventory getparsestatus", "qorctl swview remove"}));
@@ -82,14 +66,14 @@ TEST(RemoteSwInventory, ParseErrorOtherEndpointsAndExtraWords) {
     Web web;
     web.shape("discover.type", "Corvane7");
     web.scenario().command("qorctl swinventory").output("older inventory");
-    auto r = Qorctl(web, {"swinventory"});
+    auto r = QorctlAgainst(web, {"swinventory"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kClear + kClear + "older inventory\n");
     EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl swinventory"}));
   }
   {
     Web web;
-    auto r = Qorctl(web, {"swinventory", "x"});
+    auto r = QorctlAgainst(web, {"swinventory", "x"});
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_EQ(r.err, kQor917);
     EXPECT_TRUE(web.Commands().empty());
@@ -104,7 +88,7 @@ TEST(RemoteJobQueue, ViewOnCorvane9QueueLockedAndOlderEndpoints) {
     web.scenario().command("qorctl jobqueue getparsestatus").output("ParseComplete");
     web.scenario().pieces(Pieces("qorctl jobqview %d", "qorctl jobqview remove"),
                           std::vector<std::string>{"JID_1 Completed", "JID_2 Scheduled"});
-    auto r = Qorctl(web, {"jobqueue", "view"});
+    auto r = QorctlAgainst(web, {"jobqueue", "view"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, kClear + kClear + "JID_1 Completed\nJID_2 Scheduled\n");
     EXPECT_EQ(web.SleptMs(), 5000);
@@ -114,7 +98,7 @@ TEST(RemoteJobQueue, ViewOnCorvane9QueueLockedAndOlderEndpoints) {
     web.scenario().command("qorctl jobqueue view").output("");
     web.scenario().command("qorctl jobqueue getparsestatus").output("QOR995 : The job queue is locked.");
     web.scenario().command("qorctl jobqview remove").output("");
-    auto r = Qorctl(web, {"jobqueue", "view"});
+    auto r = QorctlAgainst(web, {"jobqueue", "view"});
     EXPECT_EQ(r.exitCode, 8);
     EXPECT_EQ(r.err, "ERROR: QOR995 : The job queue is locked.\n");
     EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl jobqueue view", "qorctl jobqueue getparsestatus",
@@ -124,7 +108,7 @@ TEST(RemoteJobQueue, ViewOnCorvane9QueueLockedAndOlderEndpoints) {
     Web web;
     web.shape("discover.type", "Corvane8");
     web.scenario().command("qorctl jobqueue view").output("queue as text");
-    auto r = Qorctl(web, {"jobqueue", "view"});
+    auto r = QorctlAgainst(web, {"jobqueue", "view"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kClear + kClear + "queue as text\n");
     EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl jobqueue view"}));
@@ -137,7 +121,7 @@ TEST(RemoteViews, HostInterfacesAndTheRefusedForms) {
     web.scenario().command("qorctl gethostnetworkinterfaces eth0").output("");
     web.scenario().pieces(Pieces("qorctl gethostosip %d", "qorctl gethostosip remove"),
                           std::vector<std::string>{"eth0 10.0.0.5\n"});
-    auto r = Qorctl(web, {"gethostnetworkinterfaces", "eth0"});
+    auto r = QorctlAgainst(web, {"gethostnetworkinterfaces", "eth0"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, kClear + kClear + "eth0 10.0.0.5\n");
     EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl gethostnetworkinterfaces eth0", "qorctl gethostosip 0",
@@ -146,7 +130,7 @@ TEST(RemoteViews, HostInterfacesAndTheRefusedForms) {
   for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
            {"faultlist"}, {"faultlist", "show"}, {"gethostnetworkinterfaces", "a", "b"}}) {
     Web web;
-    auto r = Qorctl(web, words);
+    auto r = QorctlAgainst(web, words);
     EXPECT_EQ(r.exitCode, 4) << words[0];
     EXPECT_EQ(r.err, kQor917);
     EXPECT_TRUE(web.Commands().empty());
@@ -159,7 +143,7 @@ TEST(RemoteRaid, PiecesAsTheyCameAndTheStorageStatus) {
     Web web;
     web.scenario().command("qorctl raid get vdisks -o").output("");
     web.scenario().pieces(Pieces("qorctl gimmeraidconfig %d", "qorctl gimmeraidconfig remove"), pieces);
-    auto r = Qorctl(web, {"raid", "get", "vdisks", "-o"});
+    auto r = QorctlAgainst(web, {"raid", "get", "vdisks", "-o"});
     // The first group of storage ids wins, and a later clean piece keeps the status.
     EXPECT_EQ(r.exitCode, 17) << r.err;
     EXPECT_EQ(r.out, kClear + kClear + pieces[0] + pieces[1] + pieces[2]);
@@ -170,7 +154,7 @@ TEST(RemoteRaid, PiecesAsTheyCameAndTheStorageStatus) {
     web.scenario().command("qorctl storage get pdisks").output("");
     web.scenario().pieces(Pieces("qorctl gimmeraidconfig %d", "qorctl gimmeraidconfig remove"), {"Disk.0\n", "x"});
     web.fault("exec", qorsim::When::From(3), qorsim::Fault::Transport);
-    auto r = Qorctl(web, {"storage", "get", "pdisks"});
+    auto r = QorctlAgainst(web, {"storage", "get", "pdisks"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, kClear + kClear + "Disk.0\n");
     EXPECT_EQ(web.Commands().back(), "qorctl gimmeraidconfig remove");
@@ -179,7 +163,7 @@ TEST(RemoteRaid, PiecesAsTheyCameAndTheStorageStatus) {
     Web web;
     web.scenario().command("qorctl raid get").exitStatus(5).output("STOR001 : not ready");
     web.scenario().command("qorctl gimmeraidconfig remove").output("");
-    auto r = Qorctl(web, {"raid", "get"});
+    auto r = QorctlAgainst(web, {"raid", "get"});
     EXPECT_EQ(r.exitCode, 17);
     EXPECT_EQ(r.out, kClear + kClear + "STOR001 : not ready\n");
     EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl raid get", "qorctl gimmeraidconfig remove"}));
@@ -195,7 +179,7 @@ TEST(RemoteRaid, TtyLogExportOnAnEmx20Chassis) {
     web.scenario().pieces(Pieces("qorctl gimmettylog %d", "qorctl gimmettylog remove"),
                           std::vector<std::string>{"tty 1 100%\n", "tty 2\n"});
     qortest::WriteFile(cwd.file("out.txt"), "an older log\n");
-    auto r = Qorctl(web, {"raid", "exportlog", "-f", "out.txt"}, cwd.path());
+    auto r = QorctlAgainst(web, {"raid", "exportlog", "-f", "out.txt"}, cwd.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(qortest::ReadFile(cwd.file("out.txt")), "tty 1 100%\ntty 2\n");
     EXPECT_EQ(r.out, kClear + kClear +
@@ -211,7 +195,7 @@ TEST(RemoteRaid, TtyLogExportOnAnEmx20Chassis) {
     Web web;
     web.shape("discover.type", "EMX").shape("discover.ver", "2.0");
     web.scenario().command("qorctl raid get").output("chassis raid");
-    auto r = Qorctl(web, {"raid", "get"});
+    auto r = QorctlAgainst(web, {"raid", "get"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kClear + kClear + "chassis raid\n");
     EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl raid get"}));
@@ -219,7 +203,7 @@ TEST(RemoteRaid, TtyLogExportOnAnEmx20Chassis) {
   {  // A line that does not fit is refused whole: nothing is sent, no file is made.
     Web web;
     web.shape("discover.type", "EMX").shape("discover.ver", "2.0");
-    auto r = Qorctl(web, {"raid", "exportlog", "-f", std::string(1100, 'l')}, cwd.path());
+    auto r = QorctlAgainst(web, {"raid", "exportlog", "-f", std::string(1100, 'l')}, cwd.path());
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_EQ(r.err, "ERROR: Command line too long\n");
     EXPECT_TRUE(web.Commands().empty());
@@ -230,7 +214,7 @@ TEST(RemoteLogin, RefreshToABracketedIpv6AddressReconnectsThere) {
   Web web;
   web.shape("login.meta.1", "[::1]");
   web.scenario().command("qorctl getsysinfo").output("over IPv6");
-  auto r = Qorctl(web, {"getsysinfo"});
+  auto r = QorctlAgainst(web, {"getsysinfo"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, kClear + kClear + "over IPv6\n");
   std::vector<std::string> families = web.Connections();
@@ -290,7 +274,7 @@ TEST(RemoteRaid, ExportLogFormsOnTheChassis) {
     web.shape("discover.type", "EMX").shape("discover.ver", c.version);
     web.scenario().command("qorctl gimmettylog remove").output("");
     if (c.setup != nullptr) c.setup(web);
-    auto r = Qorctl(web, c.words, cwd.path());
+    auto r = QorctlAgainst(web, c.words, cwd.path());
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(web.Commands(), c.commands);
@@ -303,7 +287,7 @@ TEST(RemoteRaid, ViewAfterTheSessionEndedOnTheController) {
   web.scenario().command("qorctl gimmeraidconfig 0").output("Disk.0\n");
   web.scenario().command("qorctl gimmeraidconfig 1").exitStatus(5).output("ERROR: Session is not valid.");
   web.scenario().command("qorctl gimmeraidconfig remove").output("");
-  auto r = Qorctl(web, {"raid", "get"});
+  auto r = QorctlAgainst(web, {"raid", "get"});
   EXPECT_EQ(r.exitCode, 17);
   EXPECT_EQ(r.out, kClear + kClear + "Disk.0\nERROR: Session is not valid.\nTry the command by increasing remote qorctl "
                                      "timeout.\n");
@@ -319,7 +303,7 @@ TEST(RemoteViews, FaultListAndTheQvmForms) {
     web.scenario().command("qorctl faultlist swcreate").output("");
     web.scenario().command("qorctl faultlist getparsestatus").output("ParseComplete");
     web.scenario().pieces(Pieces("qorctl flview %d", "qorctl flview remove"), std::vector<std::string>{"PSU 1 lost\n"});
-    auto r = Qorctl(web, {"faultlist", "view"});
+    auto r = QorctlAgainst(web, {"faultlist", "view"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, kClear + kClear + notice + "PSU 1 lost\n");
   }
@@ -329,7 +313,7 @@ TEST(RemoteViews, FaultListAndTheQvmForms) {
     web.scenario().command("qorctl faultlist view").output("");
     web.scenario().command("qorctl faultlist getparsestatus").output("ParseError");
     web.scenario().command("qorctl flview remove").output("");
-    auto r = Qorctl(web, {"faultlist", "view"});
+    auto r = QorctlAgainst(web, {"faultlist", "view"});
     EXPECT_EQ(r.exitCode, 4);
     EXPECT_EQ(web.Commands(), (std::vector<std::string>{"qorctl faultlist view", "qorctl faultlist getparsestatus",
                                                         "qorctl flview remove"}));
@@ -340,7 +324,7 @@ TEST(RemoteViews, FaultListAndTheQvmForms) {
     web.scenario().command("qorctl swinventory").output("");
     web.scenario().command("qorctl swinventory getparsestatus").output("ParseComplete");
     web.scenario().pieces(Pieces("qorctl swview %d", "qorctl swview remove"), std::vector<std::string>{"sw\n"});
-    auto r = Qorctl(web, {"swinventory"});
+    auto r = QorctlAgainst(web, {"swinventory"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, kClear + kClear + kSwNotice + "sw\n");
     EXPECT_EQ(web.Commands().front(), "qorctl swinventory");
@@ -352,7 +336,7 @@ TEST(RemoteJobQueue, AQueueThatNeverParsesIsGivenUpAfterAnHour) {
   web.scenario().command("qorctl jobqueue view").output("");
   web.scenario().command("qorctl jobqueue getparsestatus").output("in progress");
   web.scenario().command("qorctl jobqview remove").output("");
-  auto r = Qorctl(web, {"jobqueue", "view"});
+  auto r = QorctlAgainst(web, {"jobqueue", "view"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "ERROR: Unable to perform requested operation.\n");
   EXPECT_EQ(web.SleptMs(), 3600000);

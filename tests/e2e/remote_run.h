@@ -96,4 +96,24 @@ inline qortest::NsRunResult QorctlOnTerminal(const std::vector<std::string>& arg
   return r;
 }
 
+// qorctl -r <web> -u root -p x --nocertwarn <words>, in cwd when given, its sleeps recorded.
+inline qortest::NsRunResult QorctlAgainst(const Web& web, std::vector<std::string> words, const std::string& cwd = "") {
+  std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn"};
+  args.insert(args.end(), words.begin(), words.end());
+  qortest::NsRunOptions opts = QorctlRunOptions(args, "", web.dir());
+  opts.cwd = cwd;
+  return qortest::NsRun(opts);
+}
+
+// Answers for a command, one per request, the last one repeating.
+inline void AnswerInTurn(Web& web, const std::string& command, const std::vector<std::string>& replies) {
+  for (size_t n = 0; n < replies.size(); ++n) {
+    // A rule counts only the requests that reach it: the first match of each is its own.
+    web.scenario()
+        .command(command)
+        .when(n + 1 < replies.size() ? qorsim::When::Nth(1) : qorsim::When::From(1))
+        .output(replies[n]);
+  }
+}
+
 }  // namespace remotetest

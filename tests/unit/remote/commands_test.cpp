@@ -7,6 +7,7 @@
 #include "commands/piece_views.h"
 #include "commands/remote_commands.h"
 #include "commands/remote_exports.h"
+#include "commands/remote_logs.h"
 #include "remote.h"
 
 namespace {
@@ -15,6 +16,9 @@ TEST(RemoteCommandTable, HandlersInTheirOrder) {
   // Row numbers of the full table; rows not built yet are left out, the order of the rest holds.
   const std::vector<RemoteQorctlCommandHandler> expected = {
       RemoteQorctlGetHostNetInterfaces,    // 2
+      RemoteQorctlGetsel,                  // 4
+      RemoteQorctlGetqorlog,               // 5
+      RemoteQorctlGettracelog,             // 6
       RemoteQorctlSslcertupload,           // 7
       RemoteQorctlSslcertdownload,         // 8
       RemoteQorctlSslkeyupload,            // 9
@@ -27,6 +31,7 @@ TEST(RemoteCommandTable, HandlersInTheirOrder) {
       RemoteQorctlPKSSHAuthKeyFileUpload,  // 16
       RemoteQorctlTestKmsConnectivity,     // 17
       RemoteQorctlSslCertReset,            // 18
+      RemoteQorctlQvlog,                   // 19
       RemoteQorctlTSR,                     // 20
       RemoteQorctlCareTrace,               // 21
       RemoteEMXQorctlQordump,              // 22
@@ -36,6 +41,7 @@ TEST(RemoteCommandTable, HandlersInTheirOrder) {
       RemoteQorctlUpdate,                  // 26
       RemoteQorctlDebug,                   // 27
       RemoteQorctlRaid,                    // 28
+      RemoteQorctlChassislog,              // 29
       RemoteQorctlswinv,                   // 30
       RemoteQorctlBioscert,                // 31
       RemoteQorctlBiosHttpscert,           // 32
