@@ -340,7 +340,7 @@ uint32_t Receive(const KcsPtLink& link, const ReceiveForm& form, uint8_t* destin
     // The file would overrun the caller's buffer: take nothing and close the transfer.
     QOR_TRACE_ERROR("Controller announces a file of %u bytes for a buffer of %u; not received\n", size, capacity);
     Exchange(link, FrameEnd(form, id, fileType, 0, 0), &reply);
-    return KCSPT_FAILED;
+    return KCSPT_TOO_LARGE;
   }
   uint32_t offset = 0;
   uint32_t m = 0;

@@ -12,6 +12,7 @@ enum : uint32_t {
   KCSPT_UNAVAILABLE = 1,       // check service: not available; step-wise receive start refused
   KCSPT_BUSY_FAILED = 7,       // completion code 0xFF, or the busy retries are spent
   KCSPT_FAILED = 11,           // failed exchange, spent budget, refused size, runaway answers
+  KCSPT_TOO_LARGE = 12,        // a receive: the announced file is larger than the caller's buffer
   KCSPT_REFUSED_BUSY = 192,    // the controller would not open (0xC0)
   KCSPT_LOCALCONF_DISABLED = 254,
   KCSPT_REFUSED_OTHER = 255,   // the controller would not open (0xFF)
@@ -69,7 +70,7 @@ uint32_t KcsPtTextsSent();
 
 uint32_t KcsPtLinkTransferFile(const KcsPtLink& link, const uint8_t* buffer, uint8_t fileType, uint32_t length);
 // Receives: a size announced above `capacity` (bytes the destination may take) writes nothing,
-// ends the transfer and returns 11.
+// ends the transfer and returns 12 (KCSPT_TOO_LARGE).
 uint32_t KcsPtLinkReceiveFile(const KcsPtLink& link, uint8_t* destination, uint8_t fileType, uint32_t capacity);
 uint32_t KcsPtLinkReceiveLargeFile(const KcsPtLink& link, uint8_t* destination, uint8_t fileType,
                                    uint32_t capacity);

@@ -2,7 +2,8 @@
 // receive, and the wrappers over the process-wide table g_pQorIpmi that the command handlers call.
 //
 // Statuses: 0 success; 1 (check: unavailable; step-wise start: refused); 7 completion code 0xFF or
-// busy retries spent; 11 failed exchange, spent poll budget, refused size, runaway answers;
+// busy retries spent; 11 failed exchange, spent poll budget, runaway answers; 12 a received file
+// announced larger than the caller's buffer;
 // 192/255 the controller refused to open; 254 local configuration disabled (sends).
 #pragma once
 #include <cstdint>

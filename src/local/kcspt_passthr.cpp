@@ -13,6 +13,7 @@
 #include "handlers/kcspt_exports.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_getconfig.h"
+#include "handlers/kcspt_sslcert.h"
 #include "handlers/kcspt_generichandler.h"
 #include "handlers/kcspt_update.h"
 #include "handlers/kcspt_uploads.h"
@@ -52,6 +53,10 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"serialcapture", KcsPtSdc, 0x100},
     {"hwinventory", KcsPtHwInv, 0x100},
     {"gethostnetworkinterfaces", KcsPtGetHostOSIP, 0x100},
+    {"sslcertdownload", KcsPtSslcertdownload, 0x100},
+    {"sslcertupload", KcsPtSslcertupload, 0x100},
+    {"sslkeyupload", KcsPtSslkeyupload, 0x100},
+    {"sslcsrgen", KcsPtSslcsrgen, 0x100},
     {nullptr, nullptr, 0},
 };
 
@@ -147,6 +152,9 @@ void KcsPtReportStatus(QorctlStatus status) {
       } else {
         QorctlError("Resource currently in use by another process. Please retry again later.");
       }
+      break;
+    case QORCTL_FILE_TOO_LARGE:
+      QorctlError("%s", KCSPT_FILE_TOO_LARGE_TEXT);
       break;
     case QORCTL_REFUSED_BUSY:
       QorctlError("%s", kUnableToPerform);

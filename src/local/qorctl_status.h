@@ -14,6 +14,7 @@ enum : QorctlStatus {
   QORCTL_PT_FAILED = 7,
   QORCTL_INSUFFICIENT_PRIV = 9,
   QORCTL_PT_TIMEOUT = 11,
+  QORCTL_FILE_TOO_LARGE = 12,  // a received controller file larger than the command's buffer
   QORCTL_ALREADY_RUNNING = 15,
   QORCTL_NO_LOCAL_QOR = 16,
   QORCTL_NOT_REMOTE = 20,

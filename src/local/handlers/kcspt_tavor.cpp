@@ -321,6 +321,10 @@ const QorctlLinuxCopyPolicy QORCTL_COPY_HWINV = {
     SYSCORE_LABEL_QORCTL, "L_hw_inventory.xml", QORCTL_COPY_DOWNLOAD, hwinCopyFileWithStatus, QorctlCopyOutput::File,
     12000, false, false, false, false};
 
+const QorctlLinuxCopyPolicy QORCTL_COPY_KVX = {
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, CopyFileWithStatus, QorctlCopyOutput::File,
+    0, false, false, false, false};
+
 int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget& target) {
   const char* name = policy.partitionFile != nullptr ? policy.partitionFile : target.name;
   if (policy.label == nullptr || (policy.output != QorctlCopyOutput::None && name == nullptr)) return 1;
@@ -624,3 +628,50 @@ QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* /*context*/
   return status;
 }
 
+
+int kvx_CopyFileToLocal(char* devicePath, char* command, const char* hostPath, char* /*unused*/, uint32_t direction,
+                        const char* name) {
+  if (direction != 0) return 1;
+  return QorctlLinuxPartitionCopy(QORCTL_COPY_KVX, CopyTarget(devicePath, command, name, hostPath));
+}
+
+QorctlStatus QorctlKvxDownload(const char* command, const char* hostPath, const char* name, const char* success) {
+  TavorRegisterExitHook(KvxCloseTAVORSession);
+  if (command == nullptr || hostPath == nullptr || name == nullptr) return QORCTL_FAILED;
+  if (strlen(hostPath) > QORCTL_KVX_PATH_MAX) {
+    QorctlError("File path too long.");
+    return QORCTL_SYNTAX;
+  }
+  TransferSession t;
+  HeapBuffer reply;
+  // A partition that cannot be had is a failed download (nothing to report beyond the traces).
+  if (t.Open(QORCTL_PARTITION_QORCTL, &reply) != QORCTL_SUCCESS) return QORCTL_FAILED;
+  const uint32_t rc = QorMwProcessCmd(command, reply.get(), kTransferReplySize);
+  if (!t.Attach()) {
+    t.Close();
+    return QORCTL_FAILED;
+  }
+  QorctlStatus result = QORCTL_FAILED;
+  if (rc != 0) {
+    if (reply.get()[0] != '\0') QorctlPrint("%s", reply.get());
+  } else if (strstr(reply.get(), "Tavor failed revert") != nullptr) {
+    QOR_TRACE_DEBUG("The controller could not write %s\n", name);
+  } else if (strstr(reply.get(), "ERROR: ") != nullptr) {
+    QorctlPrint("%s", reply.get());
+  } else {
+    const bool esxi = QorctlCheckOSTypeESXi() == 1;  // this download has no ESXi copy
+    const int copied = CopyAttempts([&] {
+      if (esxi) return 1;
+      char devicePath[kDevicePathRoom] = {};
+      char toolCommand[SYSCORE_COMMAND_ROOM] = {};
+      return kvx_CopyFileToLocal(devicePath, toolCommand, hostPath, nullptr, 0, name);
+    });
+    if (copied == 0) {
+      QorctlPrint("%s", success);
+      result = QORCTL_SUCCESS;
+    }
+  }
+  t.Detach();
+  t.Close();
+  return result;
+}

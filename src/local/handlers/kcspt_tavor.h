@@ -132,6 +132,25 @@ extern const QorctlLinuxCopyPolicy QORCTL_COPY_INLET;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_INLET_READ;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_SDC;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_HWINV;
+// A named file of the "QORCTL" partition to the host path: mount errors shown, the progress copy
+// with cp when it fails, the host file not removed first, no sync.
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_KVX;
+
+// The Linux copy of the KVX file `name` from the "QORCTL" partition to hostPath (direction 0; any
+// other direction copies nothing and gives 1). devicePath: 96 bytes, receives "/dev/<name>";
+// command: 1024 bytes; the buffer is not used. 0 copied, 1 not.
+int kvx_CopyFileToLocal(char* devicePath, char* command, const char* hostPath, char* unused, uint32_t direction,
+                        const char* name);
+
+// The longest host path a KVX partition download takes.
+inline constexpr size_t QORCTL_KVX_PATH_MAX = 64;
+// A KVX file the controller writes onto a new "QORCTL" partition while the command runs, copied to
+// hostPath (Linux only: an ESXi host fails each attempt). Registers KvxCloseTAVORSession first. A
+// path over QORCTL_KVX_PATH_MAX: "File path too long.", 2, no partition request. Then 1 when the
+// partition cannot be set up or attached (silent), the command failed (its non-empty reply shown),
+// the reply says "Tavor failed revert" (silent) or holds "ERROR: " (shown), or three copies 5 s
+// apart failed (silent); 0 after `success` is printed. The partition is undone before returning.
+QorctlStatus QorctlKvxDownload(const char* command, const char* hostPath, const char* name, const char* success);
 
 // The Linux copy of "_xmlconfig" from the "QORCTL" partition to hostPath. devicePath: 96 bytes;
 // command: 1024 bytes; scratch is not used. 0 or 1.

@@ -55,9 +55,21 @@ bool Parses(void** table, int count, char** words) {
   return table != nullptr && arg_nullcheck(table) == 0 && arg_parse(count, words, table) == 0;
 }
 
-// Reads the host file and sends it with `fileType`. 0; the status after its message (missing or
-// unreadable: `unreadable`; too big: 1); or the status of the send.
-uint32_t SendHostFile(const char* path, size_t max, const char* tooBig, uint8_t fileType, QorctlStatus unreadable) {
+// Runs a command text; status 0 prints the reply by `print` (null: not at all).
+QorctlStatus RunText(const char* text, void (*print)(const char* reply)) {
+  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  if (!reply) {
+    QorctlError("%s", KCSPT_NO_MEMORY);
+    return QORCTL_PT_FAILED;
+  }
+  uint32_t status = QorMwProcessCmd(text, reply.get(), static_cast<uint32_t>(kReplySize));
+  if (status == 0 && print != nullptr) print(reply.get());
+  return static_cast<QorctlStatus>(status);
+}
+
+}  // namespace
+
+uint32_t KcsPtSendHostFile(const char* path, size_t max, const char* tooBig, uint8_t fileType, QorctlStatus unreadable) {
   HeapBuffer file = HeapBufferZeroed(max);
   if (!file) {
     QorctlError("%s", KCSPT_NO_MEMORY);
@@ -80,19 +92,6 @@ uint32_t SendHostFile(const char* path, size_t max, const char* tooBig, uint8_t 
   return KcsPtSendFile(reinterpret_cast<uint8_t*>(file.get()), fileType, static_cast<uint32_t>(size), nullptr);
 }
 
-// Runs a command text; status 0 prints the reply by `print` (null: not at all).
-QorctlStatus RunText(const char* text, void (*print)(const char* reply)) {
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
-  if (!reply) {
-    QorctlError("%s", KCSPT_NO_MEMORY);
-    return QORCTL_PT_FAILED;
-  }
-  uint32_t status = QorMwProcessCmd(text, reply.get(), static_cast<uint32_t>(kReplySize));
-  if (status == 0 && print != nullptr) print(reply.get());
-  return static_cast<QorctlStatus>(status);
-}
-
-}  // namespace
 
 void KcsPtPKSSHAuthEntries(arg_lit** v, arg_lit** d, arg_str** i, arg_str** k, arg_str** p, arg_str** t,
                            arg_str** f) {
@@ -175,7 +174,7 @@ QorctlStatus KcsPtPKSSHAuthKeyFileUpload(QorctlExecutionContext* context, int co
     }
   }
   if (kcspt_pksshauth_f->count > 0) {
-    uint32_t status = SendHostFile(kcspt_pksshauth_f->sval[0], KCSPT_PKSSHAUTH_MAX_LOCAL,
+    uint32_t status = KcsPtSendHostFile(kcspt_pksshauth_f->sval[0], KCSPT_PKSSHAUTH_MAX_LOCAL,
                                    "SSH PK auth key file is too big.", kFileSshKey, QORCTL_FAILED);
     if (status != 0) return static_cast<QorctlStatus>(status);
   }
@@ -186,7 +185,7 @@ QorctlStatus KcsPtKrbkeytabupload(QorctlExecutionContext* context, int count, ch
   Table table(KcsPtKrbkeytabuploadInit(), KcsPtKrbkeytabuploadUninit);
   if (!KcsPtParseUploadOptions(table.get(), context != nullptr, count, words, kcspt_krbkeytabupload_f))
     return QORCTL_SYNTAX;
-  uint32_t status = SendHostFile(kcspt_krbkeytabupload_f->sval[0], KCSPT_UPLOAD_MAX,
+  uint32_t status = KcsPtSendHostFile(kcspt_krbkeytabupload_f->sval[0], KCSPT_UPLOAD_MAX,
                                  "kerberos keytab file is too big.", kFileKeytab, QORCTL_FILE_UNREADABLE);
   if (status != 0) return static_cast<QorctlStatus>(status);
   return RunText("qorctl krbkeytabupload -f krbkeytabfile", [](const char* reply) {
@@ -218,7 +217,7 @@ QorctlStatus KcsPtUsercertupload(QorctlExecutionContext* context, int count, cha
     QorctlError("Invalid index value. Only index values 1 - 16 are permitted.");
     return 202;
   }
-  uint32_t status = SendHostFile(kcspt_usercertupload_f->sval[0], KCSPT_UPLOAD_MAX, "Certificate file is too big.",
+  uint32_t status = KcsPtSendHostFile(kcspt_usercertupload_f->sval[0], KCSPT_UPLOAD_MAX, "Certificate file is too big.",
                                  kFileCertificate, QORCTL_FILE_UNREADABLE);
   if (status != 0) return static_cast<QorctlStatus>(status);
   char text[96];

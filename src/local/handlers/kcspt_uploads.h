@@ -5,6 +5,9 @@
 // controller in the last two; the lines name placeholder files. Their proxy forms are in
 // proxy/kcspt_proxy_uploads.h and build the same option tables for keytab and certificate.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "qorctl_status.h"
 
 struct QorctlExecutionContext;
@@ -61,6 +64,12 @@ void KcsPtUsercertuploadUninit(void** table);
 // and checks that -f was given. False after the syntax message or "Invalid syntax. -f must be
 // specified." (both status 2).
 bool KcsPtParseUploadOptions(void** table, bool usable, int count, char** words, const arg_str* file);
+
+// Reads the host file (at most max bytes) and sends it with `fileType`. 0; the status after its
+// message ("Specified file %s does not exist." or "Unable to open specified file for reading.":
+// `unreadable`; too big: tooBig and 1); or the status of the send.
+uint32_t KcsPtSendHostFile(const char* path, size_t max, const char* tooBig, uint8_t fileType,
+                           QorctlStatus unreadable);
 
 // The integer of -t or -i: 0 when the option was not given.
 int KcsPtUsercertValue(const arg_int* option);

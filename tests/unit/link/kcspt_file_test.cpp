@@ -156,11 +156,11 @@ TEST_F(PassThruTest, AnnouncedSizeAboveCapacityWritesNothing) {
   char reply[16];
   ASSERT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getraclog", reply, sizeof reply), 0u);
   std::vector<uint8_t> dest(99, 0xEE);
-  EXPECT_EQ(KcsPtLinkReceiveLargeFile(Link(), dest.data(), KCSPT_FILE_SEL_LOG, 99), 11u);
+  EXPECT_EQ(KcsPtLinkReceiveLargeFile(Link(), dest.data(), KCSPT_FILE_SEL_LOG, 99), 12u);
   EXPECT_EQ(dest, std::vector<uint8_t>(99, 0xEE));
   EXPECT_EQ(Steps(Ledger("large")), (std::vector<Step>{{"large.start", 0, 0}, {"large.end", 0, 0}}));
   // The same for operation 2.
-  EXPECT_EQ(KcsPtLinkReceiveFile(Link(), dest.data(), KCSPT_FILE_SEL_LOG, 99), 11u);
+  EXPECT_EQ(KcsPtLinkReceiveFile(Link(), dest.data(), KCSPT_FILE_SEL_LOG, 99), 12u);
   EXPECT_EQ(Steps(Ledger("file")), (std::vector<Step>{{"file.recv.start", 0, 0}, {"file.recv.end", 0, 0}}));
   // Exactly the capacity is taken.
   std::vector<uint8_t> fits(100);
