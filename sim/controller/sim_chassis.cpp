@@ -16,7 +16,8 @@ constexpr const char* kUploadSlot = "16";  // the pass-through file type of a pr
 constexpr long kDefaultPiece = 1024;
 
 // Subcommands the chassis runs without output (uploads whose file came by an import).
-constexpr const char* kChassisCommands[] = {"sshpkauth", "krbkeytabupload", "usercertupload"};
+constexpr const char* kChassisCommands[] = {"sshpkauth",     "krbkeytabupload", "usercertupload",
+                                           "sslcertupload", "sslkeyupload",    "sslcsrgen"};
 
 // Subcommands whose output the chassis only keeps for its own piece lines: the export reply has no
 // output, "qorctl <pieces> N --sid S --export" fetches it. The text is a controller value.
@@ -139,7 +140,7 @@ bool ChassisHook(const State& state, std::string_view text, Channel channel, Com
   if (EndsWith(text, " --proxy") && std::find(words.begin(), words.end(), "--hostID") != words.end()) {
     reply = Login(state, words);
   } else if (EndsWith(text, " --importfile") || EndsWith(text, " --importtavor") || EndsWith(text, " --export") ||
-             EndsWith(text, " --logout")) {
+             EndsWith(text, " --exportfile") || EndsWith(text, " --logout")) {
     const std::string sid = WordAfter(words, "--sid");
     if (!SessionOpen(state, sid)) {
       reply = Rc(8);

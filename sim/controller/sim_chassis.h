@@ -20,12 +20,13 @@
 //                                          the output entity-escaped; with chassis.capability = 1
 //                                          "<CAPABILITY>1</CAPABILITY>" and no output (it waits for
 //                                          the pieces)
+//   "<line> --sid S --exportfile"          the same as "--export" (a file's text as the output)
 //   "<line> --sid S --logout"              closes S: "<RC>0</RC>"
 // A line with an id that names no open session answers "<RC>0x8</RC>". The relay lines' own exit
 // status (op 5) is 0; a rule's `exit:` scripts another.
 // Chassis commands (the subcommands the chassis runs without output): sshpkauth, krbkeytabupload,
-// usercertupload; more rows join with their relay features. "chassislog" and "qordump" keep the
-// controller value chassis.log / chassis.dump for their pieces and answer "<RC>0</RC><CMDRC>0</CMDRC>"
+// usercertupload, sslcertupload, sslkeyupload, sslcsrgen; more rows join with their relay features.
+// "chassislog" and "qordump" keep the controller value chassis.log / chassis.dump for their pieces and answer "<RC>0</RC><CMDRC>0</CMDRC>"
 // (unless a rule answers the line).
 // State file "chassis" (key = value): next, session.S (the host id of its login), output.S.
 // At unload (ChassisCheckAtUnload) every session never logged out is a violation.

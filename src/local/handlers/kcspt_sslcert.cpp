@@ -258,6 +258,8 @@ QorctlStatus KcsPtSslcertupload(QorctlExecutionContext* context, int count, char
     QorctlError("%s", KCSPT_SSLCERT_PIN_REFUSED);
     return QORCTL_SYNTAX;
   }
+  // The PIN goes in double quotes: one of its own would end them early and change the command.
+  if (pin && strchr(kcspt_sslcertupload_p->sval[0], '"') != nullptr) return Syntax();
   const bool inventory = kcspt_sslcertupload_d->count > 0;
   const char* path = kcspt_sslcertupload_f->sval[0];
   const char* keyPath = kcspt_sslcertupload_k->count > 0 ? kcspt_sslcertupload_k->sval[0] : nullptr;

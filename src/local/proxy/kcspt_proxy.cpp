@@ -14,6 +14,7 @@
 #include "kcspt_table.h"
 #include "output.h"
 #include "proxy/kcspt_proxy_logs.h"
+#include "proxy/kcspt_proxy_ssl.h"
 #include "proxy/kcspt_proxy_uploads.h"
 #include "syscore_copy.h"
 #include "syscore_reset.h"
@@ -29,6 +30,10 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable_PROXY[] = {
     {"qordump", QorctlQorDump_PROXY, 0x100},
     {"getqorlog", QorctlGetQorLog_PROXY, 0x100},
     {"fwupdate", QorctlFwupdate_PROXY, 0x100},
+    {"sslcertdownload", QorctlSslcertdownload_PROXY, 0x100},
+    {"sslcertupload", QorctlSslcertupload_PROXY, 0x100},
+    {"sslkeyupload", KcsPtSslkeyupload_PROXY, 0x100},
+    {"sslcsrgen", QorctlSslcsrgen_PROXY, 0x100},
     {nullptr, nullptr, 0},
 };
 
