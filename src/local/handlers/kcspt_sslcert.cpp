@@ -65,11 +65,7 @@ constexpr int kKvxUploadType = 38;
 
 bool HasError(const char* reply) { return strstr(reply, "ERROR: ") != nullptr; }
 
-QorctlStatus Syntax() {
-  QOR_TRACE_ASSERT();
-  QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
-  return QORCTL_SYNTAX;
-}
+QorctlStatus Syntax() { return KcsPtSslSyntax(); }
 
 // Receives a controller file of `fileType` into buffer (KCSPT_SSLCERT_BUFFER bytes, one kept for the
 // terminator) and writes it, up to its first NUL, to path ("wb": an existing file is replaced).
@@ -108,6 +104,24 @@ struct Exchange {
 bool TypeTakesReset(int type) { return type == 1 || type == 3 || type == 16; }
 
 }  // namespace
+
+QorctlStatus KcsPtSslSyntax() {
+  QOR_TRACE_ASSERT();
+  QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
+  return QORCTL_SYNTAX;
+}
+
+QorctlStatus KcsPtSslUploadOptions(bool parsed, bool key) {
+  if (!parsed) return KcsPtSslSyntax();
+  if (kcspt_sslcertupload_f->count == 0) {
+    QOR_TRACE_ASSERT();
+    return QORCTL_PASS_THROUGH;
+  }
+  if (kcspt_sslcertupload_t->count > 0) return QORCTL_SUCCESS;
+  QorctlError("%s", key ? KCSPT_SSLKEY_NO_TYPE : KCSPT_SSLCERT_NO_TYPE);
+  if (key) QOR_TRACE_ASSERT();
+  return key ? QORCTL_SYNTAX : 204;
+}
 
 bool KcsPtSslParses(void** table, const QorctlExecutionContext* context, int count, char** words) {
   return context != nullptr && words != nullptr && table != nullptr && arg_nullcheck(table) == 0 &&
@@ -242,15 +256,8 @@ bool KeyFitsOrSaysSo(const char* path) {
 
 QorctlStatus KcsPtSslcertupload(QorctlExecutionContext* context, int count, char** words) {
   Table table(KcsPtSslcertuploadInit(), KcsPtSslcertuploadUninit);
-  if (!KcsPtSslParses(table.get(), context, count, words)) return Syntax();
-  if (kcspt_sslcertupload_f->count == 0) {
-    QOR_TRACE_ASSERT();
-    return QORCTL_PASS_THROUGH;
-  }
-  if (kcspt_sslcertupload_t->count == 0) {
-    QorctlError("%s", KCSPT_SSLCERT_NO_TYPE);
-    return 204;
-  }
+  const QorctlStatus checked = KcsPtSslUploadOptions(KcsPtSslParses(table.get(), context, count, words), false);
+  if (checked != QORCTL_SUCCESS) return checked;
   const int type = kcspt_sslcertupload_t->ival[0];
   if (type != 8 && kcspt_sslcertupload_i->count > 0) return Syntax();
   const bool pin = kcspt_sslcertupload_p->count > 0;
@@ -320,16 +327,8 @@ QorctlStatus KcsPtSslcertupload(QorctlExecutionContext* context, int count, char
 
 QorctlStatus KcsPtSslkeyupload(QorctlExecutionContext* context, int count, char** words) {
   Table table(KcsPtSslcertuploadInit(), KcsPtSslcertuploadUninit);
-  if (!KcsPtSslParses(table.get(), context, count, words)) return Syntax();
-  if (kcspt_sslcertupload_f->count == 0) {
-    QOR_TRACE_ASSERT();
-    return QORCTL_PASS_THROUGH;
-  }
-  if (kcspt_sslcertupload_t->count == 0) {
-    QorctlError("%s", KCSPT_SSLKEY_NO_TYPE);
-    QOR_TRACE_ASSERT();
-    return QORCTL_SYNTAX;
-  }
+  const QorctlStatus checked = KcsPtSslUploadOptions(KcsPtSslParses(table.get(), context, count, words), true);
+  if (checked != QORCTL_SUCCESS) return checked;
   const int type = kcspt_sslcertupload_t->ival[0];
   Exchange x;
   if (!x.reply) {

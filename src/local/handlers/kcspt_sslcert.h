@@ -91,6 +91,13 @@ void KcsPtSslcscgenUninit(void** table);
 // True when the table was built and parses count words (context and words present).
 bool KcsPtSslParses(void** table, const QorctlExecutionContext* context, int count, char** words);
 
+// The syntax message (with the assertion trace); 2.
+QorctlStatus KcsPtSslSyntax();
+// The first checks of an upload once its table was parsed (`parsed` false: the syntax message, 2):
+// no -f: 22 (the line goes to the controller unchanged); no -t: the missing-type message of a
+// certificate (204) or key (2). QORCTL_SUCCESS when both are there.
+QorctlStatus KcsPtSslUploadOptions(bool parsed, bool key);
+
 // The command texts of an upload by type (the host-side rules of the types; see the .cpp).
 // pin and instance may be null / negative when not given. False when the text does not fit.
 bool KcsPtSslcertuploadText(int type, bool keySent, const char* pin, int instance, bool inventory, char* out,

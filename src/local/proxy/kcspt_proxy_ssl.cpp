@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "handlers/kcspt_generichandler.h"
-#include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_sslcert.h"
 #include "heapbuffer.h"
 #include "kcspt_relay.h"
@@ -26,11 +25,7 @@ using Table = std::unique_ptr<void*, void (*)(void**)>;
 
 constexpr size_t kLineSize = 32768 + KCSPT_PROXY_SID + KCSPT_PROXY_LINE;
 
-QorctlStatus Syntax() {
-  QOR_TRACE_ASSERT();
-  QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
-  return QORCTL_SYNTAX;
-}
+QorctlStatus Syntax() { return KcsPtSslSyntax(); }
 
 // The buffers of one relay session and its steps. `failed` is set by a host-side error: the handler
 // then returns 1 after its logout.
@@ -168,15 +163,8 @@ QorctlStatus QorctlSslcertdownload_PROXY(QorctlExecutionContext* context, int co
 
 QorctlStatus QorctlSslcertupload_PROXY(QorctlExecutionContext* context, int count, char** words) {
   Table table(KcsPtSslcertuploadInit(), KcsPtSslcertuploadUninit);
-  if (!Usable(table.get(), context, count, words)) return Syntax();
-  if (kcspt_sslcertupload_f->count == 0) {
-    QOR_TRACE_ASSERT();
-    return QORCTL_PASS_THROUGH;
-  }
-  if (kcspt_sslcertupload_t->count == 0) {
-    QorctlError("%s", KCSPT_SSLCERT_NO_TYPE);
-    return 204;
-  }
+  const QorctlStatus checked = KcsPtSslUploadOptions(Usable(table.get(), context, count, words), false);
+  if (checked != QORCTL_SUCCESS) return checked;
   const int type = kcspt_sslcertupload_t->ival[0];
   const char* pin = kcspt_sslcertupload_p->count > 0 ? kcspt_sslcertupload_p->sval[0] : nullptr;
   if (pin != nullptr && type != 3) {
@@ -229,16 +217,8 @@ QorctlStatus QorctlSslcertupload_PROXY(QorctlExecutionContext* context, int coun
 
 QorctlStatus KcsPtSslkeyupload_PROXY(QorctlExecutionContext* context, int count, char** words) {
   Table table(KcsPtSslcertuploadInit(), KcsPtSslcertuploadUninit);
-  if (!Usable(table.get(), context, count, words)) return Syntax();
-  if (kcspt_sslcertupload_f->count == 0) {
-    QOR_TRACE_ASSERT();
-    return QORCTL_PASS_THROUGH;
-  }
-  if (kcspt_sslcertupload_t->count == 0) {
-    QorctlError("%s", KCSPT_SSLKEY_NO_TYPE);
-    QOR_TRACE_ASSERT();
-    return QORCTL_SYNTAX;
-  }
+  const QorctlStatus checked = KcsPtSslUploadOptions(Usable(table.get(), context, count, words), true);
+  if (checked != QORCTL_SUCCESS) return checked;
   const int type = kcspt_sslcertupload_t->ival[0];
   const char* path = kcspt_sslcertupload_f->sval[0];
   Relay r;
