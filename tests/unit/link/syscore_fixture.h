@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qoripmi.h"
+#include "vclock.h"
 
 namespace syscoretest {
 
@@ -82,15 +83,16 @@ class ScriptedTable : public ::testing::Test {
     table.getQorStatus = ScriptedStatus;
     saved = g_pQorIpmi;
     g_pQorIpmi = &table;
-    start = NowMs();
+    start = qortest::VirtualSleptMs();
   }
   void TearDown() override {
     g_pQorIpmi = saved;
     g_script = nullptr;
   }
-  // Virtual milliseconds slept since the test began (the rest of the run is far below 500 ms).
+  // Virtual milliseconds slept since the test began: the sleeps alone, so a loaded machine's real
+  // time does not count (small sleeps of the steps may add to the waits asked).
   void ExpectSlept(long long ms) {
-    long long elapsed = NowMs() - start;
+    long long elapsed = qortest::VirtualSleptMs() - start;
     EXPECT_GE(elapsed, ms);
     EXPECT_LT(elapsed, ms + 500);
   }
