@@ -45,6 +45,8 @@ const std::map<uint8_t, std::vector<F>>& Lists() {
       {0x20, Ipv6Ext()},
       // IPv6 URL (packed).
       {0x23, {Txt(0x1)}},
+      // Remote syslog (packed; three servers with u16 lengths).
+      {0x28, {Num(1, 0x1), Num(2, 0x2), Txt(0x4, 2), Txt(0x8, 2), Txt(0x10, 2)}},
   };
   return lists;
 }
