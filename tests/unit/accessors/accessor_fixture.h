@@ -3,9 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "accessor.h"
 #include "link_test_support.h"
 #include "sim_extcfg.h"
 #include "sim_extcfg_groups.h"
@@ -40,10 +42,25 @@ class AccessorTest : public linktest::SimTableTest {
       if (r.args.find(name) != std::string::npos) out.push_back(r.request);
     return out;
   }
+  // A getter's text at an output of `size` bytes with a guard byte past it ("G": output unchanged).
+  template <typename Getter>
+  std::string GetText(Getter getter, uint16_t size, AccessorStatus want = 0) {
+    std::vector<char> out(size + 1, 'G');
+    EXPECT_EQ(getter(out.data(), size), want);
+    EXPECT_EQ(out[size], 'G');
+    if (std::string(out.data(), size) == std::string(size, 'G')) return "G";
+    return std::string(out.data(), strnlen(out.data(), size));
+  }
   size_t AllRequests() const { return Ledger("extcfg.set").size() + Ledger("hxl").size(); }
 
  private:
   QorIpmi* saved_ = nullptr;
 };
+
+inline std::vector<uint8_t> HexBytes(const std::string& hex) {
+  std::vector<uint8_t> b;
+  qorsim::FromHex(hex, &b);
+  return b;
+}
 
 }  // namespace acctest

@@ -16,11 +16,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-Bytes Hex(const std::string& hex) {
-  Bytes b;
-  qorsim::FromHex(hex, &b);
-  return b;
-}
+using acctest::HexBytes;
 
 class LoggingAccessors : public acctest::AccessorTest {
  protected:
@@ -29,11 +25,7 @@ class LoggingAccessors : public acctest::AccessorTest {
     Group(0x28);
   }
   std::string Get(AccessorStatus (*getter)(char*, uint16_t), uint16_t size = 600, AccessorStatus want = 0) {
-    std::vector<char> out(size + 1, 'G');
-    EXPECT_EQ(getter(out.data(), size), want);
-    EXPECT_EQ(out[size], 'G');  // the guard byte past the size
-    if (std::string(out.data(), size) == std::string(size, 'G')) return "G";  // unchanged
-    return std::string(out.data(), strnlen(out.data(), size));
+    return GetText(getter, size, want);
   }
   // A command rule: the exact line and the controller's printed reply.
   void Rule(int n, const std::string& line, const std::string& reply) {
@@ -51,7 +43,7 @@ class LoggingAccessors : public acctest::AccessorTest {
 TEST_F(LoggingAccessors, PortIsSentAsTheGroupsPackedWrite) {
   EXPECT_EQ(RemoteSysLogSetPortNumber("65535"), 0u);
   ASSERT_EQ(Sets(0x28).size(), 1u);
-  EXPECT_EQ(Sets(0x28)[0], Hex("0e0001020000ffff000000000000"));
+  EXPECT_EQ(Sets(0x28)[0], HexBytes("0e0001020000ffff000000000000"));
   EXPECT_EQ(Get(RemoteSysLogGetPortNumber), "65535");
   EXPECT_EQ(RemoteSysLogSetPortNumber("0"), 0u);
   EXPECT_EQ(Get(RemoteSysLogGetPortNumber), "0");
@@ -74,7 +66,7 @@ TEST_F(LoggingAccessors, EnableStoresOneOnlyForOne) {
     EXPECT_EQ(RemoteSysLogSetEnable(c.value), c.status) << c.value;
     EXPECT_EQ(Get(RemoteSysLogGetEnable, 2), c.stored) << c.value;
   }
-  EXPECT_EQ(Sets(0x28).back(), Hex("0e00010100" "00" "0000" "000000000000"));
+  EXPECT_EQ(Sets(0x28).back(), HexBytes("0e00010100" "00" "0000" "000000000000"));
   EXPECT_EQ(Get(RemoteSysLogGetEnable, 1, 2), "G");
 }
 
