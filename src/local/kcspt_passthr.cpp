@@ -14,6 +14,7 @@
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_getconfig.h"
 #include "handlers/kcspt_sslcert.h"
+#include "handlers/kcspt_tsr.h"
 #include "handlers/kcspt_generichandler.h"
 #include "handlers/kcspt_update.h"
 #include "handlers/kcspt_uploads.h"
@@ -57,6 +58,10 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"sslcertupload", KcsPtSslcertupload, 0x100},
     {"sslkeyupload", KcsPtSslkeyupload, 0x100},
     {"sslcsrgen", KcsPtSslcsrgen, 0x100},
+    {"techsupreport", KcsPtTSR, 0x100},
+    {"caretrace", KcsPtCareTrace, 0x100},
+    {"qordump", KcsPtQordump, 0x100},
+    {"diagnostics", KcsPtDiagnostics, 0x100},
     {nullptr, nullptr, 0},
 };
 

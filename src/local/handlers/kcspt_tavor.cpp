@@ -308,6 +308,23 @@ const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_EXPORT = {
     SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, true, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_MOUNT_ONLY = {
     SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::None, 0, false, true, true, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_TSR = {
+    SYSCORE_LABEL_SECUPD, "qor_local_tsr", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, false, false,
+    false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_QORDUMP = {SYSCORE_LABEL_SECUPD,
+                                                   "dumplog_qordump.zip",
+                                                   QORCTL_COPY_DOWNLOAD,
+                                                   nullptr,
+                                                   QorctlCopyOutput::File,
+                                                   0,
+                                                   false,
+                                                   false,
+                                                   false,
+                                                   false,
+                                                   nullptr,
+                                                   0,
+                                                   0,
+                                                   true};
 const QorctlLinuxCopyPolicy QORCTL_COPY_INLET = {
     SYSCORE_LABEL_QORCTL, "localtemphistoryfile", QORCTL_COPY_DOWNLOAD, CopyFileWithStatus, QorctlCopyOutput::File,
     0, false, false, false, false};
@@ -368,6 +385,7 @@ int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLi
     RunTool(command, commandRoom, {"umount", SYSCORE_MOUNT_POINT}, true);
   }
   SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
+  if (policy.unmountDeviceAtEnd) RunTool(command, commandRoom, {"umount", devicePath}, true);
   return result;
 }
 

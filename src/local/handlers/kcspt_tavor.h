@@ -100,6 +100,8 @@ struct QorctlLinuxCopyPolicy {
   // of the unmount after a good copy and the second unmount at the end.
   uint32_t unmountRetryWaitMs = 0;
   size_t bufferLimit = 0;        // Buffer output: the most read (0: the whole file); nothing read fails
+  // After everything else, the found device is unmounted by its /dev path too (errors ignored).
+  bool unmountDeviceAtEnd = false;
 };
 
 // What one run of a row works on; every member may be null (devicePath then is a buffer of its own).
@@ -125,6 +127,10 @@ extern const QorctlLinuxCopyPolicy QORCTL_COPY_TOOL_SECUPD;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_PRINT;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_EXPORT;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_MOUNT_ONLY;
+// The tech support report and the CareTrace collection ("qor_local_tsr" on "SECUPD", cp only).
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_TSR;
+// The controller dump ("dumplog_qordump.zip" on "SECUPD", cp only, the device unmounted at the end).
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_QORDUMP;
 // The controller-made export files of the inlet temperature history, the serial capture and the
 // hardware inventory, copied to the host path with the progress copy, else the host's cp; the
 // inventory waits 12 s before the unmount. INLET_READ reads the history into the caller's string.
