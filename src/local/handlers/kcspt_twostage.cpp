@@ -75,8 +75,8 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
     return QORCTL_FAILED;
   }
   if (!part.End()) {
-    part.index = 0;
-    part.index2 = 1;
+    // The session is still open: the index it answers names the partition to delete.
+    part.Index();
     part.Delete();
     part.End();
     return QORCTL_FAILED;
@@ -122,8 +122,7 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
     part.Delete();
     part.End();
   } else if (!part.End()) {
-    part.Delete();
-    part.End();
+    part.End();  // the partition is gone already: only the session is left
   }
   return result;
 }

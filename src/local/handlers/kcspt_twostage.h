@@ -5,12 +5,12 @@
 //   the controller command (it writes its file onto the detached partition)
 //   stage 2: begin, index, attach, up to three copies 5 s apart, detach, delete, end
 //
-// Each failure after the create removes the partition again: a failed first end deletes it (index
-// bytes 0 and 1) and ends once more; a failed command (status, "Tavor failed revert" as the whole
+// Each failure after the create removes the partition again: a failed first end queries the index,
+// deletes and ends once more; a failed command (status, "Tavor failed revert" as the whole
 // reply, or a reply holding "ERROR: ", which is printed) and a failed second begin run the clean-up
 // session (begin, index, delete, end); a failed attach deletes and ends. In the second stage a
 // failed detach is tried once more before delete and end, a failed delete once more before end, a
-// failed end after one more delete and end.
+// failed end once more.
 //
 // The statuses: 1 for the ESXi USB arbitrator (its note printed), any failed partition step before
 // the copy, "Tavor failed revert", an "ERROR: " reply, and three failed copies; the command's own
