@@ -122,6 +122,22 @@ TEST_P(ReportExportOver, FilledWithNoSessionOpenThenCopiedInASecondSession) {
 INSTANTIATE_TEST_SUITE_P(Host, ReportExportOver, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Esxi" : "Linux"; });
 
+// Credentials without a share are passed on in the user's line; the report still comes through the
+// partition.
+TEST(ReportExport, CredentialsWithoutAShareStillUseThePartition) {
+  e2e::XferHost h;
+  h.sim.command("qorctl techsupreport export -f t.zip -u admin -p s3cret").output("");
+  h.Generation(13, 1);
+  h.sim.command(kTsr.exportLine).writeOnPartition("qor_local_tsr", kReport);
+  auto r = h.Qorctl({"techsupreport", "export", "-f", "t.zip", "-u", "admin", "-p", "s3cret"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, kTsrWait + kTsr.done);
+  EXPECT_TRUE(qortest::ReadFile(h.files.file("t.zip")) == kReport);
+  EXPECT_EQ(h.RunTexts(), (Road{"qorctl techsupreport export -f t.zip -u admin -p s3cret",
+                                "qorctl get corvane.info.ServerGen", "qorctl get corvane.info.type", kTsr.exportLine}));
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
 // The support report's partition kind follows the controller's generation.
 TEST(ReportExport, SupportReportPartitionKindByGeneration) {
   const struct {
