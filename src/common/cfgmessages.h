@@ -17,6 +17,11 @@ inline constexpr char QOR_MSG_QOR1282[] =
     "Command Line Interface (CLI): \"qorctl help %s\".";
 // The firmware version from which ini files are refused.
 inline constexpr char QOR_MSG_INI_DROPPED_VERSION[] = "4.40.00.00";
+// QOR971 keeps its trailing blank.
+inline constexpr char QOR_MSG_QOR971[] =
+    "QOR971: Incorrect file type specified.\n       Make sure to specify either \"xml\" or \"json\" for the "
+    "file type (-t) option. ";
+inline constexpr char QOR_MSG_T_TYPES[] = "The option -t takes only ini, xml or json.";
 inline constexpr char QOR_MSG_QOR1297[] =
     "QOR1297: Unable to perform the requested operation.\n       The option -t takes only \"xml\" when "
     "--customdefaults is specified.\n       Make sure to specify the file type(-t) as \"xml\" and retry the operation.";

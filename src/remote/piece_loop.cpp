@@ -243,14 +243,15 @@ void PieceLoopAfterRule(PieceAfterRule rule, bool clearFirst, const char* last, 
   QorctlPrint("%s", last);
 }
 
-RemoteWait::RemoteWait(uint32_t paceMs) : pace_(paceMs) {}
+RemoteWait::RemoteWait(uint32_t paceMs, const char* giveUpText)
+    : pace_(paceMs), giveUpText_(giveUpText != nullptr ? giveUpText : kUnable) {}
 
 bool RemoteWait::Next() {
   OSSleep(pace_);
   slept_ += pace_;
   if (slept_ < kRemoteWaitLimitMs) return true;
   QOR_TRACE_ERROR("Wait given up after %u ms\n", kRemoteWaitLimitMs);
-  QorctlError("%s", kUnable);
+  QorctlError("%s", giveUpText_);
   return false;
 }
 

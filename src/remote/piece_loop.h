@@ -91,13 +91,14 @@ int QorctlWaitParseStatus(XmlHttpSession** slot, char* reply);
 constexpr uint32_t kRemoteWaitLimitMs = 3600000;
 class RemoteWait {
  public:
-  explicit RemoteWait(uint32_t paceMs);
-  // Sleeps one pace; false once the wait has slept an hour, after reporting
-  // "Unable to perform requested operation.".
+  // giveUpText: reported at the deadline (null: "Unable to perform requested operation.").
+  explicit RemoteWait(uint32_t paceMs, const char* giveUpText = nullptr);
+  // Sleeps one pace; false once the wait has slept an hour, after reporting its give-up text.
   bool Next();
 
  private:
   uint32_t pace_;
+  const char* giveUpText_;
   uint64_t slept_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "chunked_output.h"
 #include "commands/piece_views.h"
 #include "commands/remote_commands.h"
+#include "commands/remote_config.h"
 #include "commands/remote_exports.h"
 #include "commands/remote_exec.h"
 #include "commands/remote_logs.h"
@@ -24,6 +25,7 @@ const char kRemoteClearText[] =
 
 // Tried in this order; a subcommand that none claims goes to the controller as text.
 const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
+    RemoteQorctlGetconfig,
     RemoteQorctlGetHostNetInterfaces,
     RemoteQorctlGetsel,
     RemoteQorctlGetqorlog,

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "cfgmessages.h"
 #include "heapbuffer.h"
 #include "inifile.h"
 #include "kcspt_generichandler.h"
@@ -679,11 +680,9 @@ QorctlStatus LocalEnumerateSetFileOperationType(QorctlExecutionContext* /*contex
   }
   if (strcasecmp(type, "xml") != 0 && strcasecmp(type, "json") != 0) {
     if (IniNotSupported(probe, kPassThroughReply)) {
-      QorctlError(
-          "QOR971: Incorrect file type specified.\n       Make sure to specify either \"xml\" or \"json\" for the "
-          "file type (-t) option. ");
+      QorctlError("%s", QOR_MSG_QOR971);
     } else {
-      QorctlError("The option -t takes only ini, xml or json.");
+      QorctlError("%s", QOR_MSG_T_TYPES);
     }
     return QORCTL_FAILED;
   }

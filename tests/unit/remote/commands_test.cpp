@@ -6,6 +6,7 @@
 
 #include "commands/piece_views.h"
 #include "commands/remote_commands.h"
+#include "commands/remote_config.h"
 #include "commands/remote_exports.h"
 #include "commands/remote_logs.h"
 #include "remote.h"
@@ -15,6 +16,7 @@ namespace {
 TEST(RemoteCommandTable, HandlersInTheirOrder) {
   // Row numbers of the full table; rows not built yet are left out, the order of the rest holds.
   const std::vector<RemoteQorctlCommandHandler> expected = {
+      RemoteQorctlGetconfig,               // 1
       RemoteQorctlGetHostNetInterfaces,    // 2
       RemoteQorctlGetsel,                  // 4
       RemoteQorctlGetqorlog,               // 5
@@ -100,6 +102,28 @@ TEST(RemoteCommandHelpers, EndpointTypeFromTheControllerInformation) {
     EXPECT_EQ(RemoteEndpointTypeFromInfo(c.text, &type), c.found) << c.text;
     EXPECT_EQ(type, c.type) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RemoteConfigGroupList, NamesOfTheListReply) {
+  const std::string longName(254, 'n');
+  struct Case {
+    std::string list;
+    bool firstWord;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"cfgLan\r\ncfgUsers\r\n", false, {"cfgLan", "cfgUsers"}},
+      {"cfgLan\r\ncfgUsers", false, {"cfgLan", "cfgUsers"}},  // the last line without its end
+      {"cfgLan first group\r\ncfgUsers users\r\n", true, {"cfgLan", "cfgUsers"}},
+      {"Lan.1 x\r\n", false, {"Lan.1 x"}},
+      {"", false, {}},
+      {"a\r\n" + longName + "\r\nb\r\n", false, {"a"}},  // a name of 254 characters ends the walk
+      {"a\r\n" + longName.substr(1) + "\r\n", false, {"a", longName.substr(1)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RemoteConfigGroupNames(c.list.c_str(), c.firstWord), c.names) << c.list;
 }
 
 }  // namespace

@@ -1,0 +1,574 @@
+// getconfig and get into host files: the XML or JSON export (a controller job, polled to 100
+// percent, then fetched in large pieces and appended to the file; with -l the controller writes to
+// a share itself) and the ini export (the controller's group list, each group fetched as ini text).
+#include <argtable2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cfgmessages.h"
+#include "chunked_output.h"
+#include "entry.h"
+#include "handlers/kcspt_generichandler.h"
+#include "heapbuffer.h"
+#include "long_option.h"
+#include "output.h"
+#include "piece_loop.h"
+#include "remote.h"
+#include "remote_config.h"
+#include "remote_exec.h"
+#include "strlib.h"
+#include "system.h"
+#include "tracelog.h"
+
+uint8_t g_successdisplayed = 0;
+
+namespace {
+
+constexpr uint32_t kHandlerBufferSize = 270348;
+constexpr uint32_t kListReplySize = 2048;
+constexpr uint32_t kGroupReplySize = 270336;
+constexpr uint32_t kExportReplySize = 65536;
+constexpr uint32_t kExportPieceSize = 71680;
+constexpr size_t kExportLineRoom = 1024;
+constexpr size_t kGroupNameLimit = 254;
+constexpr uint32_t kJobPollMs = 3000;
+constexpr QorctlStatus kLineTooLong = 104;
+
+constexpr const char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
+constexpr const char kRequestFailed[] =
+    "Unable to process the HTTP command request. Please retry the command after some time.";
+constexpr const char kQueryFailed[] = "Failed to query the operation status.";
+constexpr const char kExportNotice[] = "Please wait while the file is generated for export.";
+constexpr const char kQor1281[] = "QOR1281: Unable to run the command because an invalid command is entered.";
+constexpr const char kIniSaved[] = "QOR configuration saved to file successfully";
+
+const char* Endpoint() { return remoteEndpoint != nullptr ? remoteEndpoint : ""; }
+bool EndpointIs(const char* name) { return StrEqual(Endpoint(), name) != 0; }
+bool NewCorvane() { return EndpointIs("Corvane7") || EndpointIs("Corvane8") || EndpointIs("Corvane9"); }
+bool Is(const char* word, const char* expected) { return word != nullptr && StrEqualNoCase(word, expected) != 0; }
+const char* Value(const arg_str* option) { return option->count > 0 ? option->sval[0] : nullptr; }
+
+void Syntax() { QorctlError("%s", KCSPT_SYNTAX_CONFIG); }
+
+// A non-zero command status: the reply printed, or the firmware text when it is empty.
+void ShowRefusal(const char* reply, uint32_t cmdrc) {
+  if (reply[0] != '\0') {
+    QorctlPrint("%s", reply);
+  } else {
+    QorctlError(kPieceFirmwareFailedText, cmdrc);
+  }
+}
+
+// "qorctl get inisupport": true when the controller has dropped ini files.
+bool IniDropped(XmlHttpSession* session, char* reply) {
+  memset(reply, 0, kExportReplySize);
+  RemoteExec(session, "qorctl get inisupport", reply, kExportReplySize);
+  return strstr(reply, "ININOTSUPPORTED") != nullptr;
+}
+
+// A group's ini text: its last character becomes CR LF CR LF (an empty reply gets CR LF CR LF only).
+bool WriteGroup(FILE* file, const char* reply) {
+  size_t n = strlen(reply);
+  if (n > 0) --n;
+  return fwrite(reply, 1, n, file) == n && fwrite("\r\n\r\n", 1, 4, file) == 4;
+}
+
+}  // namespace
+
+int checkCommandSupport(XmlHttpSession** slot, const char* command) {
+  if (slot == nullptr || command == nullptr) return 0;
+  HeapBuffer buffer = HeapBufferZeroed(kGroupReplySize);
+  if (!buffer) return 0;
+  RemoteExecResult r = RemoteExec(*slot, command, buffer.get(), kGroupReplySize);
+  if (!r.sent) return 0;
+  if (r.commandStatus == 0 && strstr(buffer.get(), kQor1281) == nullptr) return 1;
+  QorctlPrint("%s", buffer.get());
+  return 0;
+}
+
+std::vector<std::string> RemoteConfigGroupNames(const char* list, bool firstWord) {
+  std::vector<std::string> names;
+  const char* p = list;
+  while (*p != '\0') {
+    std::string name;
+    while (*p != '\0' && *p != '\r' && *p != '\n' && name.size() < kGroupNameLimit) name.push_back(*p++);
+    if (name.size() >= kGroupNameLimit) break;
+    // The line end (CR LF) after the name.
+    for (int skip = 0; skip < 2 && (*p == '\r' || *p == '\n'); ++skip) ++p;
+    if (firstWord) name = name.substr(0, name.find(' '));
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
+namespace {
+
+// The get file-type option table.
+struct ExportTable {
+  arg_str* f = arg_str0("f", nullptr, "<file>", "host file");
+  arg_str* l = arg_str0("l", nullptr, "<share>", "share");
+  arg_str* u = arg_str0("u", nullptr, "<user>", "share user");
+  arg_str* p = arg_str0("p", nullptr, "<password>", "share password");
+  arg_str* t = arg_str0("t", nullptr, "<type>", "file type");
+  arg_str* c = arg_str0("c", nullptr, "<FQDD>", "component");
+  arg_lit* clone = arg_lit0(nullptr, "clone", "clone");
+  arg_lit* includero = arg_lit0(nullptr, "includero", "read-only attributes");
+  arg_lit* includeph = arg_lit0(nullptr, "includeph", "password hashes");
+  arg_lit* includeCT = arg_lit0(nullptr, "includeCustomTelemetry", "custom telemetry");
+  arg_lit* replace = arg_lit0(nullptr, "replace", "replace");
+  arg_lit* customdefaults = arg_lit0(nullptr, "customdefaults", "custom defaults");
+  RemoteArgTable table{f, l, u, p, t, c, clone, includero, includeph, includeCT, replace, customdefaults, arg_end(20)};
+};
+
+// Sends "qorctl getxmlconfig remove" when it goes out of scope.
+struct ControllerCopyRemover {
+  XmlHttpSession* session;
+  char* reply;
+  ~ControllerCopyRemover() {
+    memset(reply, 0, kExportReplySize);
+    RemoteExec(session, "qorctl getxmlconfig remove", reply, kExportReplySize);
+  }
+};
+
+// "qorctl" and the words, the word after each of `quoted` in double quotes: 0 or 104 (reported).
+QorctlStatus ExportLine(char* line, int argc, char** argv, const char* const* quoted) {
+  memset(line, 0, kExportLineRoom);
+  snprintf(line, kExportLineRoom, "qorctl");
+  return RemoteBuildCommandLine(argc, argv, line, kExportLineRoom, RemoteWordRules{false, quoted});
+}
+
+// The export command's own judgement: 0 go on, or the result to end with (*status set for the
+// controller's status).
+int SendExport(XmlHttpSession* session, const char* line, char* reply, QorctlStatus* status) {
+  memset(reply, 0, kExportReplySize);
+  RemoteExecResult r = RemoteExec(session, line, reply, kExportReplySize);
+  if (!r.sent) {
+    QorctlError("%s", kRequestFailed);
+    return kFileOpFailed;
+  }
+  if (r.commandStatus != 0) {
+    ShowRefusal(reply, r.commandStatus);
+    *status = r.commandStatus == 1 ? 204 : static_cast<QorctlStatus>(r.commandStatus);
+    return kFileOpStatus;
+  }
+  return 0;
+}
+
+int ShareExport(XmlHttpSession* session, int argc, char** argv, char* reply, QorctlStatus* status) {
+  static constexpr const char* kQuoted[] = {"-f", "-l", nullptr};
+  HeapBuffer line = HeapBufferZeroed(kExportLineRoom);
+  if (!line) return kFileOpFailed;
+  if (ExportLine(line.get(), argc, argv, kQuoted) != 0) {
+    *status = kLineTooLong;
+    return kFileOpStatus;
+  }
+  if (int rc = SendExport(session, line.get(), reply, status); rc != 0) return rc;
+  QorctlPrint("%s", reply);
+  g_successdisplayed = 1;
+  return kFileOpDone;
+}
+
+// The job text of the export reply: with QOR1060 the identifier from "JID_" on; a CR or LF that
+// ends it is removed. False when a QOR1060 reply names no job.
+bool JobId(const char* reply, std::string* job) {
+  if (strstr(reply, "QOR1060") != nullptr) {
+    const char* jid = strstr(reply, "JID_");
+    if (jid == nullptr) return false;
+    *job = std::string(jid, strnlen(jid, 32));
+    job->pop_back();
+  } else {
+    *job = reply;
+  }
+  if (!job->empty() && (job->back() == '\r' || job->back() == '\n')) job->pop_back();
+  return true;
+}
+
+// Polls the job every 3 seconds until 100: true there, false after its message.
+bool PollJob(XmlHttpSession* session, const std::string& job, char* reply) {
+  char command[1022];
+  snprintf(command, sizeof command, "qorctl get xmlstatus %s -v", job.c_str());
+  RemoteWait wait(kJobPollMs, kQueryFailed);
+  while (wait.Next()) {
+    memset(reply, 0, kExportReplySize);
+    if (!RemoteExec(session, command, reply, kExportReplySize).sent) {
+      QorctlError("%s", kRequestFailed);
+      return false;
+    }
+    uint32_t value = 0;
+    if (XMLConvertSTRtoUINT32(reply, &value) != 0) {
+      QorctlPrint("%s", reply);
+      return false;
+    }
+    if (value > 100) {
+      QorctlError("%s", kQueryFailed);
+      return false;
+    }
+    QorctlWriteProgress(QorctlProgressForm::Percent, value);
+    if (value == 100) return true;
+  }
+  return false;
+}
+
+// The pieces into the file until "Complete": 0, or 1 after the failure is shown.
+int Download(XmlHttpSession* session, const char* file, bool json, char* reply) {
+  QorctlPrintNoNewline("%s", kRemoteClearText);
+  QorctlPrintNoNewline("%s", kRemoteClearText);
+  memset(reply, 0, kExportReplySize);
+  RemoteExec(session, "qorctl getxmlconfig size", reply, kExportReplySize);
+  uint32_t size = 0;
+  if (XMLConvertSTRtoUINT32(reply, &size) != 0) {
+    QorctlError("Failed to get the file size.");
+    return kFileOpFailed;
+  }
+  constexpr uint32_t kPieceRoom = kExportPieceSize;
+  HeapBuffer piece = HeapBufferZeroed(kPieceRoom);
+  if (!piece) {
+    QorctlError("%s", kNoMemory);
+    return kFileOpFailed;
+  }
+  uint32_t transferred = 0;
+  bool shown = false;
+  for (uint32_t index = 0;; ++index) {
+    QorctlWriteProgress(QorctlProgressForm::PercentSign, QorctlProgressPercent(transferred, size));
+    if (static_cast<uint64_t>(transferred) + kExportPieceSize <= size) transferred += kExportPieceSize;
+    char command[64];
+    snprintf(command, sizeof command, "qorctl getxmlconfig %u", index);
+    memset(piece.get(), 0, kPieceRoom);
+    uint32_t cmdrc = 0;
+    if (xmlHttpSendCommandForLargeBuffer(session, command, piece.get(), kPieceRoom, &cmdrc) != 0) break;
+    piece.get()[kPieceRoom - 1] = '\0';
+    if (cmdrc != 0) {
+      QorctlPrintNoNewline("%s", kRemoteClearText);
+      ShowRefusal(piece.get(), cmdrc);
+      shown = true;
+      break;
+    }
+    if (strstr(piece.get(), "ERROR:") != nullptr) break;
+    if (StrEqualNoCase(piece.get(), "Complete") != 0) {
+      QorctlPrintNoNewline("%s", kRemoteClearText);
+      QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
+      QorctlPrintNoNewline("%s", kRemoteClearText);
+      QorctlPrintNoNewline("%s", kRemoteClearText);
+      QorctlPrint(json ? "\nJSON configuration file exported successfully."
+                       : "\nXML configuration file exported successfully.");
+      g_successdisplayed = 1;
+      return kFileOpDone;
+    }
+    FILE* out = fopen(file, "a+");
+    if (out == nullptr) {
+      QorctlError("Unable to open file with specified path and name");
+      return kFileOpFailed;
+    }
+    const size_t n = strlen(piece.get());
+    const bool written = fwrite(piece.get(), 1, n, out) == n;
+    fclose(out);
+    if (!written) {
+      QorctlError("Unable to open file with specified path and name");
+      return kFileOpFailed;
+    }
+  }
+  if (!shown && piece.get()[0] != '\0') {
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+    QorctlPrint("%s", piece.get());
+  }
+  return kFileOpFailed;
+}
+
+int LocalExport(XmlHttpSession* session, int argc, char** argv, const char* file, bool customDefaults, bool json,
+                char* reply, QorctlStatus* status) {
+  FILE* probe = fopen(file, "wb+");
+  if (probe == nullptr) {
+    QorctlError("Could not open the specified path for writing.");
+    return kFileOpFailed;
+  }
+  fclose(probe);
+  static constexpr const char* kQuoted[] = {"-f", nullptr};
+  HeapBuffer line = HeapBufferZeroed(kExportLineRoom);
+  if (!line) return kFileOpFailed;
+  if (ExportLine(line.get(), argc, argv, kQuoted) != 0) {
+    remove(file);
+    *status = kLineTooLong;
+    return kFileOpStatus;
+  }
+  remove(file);
+  if (int rc = SendExport(session, line.get(), reply, status); rc != 0) return rc;
+  if (strstr(reply, "ERROR") != nullptr) {
+    QorctlPrint("%s", reply);
+    return kFileOpFailed;
+  }
+  if (!customDefaults) {
+    if (strstr(reply, "QOR1060") != nullptr) QorctlPrint("%s", QOR_MSG_QOR1060);
+    std::string job;
+    if (!JobId(reply, &job)) {
+      QorctlPrint("%s", reply);
+      return kFileOpFailed;
+    }
+    QorctlPrint("Job ID = %s", job.c_str());
+    QorctlPrint("%s", kExportNotice);
+    if (!PollJob(session, job, reply)) return kFileOpFailed;
+  } else {
+    QorctlPrint("%s", kExportNotice);
+  }
+  return Download(session, file, json, reply);
+}
+
+}  // namespace
+
+int EnumerateFileOperationType(int argc, char** argv, XmlHttpSession** slot, QorctlStatus* status,
+                               std::string* iniFile) {
+  if (argc > 1 && Is(argv[1], "xmlstatus")) {
+    Syntax();
+    return kFileOpFailed;
+  }
+  ExportTable o;
+  if (!o.table.ok() || arg_parse(argc, argv, o.table.get()) > 0) return kFileOpNotMine;
+  const bool u = o.u->count > 0, p = o.p->count > 0, l = o.l->count > 0, c = o.c->count > 0;
+  if (o.f->count == 0) {
+    if (u && !p && !l) return kFileOpNotMine;
+    Syntax();
+    return kFileOpFailed;
+  }
+  const char* file = Value(o.f);
+  if (QorctlValidateFileName(file) == 0) {
+    QorctlError("%s", QOR_MSG_INVALID_FILE_NAME);
+    return kFileOpFailed;
+  }
+  auto whole = [&](const char* name) { return RemoteLongOptionWrittenOut(argc, argv, name); };
+  const bool customDefaults = whole("--customdefaults");
+  if (customDefaults) {
+    const bool mixed = whole("--includeph") || whole("--replace") || whole("--includero") || whole("--clone") ||
+                       whole("--includeCustomTelemetry") || u || p || l || c;
+    if (mixed) {
+      Syntax();
+      return kFileOpFailed;
+    }
+    if (o.t->count > 0 && !Is(Value(o.t), "xml")) {
+      QorctlError("%s", QOR_MSG_QOR1297);
+      return kFileOpFailed;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (StrEqual(argv[i], "--") != 0) {
+      Syntax();
+      return kFileOpFailed;
+    }
+  }
+  const std::pair<arg_lit*, const char*> flags[] = {{o.includero, "--includero"},
+                                                    {o.includeph, "--includeph"},
+                                                    {o.includeCT, "--includeCustomTelemetry"},
+                                                    {o.clone, "--clone"},
+                                                    {o.replace, "--replace"},
+                                                    {o.customdefaults, "--customdefaults"}};
+  for (const auto& [flag, name] : flags) {
+    if (RemoteLongFlagForm(flag->count, argc, argv, name) == RemoteLongFlag::Abbreviated) {
+      Syntax();
+      return kFileOpFailed;
+    }
+  }
+  HeapBuffer buffer = HeapBufferZeroed(kExportReplySize);
+  if (!buffer) {
+    QorctlError("%s", kNoMemory);
+    return kFileOpNotMine;
+  }
+  char* reply = buffer.get();
+  XmlHttpSession* session = *slot;
+  ControllerCopyRemover remover{session, reply};
+  if (o.t->count == 0) {
+    if (l || p) {
+      Syntax();
+      return kFileOpFailed;
+    }
+    return kFileOpNotMine;
+  }
+  const char* type = Value(o.t);
+  if (Is(type, "ini")) {
+    if (IniDropped(session, reply)) {
+      QorctlError(QOR_MSG_QOR1282, QOR_MSG_INI_DROPPED_VERSION, "get");
+      return kFileOpIniDropped;
+    }
+    const bool extra = l || p || o.clone->count > 0 || o.replace->count > 0 || c || o.includero->count > 0 ||
+                       o.includeph->count > 0 || o.includeCT->count > 0;
+    if (extra) {
+      Syntax();
+      return kFileOpFailed;
+    }
+    *iniFile = file;
+    return kFileOpIni;
+  }
+  if (!Is(type, "xml") && !Is(type, "json")) {
+    QorctlError("%s", IniDropped(session, reply) ? QOR_MSG_QOR971 : QOR_MSG_T_TYPES);
+    return kFileOpFailed;
+  }
+  const bool cloneAndReplace = whole("--clone") && whole("--replace");
+  if (u || p) {
+    const char* problem = nullptr;
+    if (!l) {
+      problem = "-u and -p cannot occur without -l.";
+    } else if (cloneAndReplace) {
+      problem = KCSPT_SYNTAX_CONFIG;
+    } else if (!(u && p)) {
+      problem = "-u and -p must be specified together.";
+    }
+    if (problem != nullptr) {
+      QorctlError("%s", problem);
+      return kFileOpFailed;
+    }
+    return ShareExport(session, argc, argv, reply, status);
+  }
+  if (cloneAndReplace) {
+    Syntax();
+    return kFileOpFailed;
+  }
+  if (l) return ShareExport(session, argc, argv, reply, status);
+  return LocalExport(session, argc, argv, file, customDefaults, Is(type, "json"), reply, status);
+}
+
+namespace {
+
+struct IniExport {
+  XmlHttpSession* session;
+  FILE* file;
+  char* reply;
+  bool failed = false;
+};
+
+// One list command and its walk: each name printed as "[name]", fetched with fetchFormat and
+// written. 0, or 1 when the list or a fetch could not be had.
+QorctlStatus WalkGroups(IniExport& x, const char* listCommand, bool firstWord, const char* fetchFormat) {
+  memset(x.reply, 0, kListReplySize);
+  RemoteExecResult r = RemoteExec(x.session, listCommand, x.reply, kListReplySize);
+  if (!r.sent) return RemoteExecFailed(r.failure);
+  if (r.commandStatus != 0) {
+    ShowRefusal(x.reply, r.commandStatus);
+    return QORCTL_FAILED;
+  }
+  QorctlPrintNoNewline("%s", kRemoteClearText);
+  for (const std::string& name : RemoteConfigGroupNames(x.reply, firstWord)) {
+    QorctlPrintNoNewline("[%s]", name.c_str());
+    char command[300];
+    snprintf(command, sizeof command, fetchFormat, name.substr(0, 253).c_str());
+    memset(x.reply, 0, kGroupReplySize);
+    r = RemoteExec(x.session, command, x.reply, kGroupReplySize);
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+    if (!r.sent) return QORCTL_FAILED;
+    if (r.commandStatus != 0) {
+      ShowRefusal(x.reply, r.commandStatus);
+      x.failed = true;
+    } else if (strstr(x.reply, "ERROR:") == nullptr) {
+      WriteGroup(x.file, x.reply);
+    }
+  }
+  return QORCTL_SUCCESS;
+}
+
+// The ini export into the named file; `soFar` is the status an invalid name ends with.
+QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOption, const char* name,
+                          QorctlStatus soFar, char* reply) {
+  if (QorctlValidateFileName(name) == 0) {
+    QorctlError("%s", QOR_MSG_INVALID_FILE_NAME);
+    return soFar;
+  }
+  FILE* file = fopen(name, "wb");
+  if (file == nullptr) {
+    QorctlError("Unable to open file %s for writing", name);
+    return QORCTL_FAILED;
+  }
+  IniExport x{session, file, reply};
+  QorctlStatus status = QORCTL_SUCCESS;
+  if (!getconfig) {
+    QorctlPrintNoNewline("[alert]");
+    memset(reply, 0, kGroupReplySize);
+    RemoteExecResult r = RemoteExec(session, "qorctl eventfilters get -c dummy -f", reply, kGroupReplySize);
+    if (!r.sent) {
+      status = RemoteExecFailed(r.failure);
+    } else if (r.commandStatus != 0) {
+      ShowRefusal(reply, r.commandStatus);
+      status = QORCTL_FAILED;
+    } else if (strstr(reply, "ERROR:") != nullptr) {
+      status = QORCTL_FAILED;
+    } else {
+      WriteGroup(file, reply);
+      if (!fileOption && EndpointIs("EMX")) {
+        fclose(file);
+        QorctlPrint("\nEMX configuration saved to file successfully.");
+        return QORCTL_SUCCESS;
+      }
+      status = WalkGroups(x, fileOption ? "qorctl get --fileop" : "qorctl get", false, "qorctl get -f set -f %s");
+    }
+  } else {
+    status = WalkGroups(x, "qorctl getconfig -h", NewCorvane(), "qorctl getconfig -f config -g %s");
+  }
+  fclose(file);
+  if (status != QORCTL_SUCCESS) return status;
+  if (x.failed) return QORCTL_FAILED;
+  if (g_successdisplayed == 0) {
+    QorctlPrint("%s", kIniSaved);
+    if (getconfig && (EndpointIs("Corvane8") || EndpointIs("Corvane9"))) {
+      QorctlPrint("\n%s", QOR_MSG_QOR1168);
+    }
+  }
+  return QORCTL_SUCCESS;
+}
+
+}  // namespace
+
+int RemoteQorctlGetconfig(XmlHttpSession** slot, int argc, char** argv) {
+  if (argc < 1) return QORCTL_SYNTAX;
+  const bool getconfig = StrEqual(argv[0], "getconfig") != 0;
+  if (!getconfig && StrEqual(argv[0], "get") == 0) return kRemoteNotMine;
+  if (getconfig && checkCommandSupport(slot, "qorctl help getconfig") == 0) return 203;
+  HeapBuffer buffer = HeapBufferZeroed(kHandlerBufferSize);
+  if (!buffer) {
+    QorctlError("%s", kNoMemory);
+    return QORCTL_NO_MEMORY;
+  }
+  char* reply = buffer.get();
+  XmlHttpSession* session = *slot;
+  arg_str* f = arg_str0("f", nullptr, "<file>", "host file");
+  arg_str* c = arg_str0("c", nullptr, "<FQDD>", "component");
+  RemoteArgTable table{f, c, arg_end(20)};
+  if (!table.ok()) return QORCTL_NO_MEMORY;
+  std::string file;
+  bool haveFile = false;
+  QorctlStatus soFar = QORCTL_SYNTAX;
+  if (arg_parse(argc, argv, table.get()) > 0) {
+    QorctlStatus status = 0;
+    switch (int rc = EnumerateFileOperationType(argc, argv, slot, &status, &file)) {
+      case kFileOpIni:
+        haveFile = true;  // an invalid name ends with 2, as it does without -t
+        break;
+      case kFileOpDone:
+        if (g_successdisplayed == 0) QorctlPrint("%s", kIniSaved);
+        return QORCTL_SUCCESS;
+      case kFileOpFailed:
+        return 204;
+      case kFileOpStatus:
+        return status;
+      default:
+        return rc >= 201 && rc <= 217 ? rc : kRemoteNotMine;
+    }
+  } else if (f->count > 0) {
+    if (IniDropped(session, reply)) {
+      QorctlError(QOR_MSG_QOR1283, "get", QOR_MSG_INI_DROPPED_VERSION, "get");
+      return 203;
+    }
+    if (c->count > 0) {
+      Syntax();
+      return QORCTL_SYNTAX;
+    }
+    file = Value(f);
+    haveFile = true;
+  }
+  bool fileOption = EndpointIs("Corvane9");
+  if (NewCorvane()) {
+    memset(reply, 0, kListReplySize);
+    RemoteExecResult r = RemoteExec(session, "qorctl qorinternalversion -r 7.2", reply, kListReplySize);
+    if (!r.sent) return QORCTL_FAILED;
+    if (StrEqualNoCase(reply, "Version = 3") != 0) fileOption = true;
+  }
+  if (!haveFile) return kRemoteNotMine;
+  return IniExportRun(session, getconfig, fileOption, file.c_str(), soFar, reply);
+}
