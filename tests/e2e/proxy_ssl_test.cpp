@@ -75,6 +75,32 @@ TEST(ProxySsl, CertificateCommandByTypeAndRefusals) {
   }
 }
 
+TEST(ProxySsl, LoginWithoutASessionIdGoesOnAndFailsAfterTheLogout) {
+  Proxy p;
+  p.File("c.pem", "CERT");
+  p.sim.command("qorctl sslcertupload -f sslcertfile -t 2 --hostID LocalHost --proxy")
+      .channel(Channel::Proxy)
+      .output("<RC>0</RC><SID>X</SID>");
+  auto r = p.Run({"sslcertupload", "-f", "c.pem", "-t", "2", "--proxy"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.substr(0, 23), "ERROR: Unable To Login\n") << r.err;
+  const Texts lines = p.RelayLines();
+  ASSERT_EQ(lines.size(), 4u);  // the chassis refuses the import and the command of an unknown session
+  EXPECT_EQ(lines[1], "qorctl sslcertupload -f sslcertfile -t 2 --sid X --putfilename QORSSLCERT1 --importfile");
+  EXPECT_EQ(lines[3], "qorctl sslcertupload -f sslcertfile -t 2 --sid X --logout");
+  EXPECT_EQ(qorsim::ChassisOpenSessions(p.sim.state()), Texts{});
+  // A refused login: its message, then only the logout, with no session id.
+  Proxy q;
+  q.File("c.pem", "CERT");
+  q.sim.command("qorctl sslcsrgen --hostID LocalHost --proxy").channel(Channel::Proxy).output("<RC>0x8</RC>");
+  r = q.Run({"sslcsrgen", "-f", "c.csr", "--proxy"});
+  EXPECT_NE(r.err.find("ERROR: Login failed.\n"), std::string::npos) << r.err;
+  EXPECT_EQ(q.RelayLines(), (Texts{"qorctl sslcsrgen --hostID LocalHost --proxy",
+                                   "qorctl sslcsrgen -f csrfile --sid  --logout"}));
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  q.ExpectClean();
+}
+
 TEST(ProxySsl, KeyUploadIsImportedAsTheCertificateName) {
   for (int type : {1, 2}) {
     SCOPED_TRACE(type);

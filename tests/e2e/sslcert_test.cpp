@@ -203,6 +203,31 @@ TEST(SslcertUpload, InventoryOfTypeThirtyEightIsStagedOnThePartitionAndMovedIn) 
   }
 }
 
+TEST(SslcertUpload, TypeThirtyEightStagingOrMoveFailureReleasesThePartition) {
+  {
+    e2e::XferHost h;  // the partition cannot be created: the message on standard output, status 211
+    qortest::WriteFile(h.files.file("inv.xml"), "<inventory/>\n");
+    h.sim.fault("tavor.create", 1, qorsim::Fault::Completion, 0xC1);
+    auto r = h.Qorctl({"sslcertupload", "-f", "inv.xml", "-t", "38", "-d"});
+    EXPECT_EQ(r.out, "TAVOR operation failed, could not copy the file over to Corvane.\n");
+    EXPECT_EQ(r.exitCode, 11) << r.err;  // status 211
+    EXPECT_EQ(h.RunTexts(), Texts{});
+    EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
+  }
+  {
+    e2e::XferHost h;  // the move is refused: its reply and status, the partition released, no command
+    qortest::WriteFile(h.files.file("c.crt"), "KVX CERT\n");
+    h.sim.command("qorctl sslcertupload copycertfromtavor").readFromPartition("_kvxcertimport").output("Not moved.").exitStatus(5);
+    h.sim.fault("cmd.poll", qorsim::When::From(1), qorsim::Fault::Completion, 0xFF);
+    auto r = h.Qorctl({"sslcertupload", "-f", "c.crt", "-t", "38"});
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    const Road road = h.Road();
+    ASSERT_GE(road.size(), 3u);
+    EXPECT_EQ(Road(road.end() - 2, road.end()), (Road{"delete", "end"}));
+    EXPECT_EQ(h.RunTexts(), Texts{"qorctl sslcertupload copycertfromtavor"});
+  }
+}
+
 TEST(SslkeyUpload, KeyGoesUpAsFileTwoAndTypeOneSaysSo) {
   for (int type : {1, 2}) {
     SCOPED_TRACE(type);
@@ -282,6 +307,33 @@ TEST(SslcertDownload, KvxCertificateComesThroughThePartition) {
                               e2e::CopyRoad(false),
                               {"detach", "delete", "end"}}));
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
+}
+
+TEST(SslcertDownload, KvxCommandRefusalsAreFailuresWithTheirReply) {
+  struct Case {
+    const char* what;
+    std::string reply;
+    bool lost;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"ERROR: reply", "ERROR: No KVX certificate.", false, "ERROR: No KVX certificate.\n"},
+      {"revert failed", "Tavor failed revert", false, ""},
+      {"exchange lost", "", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::XferHost h;
+    h.sim.command("qorctl sslcertdownload -f sslcertfile -t 11").output(c.reply);
+    if (c.lost) h.sim.fault("cmd.poll", qorsim::When::From(1), qorsim::Fault::Completion, 0xFF);
+    auto r = h.Qorctl({"sslcertdownload", "-t", "11", "-f", "k.crt"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    const Road road = h.Road();
+    ASSERT_GE(road.size(), 3u);
+    EXPECT_EQ(Road(road.end() - 3, road.end()), (Road{"detach", "delete", "end"}));
+    EXPECT_FALSE(Exists(h.files.file("k.crt")));
+  }
 }
 
 TEST(SslcertDownload, KvxPathOverSixtyFourCharactersTouchesNoPartition) {
