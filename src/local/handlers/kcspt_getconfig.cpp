@@ -144,13 +144,7 @@ int LocalExport(int count, char** words, char* reply) {
     Syntax();
     return GETCONFIG_FAILED;
   }
-  FILE* probe = fopen(file, "wb+");
-  if (probe == nullptr) {
-    QorctlError("Could not open the specified path for writing.");
-    return GETCONFIG_FAILED;
-  }
-  fclose(probe);
-  unlink(file);
+  if (!KcsPtGetconfigClearExportFile(file)) return GETCONFIG_FAILED;
   if (Send(line, reply) != 0) return GETCONFIG_FAILED;
 
   if (Given(xmlget_customDefaults)) {
@@ -298,21 +292,7 @@ void QorctlXMLGetUninit(void** table) {
 
 int LocalEnumerateFileOperationType(QorctlExecutionContext* /*context*/, int count, char** words) {
   ExportTable options;
-  if (count < 2 || words == nullptr || words[1] == nullptr) return GETCONFIG_NOT_EXPORT;
-  if (strcasecmp(words[1], "copytotavor") == 0 || strcasecmp(words[1], "xmlstatus") == 0) {
-    Syntax();
-    return GETCONFIG_FAILED;
-  }
-  if (options.table == nullptr || arg_nullcheck(options.table) != 0) {
-    QorctlError("%s", KCSPT_NO_MEMORY);
-    return GETCONFIG_FAILED;
-  }
-  if (arg_parse(count, words, options.table) > 0) return GETCONFIG_NOT_EXPORT;
-  if (!Given(xmlget_f)) {
-    if (Given(xmlget_u) && !Given(xmlget_p) && !Given(xmlget_l)) return GETCONFIG_NOT_EXPORT;
-    Syntax();
-    return GETCONFIG_FAILED;
-  }
+  if (const int early = KcsPtGetconfigExportParse(count, words, options.table); early >= 0) return early;
   const Literals lit = ScanLiterals(count, words);
   if (lit.customDefaults) {
     if (lit.includeCT || lit.replace || lit.includePh || lit.includeRo || lit.clone || Given(xmlget_u) ||
@@ -337,7 +317,7 @@ int LocalEnumerateFileOperationType(QorctlExecutionContext* /*context*/, int cou
     QorctlError("%s", KCSPT_NO_MEMORY);
     return GETCONFIG_FAILED;
   }
-  const bool user = Given(xmlget_u), password = Given(xmlget_p), share = Given(xmlget_l);
+  const bool password = Given(xmlget_p), share = Given(xmlget_l);
   if (!Given(xmlget_t)) {
     if (share || password) {
       Syntax();
@@ -363,33 +343,69 @@ int LocalEnumerateFileOperationType(QorctlExecutionContext* /*context*/, int cou
     }
     return GETCONFIG_LEGACY_SAVE;
   }
-  if (TypeIs("xml") || TypeIs("json")) {
-    if (user || password) {
-      if (!share) {
-        QorctlError("-u and -p cannot occur without -l.");
-        return GETCONFIG_FAILED;
-      }
-      if (lit.clone && lit.replace) {
-        Syntax();
-        return GETCONFIG_FAILED;
-      }
-      if (user != password) {
-        QorctlError("-u and -p must be specified together.");
-        return GETCONFIG_FAILED;
-      }
-      return ShareExport(count, words, reply.get());
-    }
-    if (lit.clone && lit.replace) {
-      Syntax();
+  switch (KcsPtGetconfigTypedForm(lit.clone, lit.replace)) {
+    case GetconfigExportForm::Refused:
       return GETCONFIG_FAILED;
-    }
-    return share ? ShareExport(count, words, reply.get()) : LocalExport(count, words, reply.get());
+    case GetconfigExportForm::Share:
+      return ShareExport(count, words, reply.get());
+    case GetconfigExportForm::Local:
+      break;
   }
-  if (user || password) {
+  return LocalExport(count, words, reply.get());
+}
+
+bool KcsPtGetconfigClearExportFile(const char* file) {
+  FILE* probe = fopen(file, "wb+");
+  if (probe == nullptr) {
+    QorctlError("Could not open the specified path for writing.");
+    return false;
+  }
+  fclose(probe);
+  unlink(file);
+  return true;
+}
+
+int KcsPtGetconfigExportParse(int count, char** words, void** table) {
+  if (count < 2 || words == nullptr || words[1] == nullptr) return GETCONFIG_NOT_EXPORT;
+  if (strcasecmp(words[1], "copytotavor") == 0 || strcasecmp(words[1], "xmlstatus") == 0) {
     Syntax();
     return GETCONFIG_FAILED;
   }
-  return LocalExport(count, words, reply.get());
+  if (table == nullptr || arg_nullcheck(table) != 0) {
+    QorctlError("%s", KCSPT_NO_MEMORY);
+    return GETCONFIG_FAILED;
+  }
+  if (arg_parse(count, words, table) > 0) return GETCONFIG_NOT_EXPORT;
+  if (!Given(xmlget_f)) {
+    if (Given(xmlget_u) && !Given(xmlget_p) && !Given(xmlget_l)) return GETCONFIG_NOT_EXPORT;
+    Syntax();
+    return GETCONFIG_FAILED;
+  }
+  return -1;
+}
+
+GetconfigExportForm KcsPtGetconfigTypedForm(bool clone, bool replace) {
+  const bool user = Given(xmlget_u), password = Given(xmlget_p), share = Given(xmlget_l);
+  if (TypeIs("xml") || TypeIs("json")) {
+    if ((user || password) && !share) {
+      QorctlError("-u and -p cannot occur without -l.");
+      return GetconfigExportForm::Refused;
+    }
+    if (clone && replace) {
+      Syntax();
+      return GetconfigExportForm::Refused;
+    }
+    if (user != password) {
+      QorctlError("-u and -p must be specified together.");
+      return GetconfigExportForm::Refused;
+    }
+    return share ? GetconfigExportForm::Share : GetconfigExportForm::Local;
+  }
+  if (user || password) {
+    Syntax();
+    return GetconfigExportForm::Refused;
+  }
+  return GetconfigExportForm::Local;
 }
 
 std::vector<std::string> KcsPtGetconfigGroupNames(const char* list, GetconfigList kind) {

@@ -62,6 +62,17 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
 // The export analysis of a get line with at least one word after "get": a result above.
 int LocalEnumerateFileOperationType(QorctlExecutionContext* context, int count, char** words);
 
+// The first steps of the export analysis over the export table (built, not parsed): a result when
+// the line ends there (a controller-side word, no memory, a parse error, no -f), else -1.
+int KcsPtGetconfigExportParse(int count, char** words, void** table);
+// The form of an export with a -t other than ini, from the parsed export table and the literal
+// --clone and --replace: refused (its message printed), the remote share, or the local export.
+enum class GetconfigExportForm { Refused, Share, Local };
+GetconfigExportForm KcsPtGetconfigTypedForm(bool clone, bool replace);
+
+// Proves the export's host file writable, then removes it; false after the message.
+bool KcsPtGetconfigClearExportFile(const char* file);
+
 // The partition road of the export: 0 delivered (success text printed), 1 not (use IPMI chunks).
 int ProcessXMLConfigOverTAVOR(const char* hostPath);
 // An export over IPMI only (no row leads here): the line as the local export builds it, the job

@@ -13,6 +13,7 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "proxy/kcspt_proxy_getconfig.h"
 #include "proxy/kcspt_proxy_logs.h"
 #include "proxy/kcspt_proxy_ssl.h"
 #include "proxy/kcspt_proxy_uploads.h"
@@ -34,6 +35,8 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable_PROXY[] = {
     {"sslcertupload", QorctlSslcertupload_PROXY, 0x100},
     {"sslkeyupload", KcsPtSslkeyupload_PROXY, 0x100},
     {"sslcsrgen", QorctlSslcsrgen_PROXY, 0x100},
+    {"get", QorctlGetCmdFileOp_PROXY, 0x100},
+    {"getconfig", QorctlGetCmdFileOp_PROXY, 0x100},
     {nullptr, nullptr, 0},
 };
 
