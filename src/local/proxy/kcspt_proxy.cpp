@@ -13,6 +13,7 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "proxy/kcspt_proxy_config.h"
 #include "proxy/kcspt_proxy_getconfig.h"
 #include "proxy/kcspt_proxy_logs.h"
 #include "proxy/kcspt_proxy_ssl.h"
@@ -37,6 +38,8 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable_PROXY[] = {
     {"sslcsrgen", QorctlSslcsrgen_PROXY, 0x100},
     {"get", QorctlGetCmdFileOp_PROXY, 0x100},
     {"getconfig", QorctlGetCmdFileOp_PROXY, 0x100},
+    {"config", QorctlSet_PROXY, 0x100},
+    {"set", QorctlSet_PROXY, 0x100},
     {nullptr, nullptr, 0},
 };
 
