@@ -36,6 +36,10 @@ const std::map<uint8_t, std::vector<F>>& Lists() {
       // LAN tuning (fixed record, nine u32).
       {0x03, {Num(4, 0x1), Num(4, 0x2), Num(4, 0x4), Num(4, 0x8), Num(4, 0x10), Num(4, 0x20), Num(4, 0x40),
               Num(4, 0x80), Num(4, 0x100)}},
+      // SNMP agent (packed): enable, the communities for reading and for writing.
+      {0x05, {Num(1, 0x1), Txt(0x2), Txt(0x4)}},
+      // E-mail alert destination, each index alike (packed).
+      {0x08, {Num(1, 0x1), Txt(0x2), Txt(0x4)}},
       // DNS (packed).
       {0x06, {Num(1, 0x1), Num(4, 0x2), Num(4, 0x4), Num(1, 0x8), Txt(0x10), Num(1, 0x20), Txt(0x40)}},
       // NIC teaming (packed).

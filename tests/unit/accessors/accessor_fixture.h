@@ -51,6 +51,19 @@ class AccessorTest : public linktest::SimTableTest {
     if (std::string(out.data(), size) == std::string(size, 'G')) return "G";
     return std::string(out.data(), strnlen(out.data(), size));
   }
+  // After a setter: one more group write of the token under the mask, or none for token 0.
+  void ExpectWrite(const std::string& what, size_t before, uint8_t token, uint16_t mask) const {
+    auto sets = Ledger("extcfg.set");
+    if (token == 0) {
+      EXPECT_EQ(sets.size(), before) << what;
+      return;
+    }
+    ASSERT_EQ(sets.size(), before + 1) << what;
+    char name[16];
+    snprintf(name, sizeof name, "token=0x%02x", token);
+    EXPECT_NE(sets.back().args.find(name), std::string::npos) << what;
+    EXPECT_EQ(sets.back().request[3] | (sets.back().request[4] << 8), mask) << what;
+  }
   size_t AllRequests() const { return Ledger("extcfg.set").size() + Ledger("hxl").size(); }
 
  private:
