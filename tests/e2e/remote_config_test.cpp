@@ -226,3 +226,30 @@ TEST(RemoteConfigIniExport, FormsThatAreNotFileExportsGoToTheControllerOrAreRefu
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RemoteConfigExport, Qor1060ReplyNamesTheJobOrEndsTheExport) {
+  {
+    Web web;
+    qortest::TempDir cwd("cfgexp");
+    ScriptExport(web, "qorctl unused");  // its job and pieces
+    web.scenario().command("qorctl get -f \"out.xml\" -t xml").output("QOR1060: inventory\nJID_123\n");
+    auto r = QorctlAgainst(web, {"get", "-f", "out.xml", "-t", "xml"}, cwd.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "QOR1060:System inventory may not be current")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Job ID = JID_123\n")) << r.out;
+  }
+  {  // No job named: the reply is shown, nothing polled.
+    Web web;
+    qortest::TempDir cwd("cfgexp");
+    web.scenario().command("qorctl get -f \"out.xml\" -t xml").output("QOR1060: inventory only");
+    auto r = QorctlAgainst(web, {"get", "-f", "out.xml", "-t", "xml"}, cwd.path());
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_TRUE(Has(r.out, "QOR1060: inventory only\n")) << r.out;
+    for (const auto& c : web.Commands()) EXPECT_FALSE(Has(c, "xmlstatus")) << c;
+    EXPECT_EQ(web.Commands().back(), "qorctl getxmlconfig remove");
+  }
+}
+
+}  // namespace
