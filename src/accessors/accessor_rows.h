@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "accessor.h"
 #include "qoripmi.h"
@@ -101,6 +102,14 @@ constexpr AccessorSource AccessorU32Source() {
                                     static_cast<int32_t>(*static_cast<const uint32_t*>(r)));
           },
           false};
+}
+
+// One whole record or value through a read slot into a zeroed `out`: 0, or the failure log and 11.
+template <auto Get, typename R>
+AccessorStatus AccessorReadInto(const char* unit, R* out) {
+  memset(out, 0, sizeof *out);
+  if (QorIpmiCall<Get>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, out) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  return ACCESSOR_OK;
 }
 
 // An accessor as a one-line instantiation over its row (kAccessorUnit names the file's unit).
