@@ -47,6 +47,13 @@ const std::map<uint8_t, std::vector<F>>& Lists() {
               Num(4, 0x80), Num(1, 0x100)}},
       // IPv6 (packed; the read layout carries more than the write layout).
       {0x20, Ipv6Ext()},
+      // Console redirection (fixed, twelve bytes).
+      {0x0D, {Num(1, 0x1), Num(1, 0x2), Reported(Num(1, 0x4)), Num(2, 0x8), Num(1, 0x10), Num(1, 0x20), Num(2, 0x40),
+              Num(1, 0x80), Num(1, 0x100), Num(1, 0x200)}},
+      // Firmware version and the TFTP update settings (packed).
+      {0x10, {Txt(0x1), Txt(0x2), Num(1, 0x4), Num(4, 0x8), Txt(0x10), Txt(0x20), Txt(0x40)}},
+      // Time zone (fixed, five bytes).
+      {0x19, {Num(4, 0x1), Num(1, 0x2)}},
       // IPv6 URL (packed).
       {0x23, {Txt(0x1)}},
       // Remote syslog (packed; three servers with u16 lengths).

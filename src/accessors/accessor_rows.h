@@ -24,6 +24,7 @@ enum class AccessorKind : uint8_t {
   Unsigned,  // "%u" of a little-endian number of `width` bytes
   Address4,  // dotted decimal of four bytes
   Text,      // a length field of `width` bytes, characters at textOffset (room bytes)
+  Signed,    // "%d" of a little-endian two's-complement number of `width` bytes
 };
 
 enum class AccessorRule : uint8_t {
@@ -33,6 +34,7 @@ enum class AccessorRule : uint8_t {
   NumberErrno,// the same with errno cleared first: a set errno or more than 32 bits gives 14
   Address,    // SscanfIPaddress
   Text,       // length below `limit`, else `limitStatus`
+  SignedErrno,// a signed number with errno cleared first: a set errno or outside the i32 range gives 14
 };
 
 struct AccessorRow {

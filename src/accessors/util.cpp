@@ -1,5 +1,7 @@
 // Shared accessor helpers and the common getter and setter flows over a property row.
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +129,13 @@ AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* ou
     case AccessorKind::Unsigned:
       text = std::to_string(LittleEndian(field, row.width));
       break;
+    case AccessorKind::Signed: {
+      int64_t v = LittleEndian(field, row.width);
+      if (row.width < 4 && (v >> (8 * row.width - 1)) != 0) v -= int64_t{1} << (8 * row.width);
+      if (row.width >= 4) v = static_cast<int32_t>(static_cast<uint32_t>(v));
+      text = std::to_string(v);
+      break;
+    }
     case AccessorKind::Address4: {
       char dotted[16];
       if (SprintfIPaddress(dotted, field) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
@@ -169,6 +178,21 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
       }
       if (row.max != kAccessorNoMax && v > row.max) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
       StoreLittleEndian(bytes, 4, v);
+      break;
+    }
+    case AccessorRule::SignedErrno: {
+      // Hexadecimal is read unsigned (0xFFFFFFFF is -1); decimal must lie in the i32 range.
+      errno = 0;
+      int64_t wide = 0;
+      if (StrIsHexValue(value)) {
+        const unsigned long long u = strtoull(value, nullptr, 16);
+        if (errno != 0 || u > 0xFFFFFFFFull) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
+        wide = static_cast<int32_t>(static_cast<uint32_t>(u));
+      } else {
+        wide = strtoll(value, nullptr, 10);
+        if (errno != 0 || wide < INT32_MIN || wide > INT32_MAX) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
+      }
+      StoreLittleEndian(bytes, 4, static_cast<uint32_t>(static_cast<int32_t>(wide)));
       break;
     }
     case AccessorRule::Address:

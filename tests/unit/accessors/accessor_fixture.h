@@ -11,8 +11,16 @@
 #include "link_test_support.h"
 #include "sim_extcfg.h"
 #include "sim_extcfg_groups.h"
+#include "sim_state.h"
 
 namespace acctest {
+
+// The bytes of a hex text.
+inline std::vector<uint8_t> HexBytes(const std::string& hex) {
+  std::vector<uint8_t> b;
+  qorsim::FromHex(hex, &b);
+  return b;
+}
 
 class AccessorTest : public linktest::SimTableTest {
  protected:
