@@ -15,13 +15,6 @@
 
 namespace acctest {
 
-// The bytes of a hex text.
-inline std::vector<uint8_t> HexBytes(const std::string& hex) {
-  std::vector<uint8_t> b;
-  qorsim::FromHex(hex, &b);
-  return b;
-}
-
 class AccessorTest : public linktest::SimTableTest {
  protected:
   void SetUp() override {

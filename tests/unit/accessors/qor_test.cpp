@@ -49,13 +49,6 @@ class QorAccessors : public acctest::AccessorTest {
     QorFwUpdateResetForTest();
     AccessorTest::TearDown();
   }
-  std::string Get(AccessorStatus (*getter)(char*, uint16_t), uint16_t size, AccessorStatus want = 0) {
-    std::vector<char> out(size + 1, 'G');
-    EXPECT_EQ(getter(out.data(), size), want);
-    EXPECT_EQ(out[size], 'G');
-    if (std::string(out.data(), size) == std::string(size, 'G')) return "G";
-    return std::string(out.data(), strnlen(out.data(), size));
-  }
   // The status record the controller answers next: state code, amount done, total.
   void StatusRecord(uint32_t code, uint32_t done, uint32_t total) {
     const uint32_t words[4] = {code, done, total, 0};
@@ -71,34 +64,34 @@ TEST_F(QorAccessors, SettingsTravelUnderTheirMaskBits) {
   EXPECT_EQ(QorSetTimezoneOffset("-720"), 0u);
   ASSERT_EQ(Sets(0x19).size(), 1u);
   EXPECT_EQ(Sets(0x19)[0], HexBytes("0a00010100" "30fdffff00"));
-  EXPECT_EQ(Get(QorGetTimezoneOffset, 9), "-720");
-  EXPECT_EQ(Get(QorGetTimezoneOffset, 8, 2), "G");
+  EXPECT_EQ(GetText(QorGetTimezoneOffset, 9), "-720");
+  EXPECT_EQ(GetText(QorGetTimezoneOffset, 8, 2), "G");
   for (const char* bad : {"3000000000", "-2147483649", "99999999999999999999"}) EXPECT_EQ(QorSetTimezoneOffset(bad), 14u) << bad;
   EXPECT_EQ(QorSetDaylightSavingsOffset("60"), 0u);
   EXPECT_EQ(Sets(0x19).back(), HexBytes("0a00010200" "000000003c"));
   EXPECT_EQ(QorSetDaylightSavingsOffset("61"), 2u);
   EXPECT_EQ(QorSetDaylightSavingsOffset("300"), 0u);  // its low eight bits: 44
   EXPECT_EQ(Sets(0x19).back(), HexBytes("0a00010200" "000000002c"));
-  EXPECT_EQ(Get(QorGetDaylightSavingsOffset, 9), "44");
+  EXPECT_EQ(GetText(QorGetDaylightSavingsOffset, 9), "44");
   EXPECT_EQ(Sets(0x19).size(), 3u);
 
   EXPECT_EQ(QorSetFwUpdateTftpIpAddress(std::string(39, 'a').c_str()), 0u);
   EXPECT_EQ(QorSetFwUpdateTftpIpAddress(std::string(40, 'a').c_str()), 2u);
-  EXPECT_EQ(Get(QorGetFwUpdateTftpIpAddress, 41), std::string(39, 'a'));
+  EXPECT_EQ(GetText(QorGetFwUpdateTftpIpAddress, 41), std::string(39, 'a'));
   EXPECT_EQ(QorSetFwUpdateTftpPath(std::string(256, 'p').c_str()), 0u);
   EXPECT_EQ(QorSetFwUpdateTftpPath(std::string(257, 'p').c_str()), 2u);
   EXPECT_EQ(QorFwUpdateTftpEnable("1"), 0u);
-  EXPECT_EQ(Get(QorFwUpdateTftpEnabled, 3), "1");
-  EXPECT_EQ(Get(QorFwUpdateTftpEnabled, 2, 2), "G");
+  EXPECT_EQ(GetText(QorFwUpdateTftpEnabled, 3), "1");
+  EXPECT_EQ(GetText(QorFwUpdateTftpEnabled, 2, 2), "G");
   EXPECT_EQ(QorFwUpdateTftpEnable("2"), 2u);
   Field(0x0D, 0x20, "\x07");
-  EXPECT_EQ(Get(QorAsrEnabled, 2), "1");  // any non-zero byte
+  EXPECT_EQ(GetText(QorAsrEnabled, 2), "1");  // any non-zero byte
   EXPECT_EQ(QorAsrEnable("0"), 0u);
-  EXPECT_EQ(Get(QorAsrEnabled, 2), "0");
+  EXPECT_EQ(GetText(QorAsrEnabled, 2), "0");
 
   Set("sel.time", "10203040");
-  EXPECT_EQ(Get(QorGetTime, 8, 2), "G");
-  EXPECT_FALSE(Get(QorGetTime, 9).empty());
+  EXPECT_EQ(GetText(QorGetTime, 8, 2), "G");
+  EXPECT_FALSE(GetText(QorGetTime, 9).empty());
 }
 
 TEST_F(QorAccessors, ActionsAndTheTftpUpdate) {

@@ -14,7 +14,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Getter = AccessorStatus (*)(char*, uint16_t);
 
 struct BootCase {
   const char* value;
@@ -27,13 +26,6 @@ class SystemAccessors : public acctest::AccessorTest {
   void SetUp() override {
     AccessorTest::SetUp();
     ResetUnitTagForTest();
-  }
-  std::string Get(Getter getter, uint16_t size = 300, AccessorStatus want = 0) {
-    std::vector<char> out(size + 1, 'G');
-    EXPECT_EQ(getter(out.data(), size), want);
-    EXPECT_EQ(out[size], 'G');  // the guard byte past the size
-    if (std::string(out.data(), size) == std::string(size, 'G')) return "G";  // unchanged
-    return std::string(out.data(), strnlen(out.data(), size));
   }
   // Each case from the given boot flags: its status and the boot-option writes it made.
   void RunBootCases(PropertySetter setter, const char* flags, std::span<const BootCase> cases);
@@ -55,8 +47,8 @@ class SystemAccessors : public acctest::AccessorTest {
 
 TEST_F(SystemAccessors, SystemTextsFromTheRecordAndTheShortCode) {
   Set("chassis.status", "00000000");
-  EXPECT_EQ(Get(SystemGetPowerStatus, 3, 2), "G");
-  EXPECT_EQ(Get(SystemGetPowerStatus, 4), "OFF");
+  EXPECT_EQ(GetText(SystemGetPowerStatus, 3, 2), "G");
+  EXPECT_EQ(GetText(SystemGetPowerStatus, 4), "OFF");
   EXPECT_EQ(SystemShutdown(0), 0u);
   EXPECT_EQ(SystemStart(0), 0u);
   EXPECT_EQ(SystemReboot(1), 0u);
@@ -67,39 +59,39 @@ TEST_F(SystemAccessors, SystemTextsFromTheRecordAndTheShortCode) {
   Faults("hxl.HXLIPMChassisControl 1 cc 0xc1\n");
   EXPECT_EQ(SystemReboot(1), 11u);
 
-  EXPECT_EQ(Get(SystemGetShortUnitCode, 20), "");  // no unit tag read yet
+  EXPECT_EQ(GetText(SystemGetShortUnitCode, 20), "");  // no unit tag read yet
   struct TagCase {
     const char* tag;
     const char* code;
   };
   for (const TagCase& c : {TagCase{"1", "1"}, {"Z", "35"}, {"10", "36"}, {"ZZZZZZZ", "78364164095"}}) {
     Set("sysinfo.c5", c.tag);
-    EXPECT_EQ(Get(SystemGetUnitTag, 7, 2), "G");
-    EXPECT_EQ(Get(SystemGetUnitTag, 8), c.tag);
-    EXPECT_EQ(Get(SystemGetShortUnitCode, 20), c.code) << c.tag;
+    EXPECT_EQ(GetText(SystemGetUnitTag, 7, 2), "G");
+    EXPECT_EQ(GetText(SystemGetUnitTag, 8), c.tag);
+    EXPECT_EQ(GetText(SystemGetShortUnitCode, 20), c.code) << c.tag;
   }
-  EXPECT_EQ(Get(SystemGetShortUnitCode, 5), "7836");  // bounded by the size
+  EXPECT_EQ(GetText(SystemGetShortUnitCode, 5), "7836");  // bounded by the size
 
   for (auto [revision, text] : {std::pair{"0", "I"}, {"2", "III"}, {"3", "UNKNOWN"}, {"255", "[N/A]"}}) {
     Set("sysinfo.f4", revision);
-    EXPECT_EQ(Get(SystemGetSysRevision, 8), text) << revision;
+    EXPECT_EQ(GetText(SystemGetSysRevision, 8), text) << revision;
   }
-  EXPECT_EQ(Get(SystemGetSysRevision, 7, 2), "G");
+  EXPECT_EQ(GetText(SystemGetSysRevision, 7, 2), "G");
 
   Set("sysinfo.d1", "Rack server");
-  EXPECT_EQ(Get(SystemGetDescription, 256, 2), "G");
-  EXPECT_EQ(Get(SystemGetDescription, 257), "Rack server");
+  EXPECT_EQ(GetText(SystemGetDescription, 256, 2), "G");
+  EXPECT_EQ(GetText(SystemGetDescription, 257), "Rack server");
   Set("sysinfo.d1.encoding", "1");
-  EXPECT_EQ(Get(SystemGetDescription, 257, 15), "G");
+  EXPECT_EQ(GetText(SystemGetDescription, 257, 15), "G");
   Set("sysinfo.02", "host-a");
-  EXPECT_EQ(Get(SystemGetHostName, 257), "host-a");
+  EXPECT_EQ(GetText(SystemGetHostName, 257), "host-a");
   Set("sysinfo.02.encoding", "1");
-  EXPECT_EQ(Get(SystemGetHostName, 257, 15), "G");
+  EXPECT_EQ(GetText(SystemGetHostName, 257, 15), "G");
   SysInfoRecord record = {};
   ASSERT_EQ(getSysInfo(&table_, &record), 0u);
-  EXPECT_EQ(Get(SystemGetResellerName, 65), record.resellerName);
-  EXPECT_EQ(Get(SystemGetResellerName, 64, 2), "G");
-  EXPECT_EQ(Get(SystemGetNumNics, 10, 1), "G");
+  EXPECT_EQ(GetText(SystemGetResellerName, 65), record.resellerName);
+  EXPECT_EQ(GetText(SystemGetResellerName, 64, 2), "G");
+  EXPECT_EQ(GetText(SystemGetNumNics, 10, 1), "G");
 
   uint16_t sensors = 9;
   EXPECT_EQ(SensorGetNumSensors(&sensors), 2u);
@@ -119,14 +111,14 @@ TEST_F(SystemAccessors, MacAddressesTakeTheLastMatchOfPortAndKind) {
       "00" "01" "aabbccddeeff"
       "00" "01" "000000000000"
       "10" "02" "0a0b0c0d0e0f");
-  EXPECT_EQ(Get(SystemGetEth1Mac, 18), "00:1A:2B:3C:4D:5E");
-  EXPECT_EQ(Get(SystemGetiSCSI1, 18), "N/A");
-  EXPECT_EQ(Get(SystemGetEth2Mac, 18), "N/A");  // listed again with zeros
-  EXPECT_EQ(Get(SystemGetiSCSI3, 18), "0A:0B:0C:0D:0E:0F");
-  EXPECT_EQ(Get(SystemGetEth3Mac, 18), "N/A");
-  EXPECT_EQ(Get(SystemGetEth1Mac, 17, 2), "G");
+  EXPECT_EQ(GetText(SystemGetEth1Mac, 18), "00:1A:2B:3C:4D:5E");
+  EXPECT_EQ(GetText(SystemGetiSCSI1, 18), "N/A");
+  EXPECT_EQ(GetText(SystemGetEth2Mac, 18), "N/A");  // listed again with zeros
+  EXPECT_EQ(GetText(SystemGetiSCSI3, 18), "0A:0B:0C:0D:0E:0F");
+  EXPECT_EQ(GetText(SystemGetEth3Mac, 18), "N/A");
+  EXPECT_EQ(GetText(SystemGetEth1Mac, 17, 2), "G");
   Set("mac.table", "");
-  EXPECT_EQ(Get(SystemGetEth4Mac, 18), "N/A");
+  EXPECT_EQ(GetText(SystemGetEth4Mac, 18), "N/A");
 }
 
 TEST_F(SystemAccessors, BmcAndWatchdogTexts) {
@@ -139,35 +131,35 @@ TEST_F(SystemAccessors, BmcAndWatchdogTexts) {
                           {"20010210510000000000000000000000", "1.5", "02.10"},
                           {"20010000020000000000000000000000", "2.0", "0.0"}}) {
     Set("bmc.deviceid", std::string(c.deviceId).substr(0, 30));
-    EXPECT_EQ(Get(BmcGetIpmiVersion, 4), c.ipmi);
-    EXPECT_EQ(Get(BmcGetFirmwareVersion, 6), c.firmware);
+    EXPECT_EQ(GetText(BmcGetIpmiVersion, 4), c.ipmi);
+    EXPECT_EQ(GetText(BmcGetFirmwareVersion, 6), c.firmware);
   }
-  EXPECT_EQ(Get(BmcGetIpmiVersion, 3, 2), "G");
-  EXPECT_EQ(Get(BmcGetFirmwareVersion, 4, 2), "G");
+  EXPECT_EQ(GetText(BmcGetIpmiVersion, 3, 2), "G");
+  EXPECT_EQ(GetText(BmcGetFirmwareVersion, 4, 2), "G");
   Set("bmc.deviceid", "200102100200000000000000000000");
-  EXPECT_EQ(Get(BmcGetFirmwareVersion, 5, 2), "G");  // "02.10" does not fit the minimum
+  EXPECT_EQ(GetText(BmcGetFirmwareVersion, 5, 2), "G");  // "02.10" does not fit the minimum
   Set("bmc.deviceid", "200101000200000000000000000000");
-  EXPECT_EQ(Get(BmcGetFirmwareVersion, 5), "01.0");
-  EXPECT_EQ(Get(BmcGetName, 31, 2), "G");
-  EXPECT_EQ(Get(BmcGetName, 32), "Baseboard Management Controller");
-  EXPECT_EQ(Get(BmcGetMaxActiveSessions, 2).empty(), false);
+  EXPECT_EQ(GetText(BmcGetFirmwareVersion, 5), "01.0");
+  EXPECT_EQ(GetText(BmcGetName, 31, 2), "G");
+  EXPECT_EQ(GetText(BmcGetName, 32), "Baseboard Management Controller");
+  EXPECT_EQ(GetText(BmcGetMaxActiveSessions, 2).empty(), false);
 
   EXPECT_EQ(BmcEnableLan("1"), 0u);
-  EXPECT_EQ(Get(BmcIsLanEnabled, 2), "1");
+  EXPECT_EQ(GetText(BmcIsLanEnabled, 2), "1");
   EXPECT_EQ(BmcEnableLan("0"), 0u);
-  EXPECT_EQ(Get(BmcIsLanEnabled, 2), "0");
+  EXPECT_EQ(GetText(BmcIsLanEnabled, 2), "0");
   EXPECT_EQ(BmcEnableLan("2"), 2u);
 
   //                 use actions pre flags initial present
   Set("watchdog", "04" "12" "00" "00" "dc05" "6400");
-  EXPECT_EQ(Get(WatchdogGetRecoveryAction, 65), "G");  // 0x12: not shown, not a failure
-  EXPECT_EQ(Get(WatchdogGetInitialCountdown, 65), "150");
-  EXPECT_EQ(Get(WatchdogGetPresentCountdown, 65), "10");
-  EXPECT_EQ(Get(WatchdogGetInitialCountdown, 64, 2), "G");
+  EXPECT_EQ(GetText(WatchdogGetRecoveryAction, 65), "G");  // 0x12: not shown, not a failure
+  EXPECT_EQ(GetText(WatchdogGetInitialCountdown, 65), "150");
+  EXPECT_EQ(GetText(WatchdogGetPresentCountdown, 65), "10");
+  EXPECT_EQ(GetText(WatchdogGetInitialCountdown, 64, 2), "G");
   Set("watchdog", "04" "03" "00" "00" "0f00" "0900");
-  EXPECT_EQ(Get(WatchdogGetRecoveryAction, 65), "Power Cycle");
-  EXPECT_EQ(Get(WatchdogGetInitialCountdown, 65), "1");
-  EXPECT_EQ(Get(WatchdogGetPresentCountdown, 65), "0");
+  EXPECT_EQ(GetText(WatchdogGetRecoveryAction, 65), "Power Cycle");
+  EXPECT_EQ(GetText(WatchdogGetInitialCountdown, 65), "1");
+  EXPECT_EQ(GetText(WatchdogGetPresentCountdown, 65), "0");
 }
 
 void SystemAccessors::RunBootCases(PropertySetter setter, const char* flags, std::span<const BootCase> cases) {
@@ -207,10 +199,10 @@ TEST_F(SystemAccessors, BootDeviceWritesInTheirOrder) {
 
 TEST_F(SystemAccessors, BootDeviceReadsTheLabelOrTheFlags) {
   Set("sd.boot", "00" "000000000000");
-  EXPECT_EQ(Get(ServerInfoGetBootDevice, 12), "");  // card status 0, empty label
+  EXPECT_EQ(GetText(ServerInfoGetBootDevice, 12), "");  // card status 0, empty label
   Set("sd.boot", "00" "564d4449534b");
-  EXPECT_EQ(Get(ServerInfoGetBootDevice, 12), "VMDISK");
-  EXPECT_EQ(Get(ServerInfoGetBootDevice, 11, 2), "G");
+  EXPECT_EQ(GetText(ServerInfoGetBootDevice, 12), "VMDISK");
+  EXPECT_EQ(GetText(ServerInfoGetBootDevice, 11, 2), "G");
 
   Set("sd.card", "05000000000000000000");  // a card error: the boot flags decide
   struct FlagCase {
@@ -220,10 +212,10 @@ TEST_F(SystemAccessors, BootDeviceReadsTheLabelOrTheFlags) {
   for (const FlagCase& c : {FlagCase{"803c00000f", "SD"}, {"803c000000", "FDD"}, {"8008000000", "HDD"},
                             {"8010000000", "UNKNOWN"}, {"8000000000", "No-Override"}}) {
     Set("boot.flags", c.flags);
-    EXPECT_EQ(Get(ServerInfoGetBootDevice, 12), c.text) << c.flags;
+    EXPECT_EQ(GetText(ServerInfoGetBootDevice, 12), c.text) << c.flags;
   }
   Faults("ipmi.chassis.getbootoptions 1 cc 0xC1\n");
-  EXPECT_EQ(Get(ServerInfoGetBootDevice, 12, 11), "G");
+  EXPECT_EQ(GetText(ServerInfoGetBootDevice, 12, 11), "G");
 }
 
 TEST_F(SystemAccessors, BootOnceWritesTheClearingFirst) {
@@ -237,10 +229,10 @@ TEST_F(SystemAccessors, BootOnceWritesTheClearingFirst) {
   RunBootCases(ServerInfoSetBootOnce, "0000000000", noDevice);
 
   Set("boot.flags", "8000000000");
-  EXPECT_EQ(Get(ServerInfoGetBootOnce, 2), "1");
+  EXPECT_EQ(GetText(ServerInfoGetBootOnce, 2), "1");
   Set("boot.flags", "c000000000");
-  EXPECT_EQ(Get(ServerInfoGetBootOnce, 2), "0");
-  EXPECT_EQ(Get(ServerInfoGetBootOnce, 1, 2), "G");
+  EXPECT_EQ(GetText(ServerInfoGetBootOnce, 2), "0");
+  EXPECT_EQ(GetText(ServerInfoGetBootOnce, 1, 2), "G");
 }
 
 TEST(DevMap, NamesAndSelectors) {
