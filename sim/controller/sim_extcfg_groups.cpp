@@ -42,6 +42,9 @@ const std::map<uint8_t, std::vector<F>>& Lists() {
       {0x08, {Num(1, 0x1), Txt(0x2), Txt(0x4)}},
       // DNS (packed).
       {0x06, {Num(1, 0x1), Num(4, 0x2), Num(4, 0x4), Num(1, 0x8), Txt(0x10), Num(1, 0x20), Txt(0x40)}},
+      // Virtual media (packed; bit 0x800 selects nothing).
+      {0x0E, {Num(1, 0x1), Num(1, 0x2), Num(1, 0x4), Num(2, 0x8), Num(1, 0x10), Num(2, 0x20), Num(1, 0x40),
+              Txt(0x80), Txt(0x100), Num(1, 0x200), Num(1, 0x400), Num(1, 0x1000)}},
       // NIC teaming (packed).
       {0x18, {Num(1, 0x1), Num(1, 0x2), Num(4, 0x4), Txt(0x8), Num(1, 0x10), Num(4, 0x20), Num(4, 0x40),
               Num(4, 0x80), Num(1, 0x100)}},
@@ -56,6 +59,8 @@ const std::map<uint8_t, std::vector<F>>& Lists() {
       {0x19, {Num(4, 0x1), Num(1, 0x2)}},
       // IPv6 URL (packed).
       {0x23, {Txt(0x1)}},
+      // Network share of virtual media (packed; the share name has a u16 length).
+      {0x27, {Num(1, 0x1), Num(1, 0x2), Txt(0x4), Txt(0x8), Txt(0x10, 2)}},
       // Remote syslog (packed; three servers with u16 lengths).
       {0x28, {Num(1, 0x1), Num(2, 0x2), Txt(0x4, 2), Txt(0x8, 2), Txt(0x10, 2)}},
   };

@@ -15,6 +15,16 @@
 
 namespace acctest {
 
+// One setter call and the group write it must cause (token 0: none).
+struct SetterCase {
+  const char* what;
+  AccessorStatus (*setter)(const char*);
+  std::string value;
+  AccessorStatus status;
+  uint8_t token;
+  uint16_t mask;
+};
+
 class AccessorTest : public linktest::SimTableTest {
  protected:
   void SetUp() override {
@@ -64,6 +74,14 @@ class AccessorTest : public linktest::SimTableTest {
     snprintf(name, sizeof name, "token=0x%02x", token);
     EXPECT_NE(sets.back().args.find(name), std::string::npos) << what;
     EXPECT_EQ(sets.back().request[3] | (sets.back().request[4] << 8), mask) << what;
+  }
+  template <size_t N>
+  void RunSetters(const SetterCase (&cases)[N]) const {
+    for (const SetterCase& c : cases) {
+      const size_t before = Ledger("extcfg.set").size();
+      EXPECT_EQ(c.setter(c.value.c_str()), c.status) << c.what;
+      ExpectWrite(c.what, before, c.token, c.mask);
+    }
   }
   size_t AllRequests() const { return Ledger("extcfg.set").size() + Ledger("hxl").size(); }
 

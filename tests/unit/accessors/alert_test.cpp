@@ -136,14 +136,7 @@ TEST_F(AlertAccessors, Ipv6DestinationsAndEventIndices) {
 }
 
 TEST_F(AlertAccessors, SmtpAndSnmpLimitsAndMasks) {
-  struct {
-    const char* what;
-    AccessorStatus (*setter)(const char*);
-    std::string value;
-    AccessorStatus status;
-    uint8_t token;
-    uint16_t mask;
-  } cases[] = {
+  const acctest::SetterCase cases[] = {
       {"smtp 255", SmtpSetServerIpAddress, std::string(255, 'm'), 0, 0x12, 0x10},
       {"smtp 256", SmtpSetServerIpAddress, std::string(256, 'm'), 2, 0, 0},
       {"community 32", SnmpSetCommunityNameForGet, std::string(32, 'c'), 0, 0x05, 0x2},
@@ -153,11 +146,7 @@ TEST_F(AlertAccessors, SmtpAndSnmpLimitsAndMasks) {
       {"snmp enable", SnmpEnable, "1", 0, 0x05, 0x1},
       {"snmp enable 2", SnmpEnable, "2", 2, 0, 0},
   };
-  for (const auto& c : cases) {
-    const size_t before = Ledger("extcfg.set").size();
-    EXPECT_EQ(c.setter(c.value.c_str()), c.status) << c.what;
-    ExpectWrite(c.what, before, c.token, c.mask);
-  }
+  RunSetters(cases);
   EXPECT_EQ(Get(SmtpGetServerIpAddress, 257), std::string(255, 'm'));
   EXPECT_EQ(Get(SmtpGetServerIpAddress, 256, 2), "G");
   EXPECT_EQ(Get(SnmpGetCommunityNameForGet, 33), std::string(32, 'c'));
