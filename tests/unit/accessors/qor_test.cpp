@@ -126,6 +126,18 @@ TEST_F(QorAccessors, ActionsAndTheTftpUpdate) {
   EXPECT_STREQ(out, "keep");
 }
 
+TEST_F(QorAccessors, CoreDumpTextIsBoundedAndTerminated) {
+  ASSERT_TRUE(qorsim::ExtCfgPutRecord(state(), 0x15, 2, "panic at 0x1234\n"));
+  std::vector<char> out(65536, 'G');
+  EXPECT_EQ(QorGetCoredump(out.data(), 65534), 2u);
+  EXPECT_EQ(out[0], 'G');
+  ASSERT_EQ(QorGetCoredump(out.data(), 65535), 0u);
+  EXPECT_STREQ(out.data(), "panic at 0x1234\n");
+  EXPECT_EQ(QorDeleteCoredump(), 0u);
+  EXPECT_EQ(Sets(0x14).back(), HexBytes("060001010006"));
+  EXPECT_EQ(QorGetCoredump(nullptr, 65535), 2u);
+}
+
 // One session-list entry as the controller sends it.
 std::string Entry(int type, uint32_t login, const uint8_t ip[4], int media, const std::string& name,
                   const std::string& address, uint16_t id) {
