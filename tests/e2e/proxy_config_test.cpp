@@ -108,6 +108,65 @@ TEST(ProxyConfig, FileFailuresStillLogOut) {
   q.ExpectClean();
 }
 
+TEST(ProxyConfig, XmlFileIsUploadedAndImported) {
+  Proxy p;
+  p.File("a.xml", "<SystemConfiguration/>\n");
+  p.sim.command("qorctl set -f \"a.xml\" -t xml").channel(Channel::Proxy).output("Import job JID_1 done");
+  auto r = p.Run({"set", "-f", "a.xml", "-t", "xml", "--proxy"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(p.RelayLines(),
+            (Texts{"qorctl set --hostID LocalHost --proxy",
+                   "qorctl set -f \"a.xml\" -t xml --sid S1 --putfilename XMLIMPORT --importfile",
+                   "qorctl set -f \"a.xml\" -t xml --sid S1 --export", "qorctl set --sid S1 --logout"}));
+  EXPECT_EQ(p.Chassis("XMLIMPORT"), "<SystemConfiguration/>\n");  // came as file type 16
+  EXPECT_EQ(r.out,
+            "Please wait while qorctl transfers the file.\nFile transferred successfully. Initiating the import "
+            "operation.\nImport job JID_1 done\nQOR configuration from file completed successfully\n");
+  p.ExpectClean();
+}
+
+TEST(ProxyConfig, FileTypeFormsThatFail) {
+  {  // an import output with ERROR: no success text
+    Proxy p;
+    p.File("a.xml", "<x/>");
+    p.sim.command("qorctl set -f \"a.xml\" -t xml").channel(Channel::Proxy).output("ERROR: bad file");
+    auto r = p.Run({"set", "-f", "a.xml", "-t", "xml", "--proxy"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("ERROR: bad file"), std::string::npos);
+    EXPECT_EQ(r.out.find(kDone), std::string::npos);
+    EXPECT_EQ(p.RelayLines().back(), "qorctl set --sid S1 --logout");
+    p.ExpectClean();
+  }
+  {  // an unknown type: the syntax message, the logout
+    Proxy p;
+    p.File("a.xml", "<x/>");
+    auto r = p.Run({"set", "-f", "a.xml", "-t", "csv", "--proxy"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("QOR917"), std::string::npos);
+    EXPECT_EQ(p.RelayLines(), (Texts{"qorctl set --hostID LocalHost --proxy", "qorctl set --sid S1 --logout"}));
+    p.ExpectClean();
+  }
+  {  // a file over what one upload carries: nothing sent
+    Proxy p;
+    p.File("a.xml", std::string(65536, 'x'));
+    auto r = p.Run({"set", "-f", "a.xml", "-t", "xml", "--proxy"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: Upload file is too big.\n");
+    EXPECT_EQ(p.RelayLines().size(), 2u);
+    p.ExpectClean();
+  }
+}
+
+TEST(ProxyConfig, IniTypeIsPushedBySection) {
+  Proxy p;
+  Sections(p, "set");
+  auto r = p.Run({"set", "-f", "a.ini", "-t", "ini", "--proxy"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(p.RelayLines().size(), 4u);
+  EXPECT_NE(r.out.find(kDone), std::string::npos);
+  p.ExpectClean();
+}
+
 TEST(ProxyConfig, WithoutAFileTheGenericRelayTakesTheLine) {
   Proxy p;
   auto r = p.Run({"set", "--proxy"});

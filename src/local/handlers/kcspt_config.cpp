@@ -614,6 +614,18 @@ struct Staging {
 
 }  // namespace
 
+bool KcsPtSetShareCredentialsOk(bool share, bool user, bool password) {
+  if ((user && !share) || (password && !user && !share)) {
+    QorctlError("-u and -p cannot occur without -l.");
+    return false;
+  }
+  if (user != password) {
+    QorctlError("-u and -p must be specified together.");
+    return false;
+  }
+  return true;
+}
+
 QorctlStatus LocalEnumerateSetFileOperationType(QorctlExecutionContext* /*context*/, int count, char** words) {
   Staging staging;
   OptionTable table(QorctlXMLSetconfigInit(), QorctlXMLSetUninit);
@@ -686,14 +698,7 @@ QorctlStatus LocalEnumerateSetFileOperationType(QorctlExecutionContext* /*contex
     }
     return QORCTL_FAILED;
   }
-  if ((user && !share) || (password && !user && !share)) {
-    QorctlError("-u and -p cannot occur without -l.");
-    return QORCTL_FAILED;
-  }
-  if (user != password) {
-    QorctlError("-u and -p must be specified together.");
-    return QORCTL_FAILED;
-  }
+  if (!KcsPtSetShareCredentialsOk(share, user, password)) return QORCTL_FAILED;
   HeapBuffer joined = HeapBufferZeroed(kJoinedSize);
   if (!joined) {
     NoMemory();

@@ -134,6 +134,8 @@ QorctlStatus KcsPtConfigSection(QorctlExecutionContext* context, IniFile* tree, 
 // through); 207 the file cannot be read; 217 the controller takes no ini file; otherwise the status
 // of XMLImportOverKCSPT. The staging partition is released on every return.
 QorctlStatus LocalEnumerateSetFileOperationType(QorctlExecutionContext* context, int count, char** words);
+// The -u/-p/-l rule of a set import: false after its message.
+bool KcsPtSetShareCredentialsOk(bool share, bool user, bool password);
 // Sends the whole file as pass-through file type 15 and runs the joined import command. Files over
 // 65535 bytes, which the pass-through cannot carry, are refused before anything is sent (1).
 QorctlStatus XMLImportOverKCSPT(const char* path, int count, char** words);

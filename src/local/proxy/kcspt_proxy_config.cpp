@@ -177,6 +177,79 @@ uint32_t configSection_PROXY(QorctlExecutionContext* /*context*/, IniSection** s
   return QORCTL_FAILED;
 }
 
+uint32_t LocalEnumerateSetFileOperationType_PROXY(QorctlExecutionContext* /*context*/, int count, char** words,
+                                                  const char* sid) {
+  HeapBuffer resolved = HeapBufferZeroed(kBufferSize);
+  HeapBuffer reply = HeapBufferZeroed(kBufferSize);
+  Table table(QorctlXMLSetconfigInit(), QorctlXMLSetUninit);
+  if (!resolved || !reply || !table) {
+    QorctlError("%s", KCSPT_NO_MEMORY);
+    return QORCTL_FAILED;
+  }
+  auto syntax = [] {
+    QorctlError("%s", KCSPT_SYNTAX_CONFIG);
+    return QORCTL_FAILED;
+  };
+  if (count > 1 && words[1] != nullptr && strcasecmp(words[1], "copyfromtavor") == 0) return syntax();
+  if (arg_parse(count, words, table.get()) > 0) return 3;
+  if (!Given(xmlset_f)) return syntax();
+  for (int i = 0; i < count; ++i) {
+    if (words[i] != nullptr && strcmp(words[i], "--") == 0) return syntax();
+  }
+  const bool share = Given(xmlset_l), user = Given(xmlset_u), password = Given(xmlset_p);
+  const bool placement = Given(xmlset_es) || Given(xmlset_rt) || xmlset_wt->count > 0;
+  if (!Given(xmlset_t)) return share || user || placement ? syntax() : 3;
+  const char* type = xmlset_t->sval[0];
+  if (strcasecmp(type, "ini") == 0) return share || user || placement || xmlset_pview->count > 0 ? syntax() : 4;
+  if (strcasecmp(type, "xml") != 0 && strcasecmp(type, "json") != 0) return syntax();
+  if (!KcsPtSetShareCredentialsOk(share, user, password)) return QORCTL_FAILED;
+  char joined[KCSPT_PROXY_LINE] = {};
+  if (!KcsPtJoinedCommand(count, words, joined, sizeof joined)) return QORCTL_FAILED;
+  HeapBuffer line = HeapBufferZeroed(kLineSize);
+  if (!line) {
+    QorctlError("%s", KCSPT_NO_MEMORY);
+    return QORCTL_FAILED;
+  }
+  auto send = [&](const char* format) {
+    snprintf(line.get(), kLineSize, format, joined, sid);
+    memset(reply.get(), 0, kBufferSize);
+    const uint32_t status = QorMwProcessCmd_Proxy(line.get(), reply.get(), static_cast<uint32_t>(kBufferSize));
+    explicit_bzero(line.get(), kLineSize);  // the share password and the session id
+    memset(resolved.get(), 0, kBufferSize);
+    KcsPtResolveReply(reply.get(), resolved.get());
+    return status;
+  };
+  uint32_t result = QORCTL_SUCCESS;
+  if (share) {
+    const uint32_t status = send("%s --sid %s --export");
+    const uint32_t code = KcsPtGenericDisplayContent(resolved.get(), false, nullptr);
+    const bool output = code == 0 && strstr(resolved.get(), "<RC>") == nullptr && resolved.get()[0] != '\0';
+    if (output) QorctlPrint("%s", resolved.get());
+    // A failed exchange, a refused reply or an error text is no import.
+    if (status != 0 || code != 0 || (output && strstr(resolved.get(), "ERROR") != nullptr)) result = QORCTL_FAILED;
+  } else {
+    HeapBuffer file = HeapBufferZeroed(KCSPT_PROXY_UPLOAD_MAX);
+    if (!file) {
+      QorctlError("%s", KCSPT_NO_MEMORY);
+      return QORCTL_FAILED;
+    }
+    QorctlPrint("Please wait while qorctl transfers the file.");
+    if (KCSPtSendFile(xmlset_f->sval[0], reinterpret_cast<uint8_t*>(file.get())) != 0) return QORCTL_FAILED;
+    snprintf(line.get(), kLineSize, "%s --sid %s --putfilename %s --importfile", joined, sid, "XMLIMPORT");
+    memset(reply.get(), 0, kBufferSize);
+    QorMwProcessCmd_Proxy(line.get(), reply.get(), static_cast<uint32_t>(kBufferSize));
+    QorctlPrint("File transferred successfully. Initiating the import operation.");
+    if (send("%s --sid %s --export") != 0) return QORCTL_FAILED;
+    if (KcsPtGenericDisplayContent(resolved.get(), true, nullptr) != 0) return QORCTL_FAILED;
+    if (strstr(resolved.get(), "ERROR") != nullptr) {
+      QorctlPrint("%s", resolved.get());
+      result = QORCTL_FAILED;
+    }
+  }
+  explicit_bzero(joined, sizeof joined);
+  return result;
+}
+
 QorctlStatus QorctlSet_Function(QorctlExecutionContext* context, int count, char** words) {
   Table table(QorctlSetInit_PROXY(), QorctlConfigUninit_PROXY);
   Session s;
@@ -184,11 +257,12 @@ QorctlStatus QorctlSet_Function(QorctlExecutionContext* context, int count, char
     QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;
   }
+  uint32_t typed = 4;
   if (const uint32_t rc = s.Login("qorctl set --proxy"); rc != 0) {
     s.Fail(QORCTL_FAILED);
-  } else if (arg_parse(count - 1, words, table.get()) > 0) {
-    // The file-type forms (-t, -l, ...) are not taken here: the line goes to the generic relay.
-    s.Fail(QORCTL_PASS_THROUGH);
+  } else if (arg_parse(count - 1, words, table.get()) > 0 &&
+             (typed = LocalEnumerateSetFileOperationType_PROXY(context, count - 1, words, s.sid.get())) != 4) {
+    s.Fail(typed == 0 || typed == 1 ? typed : 19);
   } else if (Given(rr_config_continue) && !WordIs(count - 1, words, "--continue")) {
     QorctlError("%s", KCSPT_SYNTAX_CONFIG);
     s.Fail(QORCTL_SYNTAX);
@@ -207,14 +281,6 @@ QorctlStatus QorctlSet_PROXY(QorctlExecutionContext* context, int count, char** 
   if (!config && strcasecmp(words[0], "set") != 0) return QORCTL_PASS_THROUGH;
   if (!WordIs(count - 1, words, "-f")) return QORCTL_PASS_THROUGH;
   if (!config) {
-    {  // a line the set table cannot parse is relayed as it stands, before any session
-      Table probe(QorctlSetInit_PROXY(), QorctlConfigUninit_PROXY);
-      if (!probe || arg_nullcheck(probe.get()) != 0) {
-        QorctlError("%s", KCSPT_NO_MEMORY);
-        return QORCTL_PT_FAILED;
-      }
-      if (arg_parse(count - 1, words, probe.get()) > 0) return QORCTL_PASS_THROUGH;
-    }
     const QorctlStatus status = QorctlSet_Function(context, count, words);
     if (status != QORCTL_SUCCESS) return status;
     QorctlPrint("%s", kDone);

@@ -33,3 +33,10 @@ QorctlStatus QorctlSet_Function(QorctlExecutionContext* context, int count, char
 // sent), 7 no memory.
 uint32_t configSection_PROXY(QorctlExecutionContext* context, IniSection** section, uint32_t apply, const char* mode,
                              const char* sid);
+
+// The set forms with a file type (the set table cannot parse them); count excludes "--proxy".
+// 0 done; 1 a failure (message); 3 not handled; 4 an ini file (set goes on with the ini push). The
+// remote share form relays the joined command; a local XML or JSON file goes as a proxy upload
+// (file type 16, at most 65535 bytes), is bound as "XMLIMPORT" and imported.
+uint32_t LocalEnumerateSetFileOperationType_PROXY(QorctlExecutionContext* context, int count, char** words,
+                                                  const char* sid);
