@@ -27,6 +27,7 @@ const char kRemoteClearText[] =
 const RemoteQorctlCommandHandler remoteQorctlCommandTable[] = {
     RemoteQorctlGetconfig,
     RemoteQorctlGetHostNetInterfaces,
+    RemoteQorctlConfig,
     RemoteQorctlGetsel,
     RemoteQorctlGetqorlog,
     RemoteQorctlGettracelog,

@@ -13,6 +13,8 @@
 #include "entry.h"
 #include "handlers/kcspt_generichandler.h"
 #include "heapbuffer.h"
+#include "inifile.h"
+#include "remote_commands.h"
 #include "long_option.h"
 #include "output.h"
 #include "piece_loop.h"
@@ -571,4 +573,334 @@ int RemoteQorctlGetconfig(XmlHttpSession** slot, int argc, char** argv) {
   }
   if (!haveFile) return kRemoteNotMine;
   return IniExportRun(session, getconfig, fileOption, file.c_str(), soFar, reply);
+}
+
+// ---- set from ini, XML and JSON files ----
+
+namespace {
+
+constexpr size_t kPushTextLimit = 8191;  // the exec limit of one command text
+constexpr const char kPushDone[] = "QOR configuration from file completed successfully";
+constexpr const char kNoSections[] = "The specified configuration file does not seem to contain valid data";
+constexpr QorctlStatus kMonitorMode = 25097;
+
+// "[name]\n" (header) or nothing, then "key=value\n" for every key of the section.
+std::string SectionLines(IniSection* section, bool header) {
+  std::string text;
+  if (header) text += std::string("[") + inifileGetSectionName(section) + "]\n";
+  for (uint32_t k = 0; k < inifileGetNumKeys(section); ++k) {
+    IniKey* key = inifileGetKey(section, k);
+    text += std::string(inifileGetKeyName(key)) + "=" + inifileGetKeyValue(key) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+bool RemoteConfigSetJoins(const char* current, const char* next) {
+  const char* dot = strrchr(current, '.');
+  if (dot == nullptr) return false;
+  const unsigned long index = strtoul(dot + 1, nullptr, 10);
+  if (index == 0) return false;
+  return strstr(next, "corvane.alert") == nullptr || index % 30 != 0;
+}
+
+int configSection(XmlHttpSession** slot, IniSection** section, int apply, const char* subcommand,
+                  QorctlStatus* refused) {
+  const bool set = StrEqual(subcommand, "set") != 0;
+  const char* prefix = set ? "qorctl set -f -g " : apply != 0 ? "qorctl config -f -g " : "qorctl config -f -c -g ";
+  const std::string text = prefix + std::string(inifileGetSectionName(*section)) + "\n" + SectionLines(*section, false);
+  if (text.size() > kPushTextLimit) {
+    if (refused != nullptr) *refused = RemoteCommandTooLong();
+    return 0;
+  }
+  QorctlPrintNoNewline(!set && apply == 0 ? "Verifying: [%s]" : "Configuring: [%s]", inifileGetSectionName(*section));
+  HeapBuffer buffer = HeapBufferZeroed(kGroupReplySize);
+  if (!buffer) return 1;
+  char* reply = buffer.get();
+  RemoteExecResult r = RemoteExec(*slot, text.c_str(), reply, kGroupReplySize);
+  if (!r.sent) {
+    if (refused != nullptr) *refused = QORCTL_FAILED;
+    return 1;
+  }
+  if ((r.commandStatus & 0xFFFF) == kMonitorMode) {
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+    QorctlPrint("%s", reply);
+    return kMonitorMode;
+  }
+  if (strstr(reply, "ERROR: Insufficient user privileges") != nullptr) {
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+    QorctlPrint("ERROR: Insufficient user privileges to perform operation.");
+    return kMonitorMode;
+  }
+  QorctlPrintNoNewline("%s", kRemoteClearText);
+  const bool error = strstr(reply, "ERROR:") != nullptr;
+  if (r.commandStatus == 0 && !error) return 0;
+  if (refused != nullptr) *refused = r.commandStatus != 0 ? static_cast<QorctlStatus>(r.commandStatus) : 1;
+  if (strstr(reply, "corvane.alert") != nullptr) {
+    if (error) QorctlPrint("%s", reply);
+  } else if (reply[0] != '\0') {
+    QorctlPrint("%s", reply);
+  } else {
+    QorctlError(kPieceFirmwareFailedText, r.commandStatus);
+  }
+  return 0;
+}
+
+namespace {
+
+// The grouped "set" push of the newer controllers: sections that belong together (Users.1 and
+// Users.2, up to 30 alert entries, two sections of one name) travel in one command; a section that
+// would take the command past the exec limit starts a new one.
+QorctlStatus GroupedSetPush(XmlHttpSession* session, IniFile* ini, bool continueFlag, char* reply) {
+  const uint32_t count = ini->sectionCount;
+  for (uint32_t i = 0; i < count;) {
+    IniSection* first = inifileGetSection(ini, i);
+    std::string text = std::string("qorctl set -f -g ") + inifileGetSectionName(first) + "\n" + SectionLines(first, false);
+    if (text.size() > kPushTextLimit) return RemoteCommandTooLong();
+    int counter = 0;
+    std::string prefix;
+    for (;;) {
+      const char* current = inifileGetSectionName(inifileGetSection(ini, i));
+      if (counter == 1) QorctlPrintNoNewline("Configuring: [%s]", prefix.c_str());
+      IniSection* next = i + 1 < count ? inifileGetSection(ini, i + 1) : nullptr;
+      const std::string nextLines = next != nullptr ? SectionLines(next, true) : std::string();
+      const bool fits = text.size() + nextLines.size() <= kPushTextLimit;
+      const char* nextName = next != nullptr ? inifileGetSectionName(next) : "";
+      if (next != nullptr && fits && RemoteConfigSetJoins(current, nextName)) {
+        ++counter;
+        prefix.assign(current, strrchr(current, '.') - current);
+        if (strstr(nextName, prefix.c_str()) != nullptr) {
+          text += nextLines;
+          ++i;
+          continue;
+        }
+      }
+      if (counter == 0) QorctlPrintNoNewline("Configuring: [%s]", current);
+      prefix.clear();
+      if (next != nullptr && fits && StrEqual(nextName, current) != 0) {
+        text += nextLines;
+        counter = 0;
+        ++i;
+        continue;
+      }
+      break;
+    }
+    ++i;
+    memset(reply, 0, kGroupReplySize);
+    RemoteExecResult r = RemoteExec(session, text.c_str(), reply, kGroupReplySize);
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+    if (!r.sent) {
+      QorctlError(kPieceFirmwareFailedText, 1u);
+      return QORCTL_FAILED;
+    }
+    if (r.commandStatus != 0) {
+      if (strstr(reply, "ERROR:") != nullptr) {
+        QorctlPrint("%s", reply);
+      } else if (reply[0] != '\0') {
+        if (strstr(reply, "corvane.alert") == nullptr) QorctlPrint("%s", reply);
+      } else {
+        QorctlError(kPieceFirmwareFailedText, r.commandStatus);
+      }
+      if (!continueFlag) return static_cast<QorctlStatus>(r.commandStatus);
+    }
+  }
+  QorctlPrint("%s", kPushDone);
+  return QORCTL_SUCCESS;
+}
+
+// The ini push of "set": 0 after the success text, or the status.
+QorctlStatus SetIniPush(XmlHttpSession** slot, const char* path, bool continueFlag, char* reply) {
+  IniFile* ini = nullptr;
+  if (RemoteQorctlIniFileOpen(path, &ini) != 0) {
+    QorctlError("Unable to open file.");
+    return 207;
+  }
+  struct Closer {
+    IniFile* ini;
+    ~Closer() { inifileClose(ini); }
+  } closer{ini};
+  if (ini->sectionCount == 0) {
+    QorctlError("%s", kNoSections);
+    return 17;
+  }
+  if (NewCorvane()) return GroupedSetPush(*slot, ini, continueFlag, reply);
+  QorctlStatus refused = 0;
+  for (uint32_t i = 0; i < ini->sectionCount; ++i) {
+    IniSection* section = inifileGetSection(ini, i);
+    if (configSection(slot, &section, 1, "set", &refused) == kMonitorMode) return kMonitorMode;
+  }
+  if (refused != 0) return refused;
+  QorctlPrint("%s", kPushDone);
+  return QORCTL_SUCCESS;
+}
+
+// The set file-type option table.
+struct ImportTable {
+  arg_str* f = arg_str0("f", nullptr, "<file>", "host file");
+  arg_str* l = arg_str0("l", nullptr, "<share>", "share");
+  arg_str* u = arg_str0("u", nullptr, "<user>", "share user");
+  arg_str* p = arg_str0("p", nullptr, "<password>", "share password");
+  arg_str* t = arg_str0("t", nullptr, "<type>", "file type");
+  arg_str* b = arg_str0("b", nullptr, "<type>", "reboot type");
+  arg_str* s = arg_str0("s", nullptr, "<state>", "end state");
+  arg_str* c = arg_str0("c", nullptr, "<FQDD>", "component");
+  arg_int* w = arg_int0("w", nullptr, "<seconds>", "wait time");
+  arg_lit* preview = arg_lit0(nullptr, "preview", "preview");
+  arg_lit* customdefaults = arg_lit0(nullptr, "customdefaults", "custom defaults");
+  RemoteArgTable table{f, l, u, p, t, b, s, c, w, preview, customdefaults, arg_end(20)};
+};
+
+// The import line: the user's words, the value after "-f" in double quotes.
+int SendImport(XmlHttpSession* session, int argc, char** argv, char* reply, QorctlStatus* status) {
+  static constexpr const char* kQuoted[] = {"-f", nullptr};
+  HeapBuffer line = HeapBufferZeroed(kExportLineRoom);
+  if (!line) return kFileOpFailed;
+  if (ExportLine(line.get(), argc, argv, kQuoted) != 0) {
+    *status = kLineTooLong;
+    return kFileOpStatus;
+  }
+  if (int rc = SendExport(session, line.get(), reply, status); rc != 0) return rc;
+  QorctlPrint("%s", reply);
+  return kFileOpDone;
+}
+
+}  // namespace
+
+int RemoteEnumerateSetFileOperationType(XmlHttpSession** slot, int argc, char** argv, QorctlStatus* status) {
+  ImportTable o;
+  if (!o.table.ok() || arg_parse(argc, argv, o.table.get()) > 0) return kFileOpNotMine;
+  const bool l = o.l->count > 0, u = o.u->count > 0, p = o.p->count > 0;
+  const bool rebootOptions = o.s->count > 0 || o.b->count > 0 || o.w->count > 0;
+  if (o.customdefaults->count > 0) {
+    if (o.preview->count > 0 || o.c->count > 0) {
+      Syntax();
+      return kFileOpFailed;
+    }
+    if (o.t->count > 0 && !Is(Value(o.t), "xml")) {
+      QorctlError("%s", QOR_MSG_QOR1297);
+      return kFileOpFailed;
+    }
+  }
+  if (o.f->count == 0) {
+    Syntax();
+    return kFileOpFailed;
+  }
+  HeapBuffer buffer = HeapBufferZeroed(kExportReplySize);
+  if (!buffer) {
+    QorctlError("%s", kNoMemory);
+    return kFileOpFailed;
+  }
+  char* reply = buffer.get();
+  XmlHttpSession* session = *slot;
+  if (o.t->count == 0) {
+    if (l || u || rebootOptions) {
+      Syntax();
+      return kFileOpFailed;
+    }
+    return kFileOpNotMine;
+  }
+  const char* type = Value(o.t);
+  if (Is(type, "ini")) {
+    if (IniDropped(session, reply)) {
+      QorctlError(QOR_MSG_QOR1282, QOR_MSG_INI_DROPPED_VERSION, "set");
+      return kFileOpIniDropped;
+    }
+    if (l || u || rebootOptions || o.preview->count > 0 || o.c->count > 0) {
+      Syntax();
+      return kFileOpFailed;
+    }
+    return kFileOpIni;
+  }
+  if (!Is(type, "xml") && !Is(type, "json")) {
+    QorctlError("%s", IniDropped(session, reply) ? QOR_MSG_QOR971 : QOR_MSG_T_TYPES);
+    return kFileOpFailed;
+  }
+  if (u || p) {
+    const char* problem = nullptr;
+    if (!l) {
+      problem = "-u and -p cannot occur without -l.";
+    } else if (!(u && p)) {
+      problem = "-u and -p must be specified together.";
+    }
+    if (problem != nullptr) {
+      QorctlError("%s", problem);
+      return kFileOpFailed;
+    }
+  }
+  if (l) return SendImport(session, argc, argv, reply, status);
+  const char* file = Value(o.f);
+  FILE* probe = fopen(file, "rb");
+  if (probe == nullptr) {
+    QorctlError("Specified file not found.");
+    *status = 207;
+    return kFileOpStatus;
+  }
+  fclose(probe);
+  QorctlPrint("Please wait while qorctl transfers the file.");
+  if (int rc = xmlHttpPutFile(session, file, "XMLIMPORT"); rc != 0) {
+    QorctlError("%s", rc == 9    ? kRemotePrivilegesText
+                      : rc == 25 ? kRemoteQor1260
+                                 : "Unable to transfer the XML configuration file to the QOR.");
+    return kFileOpFailed;
+  }
+  QorctlPrint("File transferred successfully. Initiating the import operation.");
+  return SendImport(session, argc, argv, reply, status);
+}
+
+int RemoteQorctlSet(XmlHttpSession** slot, int argc, char** argv) {
+  if (argc < 1) return QORCTL_SYNTAX;
+  bool continueWritten = false;
+  for (int i = 1; i < argc; ++i) continueWritten = continueWritten || Is(argv[i], "--continue");
+  HeapBuffer buffer = HeapBufferZeroed(kHandlerBufferSize);
+  if (!buffer) {
+    QorctlError("%s", kNoMemory);
+    return QORCTL_NO_MEMORY;
+  }
+  char* reply = buffer.get();
+  arg_str* f = arg_str0("f", nullptr, "<file>", "host file");
+  arg_str* c = arg_str0("c", nullptr, "<text>", "component");
+  arg_lit* cont = arg_lit0(nullptr, "continue", "go on past refusals");
+  RemoteArgTable table{f, c, cont, arg_end(20)};
+  if (!table.ok()) return QORCTL_NO_MEMORY;
+  if (arg_parse(argc, argv, table.get()) > 0) {
+    QorctlStatus status = 0;
+    switch (int rc = RemoteEnumerateSetFileOperationType(slot, argc, argv, &status)) {
+      case kFileOpIni:
+        break;
+      case kFileOpDone:
+        return QORCTL_SUCCESS;
+      case kFileOpFailed:
+        return 204;
+      case kFileOpStatus:
+        return status;
+      default:
+        return rc >= 201 && rc <= 217 ? rc : kRemoteNotMine;
+    }
+    // -t ini: the file comes from the file-type form.
+    ImportTable o;
+    if (!o.table.ok() || arg_parse(argc, argv, o.table.get()) > 0) return kRemoteNotMine;
+    return SetIniPush(slot, Value(o.f), false, reply);
+  }
+  const bool abbreviatedContinue = cont->count > 0 && !continueWritten;
+  if (f->count == 0) {
+    if (!abbreviatedContinue) return kRemoteNotMine;
+    Syntax();
+    return QORCTL_SYNTAX;
+  }
+  if (IniDropped(*slot, reply)) {
+    QorctlError(QOR_MSG_QOR1283, "set", QOR_MSG_INI_DROPPED_VERSION, "set");
+    return 203;
+  }
+  if (c->count > 0 || abbreviatedContinue) {
+    Syntax();
+    return QORCTL_SYNTAX;
+  }
+  return SetIniPush(slot, Value(f), continueWritten, reply);
+}
+
+int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv) {
+  if (argc < 1) return QORCTL_SYNTAX;
+  if (StrEqualNoCase(argv[0], "set") != 0) return RemoteQorctlSet(slot, argc, argv);
+  return kRemoteNotMine;  // config goes to the controller as typed
 }

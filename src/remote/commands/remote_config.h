@@ -32,3 +32,18 @@ std::vector<std::string> RemoteConfigGroupNames(const char* list, bool firstWord
 
 // getconfig and get (exact case): the file exports; every other form answers 19.
 int RemoteQorctlGetconfig(XmlHttpSession** slot, int argc, char** argv);
+
+struct IniSection;
+// The join test of the grouped set push: current's text after its last '.' is a non-zero index,
+// not a multiple of 30 when next is an alert entry ("corvane.alert").
+bool RemoteConfigSetJoins(const char* current, const char* next);
+// One command for one section ("Configuring: [name]", "Verifying: [name]" for config without
+// apply): 0, 1 (not sent) or 25097 (monitor mode or missing privilege; the push stops). A refused
+// or unsent section sets *refused (its status, 1 for an "ERROR:" reply with status 0).
+int configSection(XmlHttpSession** slot, IniSection** section, int apply, const char* subcommand,
+                  QorctlStatus* refused);
+// The file-type import of set: the results of EnumerateFileOperationType (207 as a status).
+int RemoteEnumerateSetFileOperationType(XmlHttpSession** slot, int argc, char** argv, QorctlStatus* status);
+int RemoteQorctlSet(XmlHttpSession** slot, int argc, char** argv);
+// config and set (any case): set from files; every other form, and config, answers 19.
+int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv);

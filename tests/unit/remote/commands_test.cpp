@@ -18,6 +18,7 @@ TEST(RemoteCommandTable, HandlersInTheirOrder) {
   const std::vector<RemoteQorctlCommandHandler> expected = {
       RemoteQorctlGetconfig,               // 1
       RemoteQorctlGetHostNetInterfaces,    // 2
+      RemoteQorctlConfig,                  // 3
       RemoteQorctlGetsel,                  // 4
       RemoteQorctlGetqorlog,               // 5
       RemoteQorctlGettracelog,             // 6
@@ -124,6 +125,28 @@ TEST(RemoteConfigGroupList, NamesOfTheListReply) {
       {"a\r\n" + longName.substr(1) + "\r\n", false, {"a", longName.substr(1)}},
   };
   for (const Case& c : cases) EXPECT_EQ(RemoteConfigGroupNames(c.list.c_str(), c.firstWord), c.names) << c.list;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RemoteConfigGroupList, JoinTestOfTheGroupedSetPush) {
+  struct Case {
+    const char* current;
+    const char* next;
+    bool joins;
+  } cases[] = {
+      {"Users.1", "Users.2", true},
+      {"Users.0", "Users.1", false},  // index 0
+      {"lan", "lan", false},          // no '.'
+      {"Users.x", "Users.2", false},  // no digits
+      {"corvane.alert.29", "corvane.alert.30", true},
+      {"corvane.alert.30", "corvane.alert.31", false},  // a multiple of 30 before an alert entry
+      {"Users.30", "Users.31", true},                   // the multiple counts for alert entries only
+      {"a.b.12x", "a.b.13", true},                      // leading digits
+  };
+  for (const Case& c : cases) EXPECT_EQ(RemoteConfigSetJoins(c.current, c.next), c.joins) << c.current;
 }
 
 }  // namespace
