@@ -9,6 +9,7 @@
 
 #include "accessor.h"
 #include "link_test_support.h"
+#include "tracelog.h"
 #include "sim_extcfg.h"
 #include "sim_extcfg_groups.h"
 #include "sim_state.h"
@@ -94,5 +95,39 @@ inline std::vector<uint8_t> HexBytes(const std::string& hex) {
   qorsim::FromHex(hex, &b);
   return b;
 }
+
+// AccessorTest with every trace level written to a captured standard output.
+class TracedAccessorTest : public AccessorTest {
+ protected:
+  void SetUp() override {
+    AccessorTest::SetUp();
+    saved_ = {traceLogLevel, traceLogComponent, traceLogTarget, traceLogTimestamps};
+    TraceLogSetLevel(0xFFFFFFFFu);
+    TraceLogSetComponent(0xFFFFFFFFu);
+    TraceLogSetTarget(TRACE_TARGET_STDOUT);
+    TraceLogEnableTimestamps(0);
+    testing::internal::CaptureStdout();
+  }
+  void TearDown() override {
+    const std::string rest = testing::internal::GetCapturedStdout();
+    if (HasFailure()) fprintf(stderr, "%s", rest.c_str());
+    TraceLogSetLevel(saved_[0]);
+    TraceLogSetComponent(saved_[1]);
+    TraceLogSetTarget(saved_[2]);
+    TraceLogEnableTimestamps(saved_[3]);
+    AccessorTest::TearDown();
+  }
+  // The trace since the last call (failure messages are passed on to standard error).
+  std::string RawTrace() {
+    fflush(stdout);
+    std::string text = testing::internal::GetCapturedStdout();
+    if (HasFailure()) fprintf(stderr, "%s", text.c_str());
+    testing::internal::CaptureStdout();
+    return text;
+  }
+
+ private:
+  std::vector<uint32_t> saved_;
+};
 
 }  // namespace acctest

@@ -17,33 +17,14 @@ namespace {
 constexpr const char* kPefGet = "hxl.HXLIPMGetPEFConfiguration";
 constexpr const char* kLanSet = "hxl.HXLIPMSetLANConfigurationParameter";
 
-class AlertAccessors : public acctest::AccessorTest {
+class AlertAccessors : public acctest::TracedAccessorTest {
  protected:
   void SetUp() override {
-    AccessorTest::SetUp();
+    TracedAccessorTest::SetUp();
     for (uint8_t token : {0x05, 0x12}) Group(token);
-    saved_ = {traceLogLevel, traceLogComponent, traceLogTarget, traceLogTimestamps};
-    TraceLogSetLevel(0xFFFFFFFFu);
-    TraceLogSetComponent(0xFFFFFFFFu);
-    TraceLogSetTarget(TRACE_TARGET_STDOUT);
-    TraceLogEnableTimestamps(0);
-    testing::internal::CaptureStdout();
-  }
-  void TearDown() override {
-    testing::internal::GetCapturedStdout();
-    TraceLogSetLevel(saved_[0]);
-    TraceLogSetComponent(saved_[1]);
-    TraceLogSetTarget(saved_[2]);
-    TraceLogEnableTimestamps(saved_[3]);
-    AccessorTest::TearDown();
   }
   // The trace since the last call, line numbers as "N".
-  std::string Trace() {
-    fflush(stdout);
-    std::string text = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
-    return std::regex_replace(text, std::regex(R"(\[[0-9]+\]:)"), "[N]:");
-  }
+  std::string Trace() { return std::regex_replace(RawTrace(), std::regex(R"(\[[0-9]+\]:)"), "[N]:"); }
   template <typename Getter>
   std::string Get(Getter getter, uint16_t size, AccessorStatus want = 0) {
     return GetText(getter, size, want);
@@ -54,8 +35,6 @@ class AlertAccessors : public acctest::AccessorTest {
     return out;
   }
 
- private:
-  std::vector<uint32_t> saved_;
 };
 
 TEST_F(AlertAccessors, TrapDestinationAddressKeepsTheLowBitsInTextOrder) {
