@@ -24,6 +24,9 @@ qortest::NsRunResult Qorctl(const Web& web, std::vector<std::string> words, cons
   args.insert(args.end(), words.begin(), words.end());
   qortest::NsRunOptions opts = remotetest::QorctlRunOptions(args, "", web.dir());
   opts.cwd = cwd;
+  // A wait that runs to its one-hour deadline makes thousands of requests; on a loaded machine they
+  // take longer than the usual bound (a safety net against a hang, not a time check).
+  opts.timeoutMs = 300000;
   return qortest::NsRun(opts);
 }
 
