@@ -34,5 +34,9 @@ inline constexpr char QOR_MSG_QOR1168[] =
     "QOR1168: The QORCTL \"getconfig\" command will be deprecated in a\nfuture version of Corvane firmware. Run the "
     "QORCTL \n\"qorctl get\" command to retrieve the Corvane configuration parameters.\nFor more information on the "
     "get command, run the QORCTL command\n\"qorctl help get\".\n";
+inline constexpr char QOR_MSG_QOR1169[] =
+    "QOR1169: The QORCTL \"config\" command will be deprecated in a\nfuture version of Corvane firmware. Run "
+    "the QORCTL \n\"qorctl set\" command to configure the Corvane configuration parameters.\nFor more "
+    "information on the set command, run the QORCTL command\n\"qorctl help set\".\n";
 inline constexpr char QOR_MSG_INVALID_FILE_NAME[] =
     "Invalid filename specified\n\tFilename must be alphanumeric.\n\tExample filename: hwinv1.xml";

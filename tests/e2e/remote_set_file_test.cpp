@@ -1,5 +1,6 @@
-// qorctl -r set from files against the stand-in web server: the ini push (grouped commands on the
-// newer controllers, one command per section elsewhere) and the XML or JSON import.
+// qorctl -r set and config from files against the stand-in web server: the ini push (grouped
+// commands on the newer controllers, one command per section elsewhere), its verify form, and the
+// XML or JSON import.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -182,6 +183,117 @@ TEST(RemoteSetImport, OtherSetFormsGoToTheController) {
   auto r = env.Run({"set", "System.Power", "1"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(env.Commands(), (Lines{"qorctl set System.Power 1"}));
+}
+
+// The two sections of the config fixture and the probes in front of them.
+const std::string kConfigIni = "[a]\nk=1\n[b]\nk=2\n";
+const Lines kConfigProbes = {"qorctl help config", "qorctl getconfig -g corvaneinfo"};
+
+void ConfigController(RemoteCommandEnv& env, const std::string& type) {
+  env.web().web("discover.type", type);
+  env.scenario().command("qorctl help config").output("config help");
+  env.scenario().command("qorctl getconfig -g corvaneinfo").output("corvaneinfo");
+}
+
+TEST(RemoteConfigIni, OneCommandPerSectionOnEmx) {
+  struct Case {
+    const char* what;
+    int cmdrc;
+    std::string reply;
+    int exit;
+    Lines commands;
+  } cases[] = {
+      {"all applied", 0, "", 0, {"qorctl config -f -g a\nk=1\n", "qorctl config -f -g b\nk=2\n"}},
+      {"a refused section: shown, the push goes on, exit of its status", 6, "bad key", 4,
+       {"qorctl config -f -g a\nk=1\n", "qorctl config -f -g b\nk=2\n"}},
+      {"monitor mode stops the push", 25097, "in monitor mode", 9, {"qorctl config -f -g a\nk=1\n"}},
+  };
+  for (const Case& c : cases) {
+    RemoteCommandEnv env;
+    ConfigController(env, "EMX");
+    env.scenario().command("qorctl config -f -g a\nk=1\n").exitStatus(c.cmdrc).output(c.reply);
+    env.scenario().commandGlob("qorctl config -f -g *").output("");
+    auto r = env.Run({"config", "-f", env.file("f.ini", kConfigIni)});
+    EXPECT_EQ(r.exitCode, c.exit) << c.what << r.err;
+    Lines expected = kConfigProbes;
+    expected.insert(expected.end(), c.commands.begin(), c.commands.end());
+    EXPECT_EQ(env.Commands(), expected) << c.what;
+    EXPECT_TRUE(Has(r.out, "Configuring: [a]" + kClear)) << c.what << r.out;
+    EXPECT_EQ(Has(r.out, kDone), c.exit == 0) << c.what << r.out;
+    EXPECT_FALSE(Has(r.out, "QOR1169")) << c.what;
+    if (!c.reply.empty()) {
+      EXPECT_TRUE(Has(r.out, c.reply + "\n")) << c.what << r.out;
+    }
+  }
+}
+
+TEST(RemoteConfigIni, ControllerInformationRefusedImportsNothing) {
+  RemoteCommandEnv env;
+  env.web().web("discover.type", "EMX");
+  env.scenario().command("qorctl help config").output("config help");
+  env.scenario().command("qorctl getconfig -g corvaneinfo").exitStatus(5).output("no information");
+  auto r = env.Run({"config", "-f", env.file("f.ini", kConfigIni)});
+  EXPECT_EQ(r.exitCode, 17) << r.err;  // status 5
+  EXPECT_EQ(env.Commands(), kConfigProbes);
+  EXPECT_TRUE(Has(r.out, "no information\n")) << r.out;
+}
+
+TEST(RemoteConfigIni, GroupedFormOnCorvane9) {
+  RemoteCommandEnv env;
+  ConfigController(env, "Corvane9");
+  env.scenario().commandGlob("qorctl config -f -g *").output("");
+  auto r = env.Run({"config", "-f", env.file("f.ini", "[lan]\nA=1\n[lan]\nB=2\n[users]\nC=3\n")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(env.Commands(), (Lines{"qorctl help config", "qorctl getconfig -g corvaneinfo",
+                                   "qorctl config -f -g lan\nA=1\n[lan]\nB=2\n", "qorctl config -f -g users\nC=3\n"}));
+  EXPECT_TRUE(Has(r.out, "Configuring: [lan]" + kClear + "Configuring: [users]" + kClear + kDone +
+                             "\nQOR1169: The QORCTL \"config\" command will be deprecated"))
+      << r.out;
+}
+
+TEST(RemoteConfigIni, VerifyFormSendsEverySection) {
+  for (int refusedStatus : {0, 5}) {
+    RemoteCommandEnv env;
+    ConfigController(env, "EMX");
+    env.scenario().command("qorctl config -f -c -g a\nk=1\n").exitStatus(refusedStatus).output(
+        refusedStatus != 0 ? "a is wrong" : "");
+    env.scenario().commandGlob("qorctl config -f -c -g *").output("");
+    auto r = env.Run({"config", "-f", env.file("f.ini", kConfigIni), "-c"});
+    EXPECT_EQ(env.Commands().size(), 4u) << refusedStatus;
+    EXPECT_TRUE(Has(r.out, "Verifying: [a]" + kClear)) << r.out;
+    EXPECT_TRUE(Has(r.out, "Verifying: [b]" + kClear)) << r.out;
+    if (refusedStatus == 0) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_TRUE(Has(r.out, "QOR configuration file is valid\n")) << r.out;
+    } else {
+      EXPECT_EQ(r.exitCode, 17) << r.err;
+      EXPECT_TRUE(Has(r.err, "ERROR: Error parsing the QOR configuration file\n")) << r.err;
+      EXPECT_FALSE(Has(r.out, "is valid")) << r.out;
+    }
+  }
+}
+
+TEST(RemoteConfigIni, PasswordsRemovedAfterwardsOnlyWithAFile) {
+  const std::string ini = "[Users.2]\nUserName=b\nPassword=secret\n";
+  {
+    RemoteCommandEnv env;
+    ConfigController(env, "EMX");
+    env.scenario().commandGlob("qorctl config -f -g *").output("");
+    auto r = env.Run({"config", "-f", env.file("f.ini", ini), "-p"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(env.Commands().back(), "qorctl config -f -g Users.2\nUserName=b\nPassword=secret\n");
+    EXPECT_EQ(qortest::ReadFile(env.path("f.ini")), "[Users.2]\nUserName=b\n");
+  }
+  {  // config -p alone goes to the controller as typed.
+    RemoteCommandEnv env;
+    ConfigController(env, "EMX");
+    env.scenario().command("qorctl config -p").output("as the controller says");
+    env.file("f.ini", ini);
+    auto r = env.Run({"config", "-p"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(env.Commands().back(), "qorctl config -p");
+    EXPECT_EQ(qortest::ReadFile(env.path("f.ini")), ini);
+  }
 }
 
 }  // namespace

@@ -481,10 +481,7 @@ QorctlStatus KcsPtConfig(QorctlExecutionContext* context, int count, char** word
       if (status == QORCTL_SUCCESS && IsErrorAlredayPrinted == 0) {
         QorctlPrint("QOR configuration from file completed successfully");
         QorctlPrint("\n");
-        QorctlPrint(
-            "QOR1169: The QORCTL \"config\" command will be deprecated in a\nfuture version of Corvane firmware. Run "
-            "the QORCTL \n\"qorctl set\" command to configure the Corvane configuration parameters.\nFor more "
-            "information on the set command, run the QORCTL command\n\"qorctl help set\".\n");
+        QorctlPrint("%s", QOR_MSG_QOR1169);
       }
     }
     if (tree != nullptr) QorctlinifileClose(tree);

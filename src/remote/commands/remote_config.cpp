@@ -12,6 +12,7 @@
 #include "chunked_output.h"
 #include "entry.h"
 #include "handlers/kcspt_generichandler.h"
+#include "handlers/kcspt_config.h"
 #include "heapbuffer.h"
 #include "inifile.h"
 #include "remote_commands.h"
@@ -899,8 +900,118 @@ int RemoteQorctlSet(XmlHttpSession** slot, int argc, char** argv) {
   return SetIniPush(slot, Value(f), continueWritten, reply);
 }
 
+namespace {
+
+// The grouped "config" push of the newer controllers: sections of one name travel together; a
+// reply with "ERROR: " ends the push unless continueFlag.
+QorctlStatus GroupedConfigPush(XmlHttpSession* session, IniFile* ini, bool continueFlag, char* reply) {
+  const uint32_t count = ini->sectionCount;
+  for (uint32_t i = 0; i < count;) {
+    IniSection* first = inifileGetSection(ini, i);
+    const char* name = inifileGetSectionName(first);
+    std::string text = std::string("qorctl config -f -g ") + name + "\n" + SectionLines(first, false);
+    if (text.size() > kPushTextLimit) return RemoteCommandTooLong();
+    QorctlPrintNoNewline("Configuring: [%s]", name);
+    for (++i; i < count && StrEqual(inifileGetSectionName(inifileGetSection(ini, i)), name) != 0; ++i) {
+      const std::string more = SectionLines(inifileGetSection(ini, i), true);
+      if (text.size() + more.size() > kPushTextLimit) break;
+      text += more;
+    }
+    memset(reply, 0, kGroupReplySize);
+    RemoteExecResult r = RemoteExec(session, text.c_str(), reply, kGroupReplySize);
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+    if (!r.sent) {
+      QorctlError(kPieceFirmwareFailedText, 1u);
+      return QORCTL_FAILED;
+    }
+    if (strstr(reply, "ERROR: ") != nullptr) {
+      QorctlPrint("%s", reply);
+      // A refusal with status 0 still is a refusal.
+      if (!continueFlag) return r.commandStatus != 0 ? static_cast<QorctlStatus>(r.commandStatus) : QORCTL_FAILED;
+    }
+  }
+  return QORCTL_SUCCESS;
+}
+
+// config -f: the push or, with verifyOnly, the check of every section.
+QorctlStatus ConfigFromFile(XmlHttpSession** slot, const char* path, bool verifyOnly, bool continueFlag,
+                            char* reply) {
+  memset(reply, 0, kGroupReplySize);
+  RemoteExecResult info = RemoteExec(*slot, "qorctl getconfig -g corvaneinfo", reply, kGroupReplySize);
+  if (!info.sent) return QORCTL_FAILED;
+  if (info.commandStatus != 0) {
+    ShowRefusal(reply, info.commandStatus);
+    return static_cast<QorctlStatus>(info.commandStatus);  // nothing was imported
+  }
+  IniFile* ini = nullptr;
+  if (RemoteQorctlIniFileOpen(path, &ini) != 0) {
+    QorctlError("Unable to open file.");
+    return 207;
+  }
+  struct Closer {
+    IniFile* ini;
+    ~Closer() { inifileClose(ini); }
+  } closer{ini};
+  if (ini->sectionCount == 0) {
+    QorctlError("%s", kNoSections);
+    return 17;
+  }
+  QorctlStatus status = QORCTL_SUCCESS;
+  if (verifyOnly) {
+    QorctlStatus refused = 0;
+    for (uint32_t i = 0; i < ini->sectionCount; ++i) {
+      IniSection* section = inifileGetSection(ini, i);
+      if (configSection(slot, &section, 0, "config", &refused) != 0 && refused == 0) refused = QORCTL_FAILED;
+    }
+    if (refused != 0) {
+      QorctlError("Error parsing the QOR configuration file");
+      return 17;
+    }
+    QorctlPrint("QOR configuration file is valid");
+    return QORCTL_SUCCESS;
+  }
+  if (NewCorvane()) {
+    status = GroupedConfigPush(*slot, ini, continueFlag, reply);
+  } else {
+    QorctlStatus refused = 0;
+    for (uint32_t i = 0; i < ini->sectionCount && status == QORCTL_SUCCESS; ++i) {
+      IniSection* section = inifileGetSection(ini, i);
+      if (configSection(slot, &section, 1, "config", &refused) == kMonitorMode) status = kMonitorMode;
+    }
+    if (status == QORCTL_SUCCESS) status = refused;
+  }
+  if (status != QORCTL_SUCCESS) return status;
+  QorctlPrint("%s", kPushDone);
+  if (EndpointIs("Corvane8") || EndpointIs("Corvane9")) QorctlPrint("\n%s", QOR_MSG_QOR1169);
+  return QORCTL_SUCCESS;
+}
+
+}  // namespace
+
 int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv) {
   if (argc < 1) return QORCTL_SYNTAX;
   if (StrEqualNoCase(argv[0], "set") != 0) return RemoteQorctlSet(slot, argc, argv);
-  return kRemoteNotMine;  // config goes to the controller as typed
+  if (StrEqualNoCase(argv[0], "config") == 0) return kRemoteNotMine;
+  if (checkCommandSupport(slot, "qorctl help config") == 0) return 203;
+  bool continueWritten = false;
+  for (int i = 1; i < argc; ++i) continueWritten = continueWritten || Is(argv[i], "--continue");
+  arg_str* f = arg_str0("f", nullptr, "<file>", "host file");
+  arg_lit* p = arg_lit0("p", nullptr, "remove the passwords from the file afterwards");
+  arg_lit* c = arg_lit0("c", nullptr, "verify only");
+  arg_lit* cont = arg_lit0(nullptr, "continue", "go on past refusals");
+  RemoteArgTable table{f, p, c, cont, arg_end(20)};
+  if (!table.ok() || arg_parse(argc, argv, table.get()) > 0) return kRemoteNotMine;
+  if (cont->count > 0 && !continueWritten) {
+    Syntax();
+    return QORCTL_SYNTAX;
+  }
+  if (f->count == 0) return kRemoteNotMine;
+  HeapBuffer buffer = HeapBufferZeroed(kGroupReplySize);
+  if (!buffer) {
+    QorctlError("%s", kNoMemory);
+    return QORCTL_NO_MEMORY;
+  }
+  const QorctlStatus status = ConfigFromFile(slot, Value(f), c->count > 0, continueWritten, buffer.get());
+  if (p->count > 0) QorctlConfigRemovePasswordsFromFile(Value(f));
+  return status;
 }

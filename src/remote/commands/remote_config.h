@@ -45,5 +45,5 @@ int configSection(XmlHttpSession** slot, IniSection** section, int apply, const 
 // The file-type import of set: the results of EnumerateFileOperationType (207 as a status).
 int RemoteEnumerateSetFileOperationType(XmlHttpSession** slot, int argc, char** argv, QorctlStatus* status);
 int RemoteQorctlSet(XmlHttpSession** slot, int argc, char** argv);
-// config and set (any case): set from files; every other form, and config, answers 19.
+// config and set (any case): from ini, XML and JSON files; every other form answers 19.
 int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv);
