@@ -710,21 +710,28 @@ QorctlStatus GroupedSetPush(XmlHttpSession* session, IniFile* ini, bool continue
   return QORCTL_SUCCESS;
 }
 
+// The pushed file's tree, closed with the holder: Open gives 0, or 207 / 17 after the message.
+struct IniTree {
+  IniFile* ini = nullptr;
+  ~IniTree() { inifileClose(ini); }
+  QorctlStatus Open(const char* path) {
+    if (RemoteQorctlIniFileOpen(path, &ini) != 0) {
+      QorctlError("Unable to open file.");
+      return 207;
+    }
+    if (ini->sectionCount == 0) {
+      QorctlError("%s", kNoSections);
+      return 17;
+    }
+    return 0;
+  }
+};
+
 // The ini push of "set": 0 after the success text, or the status.
 QorctlStatus SetIniPush(XmlHttpSession** slot, const char* path, bool continueFlag, char* reply) {
-  IniFile* ini = nullptr;
-  if (RemoteQorctlIniFileOpen(path, &ini) != 0) {
-    QorctlError("Unable to open file.");
-    return 207;
-  }
-  struct Closer {
-    IniFile* ini;
-    ~Closer() { inifileClose(ini); }
-  } closer{ini};
-  if (ini->sectionCount == 0) {
-    QorctlError("%s", kNoSections);
-    return 17;
-  }
+  IniTree tree;
+  if (QorctlStatus rc = tree.Open(path); rc != 0) return rc;
+  IniFile* ini = tree.ini;
   if (NewCorvane()) return GroupedSetPush(*slot, ini, continueFlag, reply);
   QorctlStatus refused = 0;
   for (uint32_t i = 0; i < ini->sectionCount; ++i) {
@@ -943,19 +950,9 @@ QorctlStatus ConfigFromFile(XmlHttpSession** slot, const char* path, bool verify
     ShowRefusal(reply, info.commandStatus);
     return static_cast<QorctlStatus>(info.commandStatus);  // nothing was imported
   }
-  IniFile* ini = nullptr;
-  if (RemoteQorctlIniFileOpen(path, &ini) != 0) {
-    QorctlError("Unable to open file.");
-    return 207;
-  }
-  struct Closer {
-    IniFile* ini;
-    ~Closer() { inifileClose(ini); }
-  } closer{ini};
-  if (ini->sectionCount == 0) {
-    QorctlError("%s", kNoSections);
-    return 17;
-  }
+  IniTree tree;
+  if (QorctlStatus rc = tree.Open(path); rc != 0) return rc;
+  IniFile* ini = tree.ini;
   QorctlStatus status = QORCTL_SUCCESS;
   if (verifyOnly) {
     QorctlStatus refused = 0;
