@@ -38,3 +38,12 @@ AccessorStatus PetAlertEnableGet(const char* unit, uint8_t index, uint8_t entryO
 AccessorStatus PetAlertEnableSet(const char* unit, uint8_t entry, const char* value);
 bool PetDestinationInRange(const char* unit, uint8_t index);
 
+
+// E-mail alert destinations 1 to 4.
+AccessorStatus AlertGetAlertID(uint8_t index, char* out, uint16_t size);
+AccessorStatus AlertEnabled(uint8_t index, char* out, uint16_t size);
+AccessorStatus AlertEnable(uint8_t index, const char* value);
+AccessorStatus AlertGetEmailAddress(uint8_t index, char* out, uint16_t size);
+AccessorStatus AlertSetEmailAddress(uint8_t index, const char* value);
+AccessorStatus AlertGetCustomMessage(uint8_t index, char* out, uint16_t size);
+AccessorStatus AlertSetCustomMessage(uint8_t index, const char* value);

@@ -142,4 +142,29 @@ TEST_F(AlertAccessors, SmtpAndSnmpLimitsAndMasks) {
   EXPECT_STREQ(SmtpAccessorEntries()[0].name, "ServerIpAddress");
 }
 
+TEST_F(AlertAccessors, EmailDestinationsCheckTheLengthBeforeTheNumber) {
+  const std::string a64(64, 'a'), a65(65, 'a');
+  EXPECT_EQ(AlertSetEmailAddress(2, a64.c_str()), 0u);
+  ASSERT_EQ(Sets(0x08).size(), 1u);
+  const std::vector<uint8_t> sent = Sets(0x08)[0];
+  EXPECT_EQ(sent[3] | (sent[4] << 8), 0x2);
+  EXPECT_EQ(sent[5 + 1], 64);
+  EXPECT_EQ(AlertSetEmailAddress(5, a65.c_str()), 9u);  // the length first
+  EXPECT_EQ(AlertSetEmailAddress(5, a64.c_str()), 2u);
+  EXPECT_EQ(AlertSetCustomMessage(1, std::string(33, 'm').c_str()), 9u);
+  EXPECT_EQ(AlertSetCustomMessage(1, std::string(32, 'm').c_str()), 0u);
+  EXPECT_EQ(AlertEnable(2, "1"), 0u);
+  EXPECT_EQ(Sets(0x08).size(), 3u);
+  auto address = [](char* o, uint16_t s) { return AlertGetEmailAddress(2, o, s); };
+  EXPECT_EQ(Get(address, 64, 2), "G");
+  EXPECT_EQ(Get(address, 65), a64);  // the enable write left the address alone
+  EXPECT_EQ(Get([](char* o, uint16_t s) { return AlertEnabled(2, o, s); }, 2), "1");
+  EXPECT_EQ(Get([](char* o, uint16_t s) { return AlertGetCustomMessage(1, o, s); }, 33), std::string(32, 'm'));
+  EXPECT_EQ(Get([](char* o, uint16_t s) { return AlertGetCustomMessage(0, o, s); }, 33, 2), "G");
+  // The destination number within the output.
+  EXPECT_EQ(Get([](char* o, uint16_t s) { return AlertGetAlertID(3, o, s); }, 2), "3");
+  EXPECT_EQ(Get([](char* o, uint16_t s) { return AlertGetAlertID(3, o, s); }, 1, 2), "G");
+  EXPECT_EQ(Get([](char* o, uint16_t s) { return AlertGetAlertID(5, o, s); }, 2, 2), "G");
+}
+
 }  // namespace
