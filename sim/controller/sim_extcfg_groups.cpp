@@ -63,6 +63,30 @@ const std::map<uint8_t, std::vector<F>>& Lists() {
       {0x27, {Num(1, 0x1), Num(1, 0x2), Txt(0x4), Txt(0x8), Txt(0x10, 2)}},
       // Remote syslog (packed; three servers with u16 lengths).
       {0x28, {Num(1, 0x1), Num(2, 0x2), Txt(0x4, 2), Txt(0x8, 2), Txt(0x10, 2)}},
+      // SSH, telnet, web server and console redirection (fixed; active sessions reported only).
+      {0x0A, {Num(1, 0x1), Num(1, 0x2), Reported(Num(1, 0x4)), Num(4, 0x8), Num(2, 0x10)}},
+      {0x0B, {Num(1, 0x1), Num(1, 0x2), Reported(Num(1, 0x4)), Num(4, 0x8), Num(2, 0x10), Num(1, 0x20)}},
+      {0x0C, {Num(1, 0x1), Num(1, 0x2), Reported(Num(1, 0x4)), Num(4, 0x8), Num(2, 0x10), Num(2, 0x20)}},
+      {0x0D, {Num(1, 0x1), Num(1, 0x2), Reported(Num(1, 0x4)), Num(2, 0x8), Num(1, 0x10), Num(1, 0x20),
+              Num(2, 0x40), Num(1, 0x80), Num(1, 0x100), Num(1, 0x200)}},
+      // Serial shell (packed).
+      {0x11, {Num(1, 0x1), Num(1, 0x2), Num(1, 0x4), Num(4, 0x8), Num(4, 0x10), Num(1, 0x20), Txt(0x40),
+              Num(4, 0x80), Txt(0x100)}},
+      // Command service, SMTP server and drive (packed).
+      {0x12, {Num(1, 0x1), Num(4, 0x2), Num(1, 0x4), Num(4, 0x8), Txt(0x10), Txt(0x20), Num(1, 0x40)}},
+      // Client address range and login-failure blocking (fixed).
+      {0x13, {Num(1, 0x1), Num(4, 0x2), Num(4, 0x4), Num(1, 0x8), Num(1, 0x10), Num(4, 0x20), Num(4, 0x40)}},
+      // Configuration and local console-redirection disable flags (fixed).
+      {0x1D, {Num(1, 0x1), Num(1, 0x2)}},
+      {0x1E, {Num(1, 0x1), Num(1, 0x2)}},
+      // IPsec policies 1-16 and IKE policies 1-4 (packed).
+      {0x21, {Txt(0x1), Txt(0x2), Num(1, 0x4), Num(2, 0x8), Num(1, 0x10), Num(2, 0x20), Num(1, 0x40),
+              Num(2, 0x80), Num(1, 0x100), Num(1, 0x200), Num(4, 0x400), Txt(0x800), Num(1, 0x1000),
+              Num(4, 0x2000)}},
+      {0x22, {Txt(0x1), Txt(0x2), Num(1, 0x4), Num(2, 0x8), Num(1, 0x10), Num(1, 0x20), Num(1, 0x40),
+              Num(1, 0x80), Num(1, 0x100)}},
+      // Smart-card logon (packed).
+      {0x25, {Num(1, 0x1), Num(1, 0x2)}},
   };
   return lists;
 }

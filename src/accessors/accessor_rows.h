@@ -17,6 +17,9 @@ struct AccessorSource {
   QorIpmiStatus (*read)(void* record);
   QorIpmiStatus (*write)(uint16_t mask, const void* record);  // null: read-only
   bool secret;  // wiped before release
+  // Indexed groups: the instance index travels with the read and the write (the forms above unused).
+  QorIpmiStatus (*readAt)(uint8_t index, void* record) = nullptr;
+  QorIpmiStatus (*writeAt)(uint8_t index, uint16_t mask, const void* record) = nullptr;
 };
 
 enum class AccessorKind : uint8_t {
@@ -35,6 +38,7 @@ enum class AccessorRule : uint8_t {
   Address,    // SscanfIPaddress
   Text,       // length below `limit`, else `limitStatus`
   SignedErrno,// a signed number with errno cleared first: a set errno or outside the i32 range gives 14
+  Scan,       // a non-empty text read with "%u" (none read gives 14); its low bits stored
 };
 
 struct AccessorRow {
@@ -50,6 +54,11 @@ struct AccessorRow {
   uint32_t max;  // Number rules
   uint16_t limit;  // Text rule: the length must be below it
   AccessorStatus limitStatus;
+  // Number rules: a text of `limit` characters or more gives 2 (0: any length); the conversion's
+  // width in bytes when it differs from the field's (its low bits are kept before the range test);
+  // the smallest accepted value.
+  uint8_t convert = 0;
+  uint32_t min = 0;
 };
 
 constexpr uint32_t kAccessorNoMax = 0xFFFFFFFFu;
@@ -64,13 +73,21 @@ constexpr uint32_t kAccessorNoMax = 0xFFFFFFFFu;
 #define ACC_TEXT_RO(src, R, f, min) \
   {&src, offsetof(R, f##Len), AccessorKind::Text, sizeof(R::f##Len), offsetof(R, f), sizeof(R::f), 0, min, \
    AccessorRule::ReadOnly, 0, 0, 0}
+// A number whose text must be shorter than `limit`, converted at `conv` bytes (0: the field's width)
+// and accepted from lo to hi.
+#define ACC_NUM(src, R, f, m, minOut, rule, conv, lo, hi, limit) \
+  {&src, offsetof(R, f), AccessorKind::Unsigned, sizeof(R::f), 0, 0, m, minOut, AccessorRule::rule, hi, limit, 0, conv, lo}
 // A single value of a slot pair: its width and kind.
 #define ACC_VALUE(src, kind, width, min, rule, max) \
   {&src, 0, AccessorKind::kind, width, 0, 0, 0, min, AccessorRule::rule, max, 0, 0}
 
-// The common flows over a row; `unit` names the failure log's source.
-AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* out, uint16_t size);
-AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const char* value);
+// The common flows over a row; `unit` names the failure log's source; `index` is passed to an
+// indexed source's operations.
+AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* out, uint16_t size, uint8_t index = 0);
+AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const char* value, uint8_t index = 0);
+// The getter flow whose stored text must be shorter than the output: else 10 and nothing written
+// (no minimum of its own).
+AccessorStatus AccessorRowGetFitting(const AccessorRow& row, const char* unit, char* out, uint16_t size);
 
 // Copies text into out when it fits (terminator included), else 2 with out unchanged.
 AccessorStatus AccessorPutText(const char* unit, const char* text, char* out, uint16_t size);
@@ -85,6 +102,46 @@ constexpr AccessorSource AccessorGroupSource(bool secret = false) {
                                     static_cast<const R*>(r));
           },
           secret};
+}
+
+// A group with one record per index (operations taking the index first).
+template <auto Get, auto Set, typename R>
+constexpr AccessorSource AccessorIndexedGroupSource() {
+  return {static_cast<uint16_t>(sizeof(R)), nullptr, nullptr, false,
+          [](uint8_t i, void* r) { return QorIpmiCall<Get>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, i, static_cast<R*>(r)); },
+          [](uint8_t i, uint16_t mask, const void* r) {
+            return QorIpmiCall<Set>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, i, static_cast<uint32_t>(mask),
+                                    static_cast<const R*>(r));
+          }};
+}
+
+// A single value read as R and written as W (the operations' own widths).
+template <auto Get, auto Set, typename R, typename W>
+constexpr AccessorSource AccessorValueSource() {
+  return {static_cast<uint16_t>(sizeof(R)),
+          [](void* r) { return QorIpmiCall<Get>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, static_cast<R*>(r)); },
+          [](uint16_t, const void* r) {
+            return QorIpmiCall<Set>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, static_cast<W>(*static_cast<const R*>(r)));
+          },
+          false};
+}
+
+// Two flag bytes read as one u16 (byte 0 low) and written as two bytes with the mask.
+template <auto Get, auto Set>
+constexpr AccessorSource AccessorFlagPairSource() {
+  return {2,
+          [](void* r) {
+            uint16_t both = 0;
+            QorIpmiStatus rc = QorIpmiCall<Get>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, &both);
+            static_cast<uint8_t*>(r)[0] = static_cast<uint8_t>(both & 0xFF);
+            static_cast<uint8_t*>(r)[1] = static_cast<uint8_t>(both >> 8);
+            return rc;
+          },
+          [](uint16_t mask, const void* r) {
+            return QorIpmiCall<Set>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, static_cast<uint32_t>(mask),
+                                    static_cast<const uint8_t*>(r));
+          },
+          false};
 }
 
 // Single values: four address bytes, and a u32 read whose write takes the value as a signed 32-bit.
@@ -120,3 +177,19 @@ AccessorStatus AccessorReadInto(const char* unit, R* out) {
 #define ROW_SETTER(set, row) \
   AccessorStatus set(const char* value) { return AccessorRowSet(row, kAccessorUnit, value); }
 #define ROW_PAIR(get, set, row) ROW_GETTER(get, row) ROW_SETTER(set, row)
+
+// Keyed instances 1 to `count`: an index outside gives 2 before the common flow runs.
+#define INDEXED_ROW_GETTER(get, row, count)                                        \
+  AccessorStatus get(uint8_t index, char* out, uint16_t size) {                    \
+    if (index < 1 || index > (count)) return ACCESSOR_FAIL(ACCESSOR_INVALID);      \
+    return AccessorRowGet(row, kAccessorUnit, out, size, index);                   \
+  }
+#define INDEXED_ROW_SETTER(set, row, count)                                        \
+  AccessorStatus set(uint8_t index, const char* value) {                           \
+    if (index < 1 || index > (count)) return ACCESSOR_FAIL(ACCESSOR_INVALID);      \
+    return AccessorRowSet(row, kAccessorUnit, value, index);                       \
+  }
+#define INDEXED_ROW_PAIR(get, set, row, count) INDEXED_ROW_GETTER(get, row, count) INDEXED_ROW_SETTER(set, row, count)
+
+// The key property of a keyed instance: the index as "%d" (output of at least 4), no controller read.
+AccessorStatus AccessorIndexGet(const char* unit, uint8_t index, uint8_t count, char* out, uint16_t size);

@@ -115,11 +115,27 @@ AccessorStatus AccessorPutText(const char* unit, const char* text, char* out, ui
   return ACCESSOR_OK;
 }
 
-AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* out, uint16_t size) {
+namespace {
+QorIpmiStatus ReadSource(const AccessorSource& s, uint8_t index, void* record) {
+  return s.readAt != nullptr ? s.readAt(index, record) : s.read(record);
+}
+}  // namespace
+
+AccessorStatus AccessorRowGetFitting(const AccessorRow& row, const char* unit, char* out, uint16_t size) {
+  if (out == nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  std::string text(static_cast<size_t>(row.room) + 1, '\0');
+  if (AccessorStatus rc = AccessorRowGet(row, unit, text.data(), static_cast<uint16_t>(text.size()))) return rc;
+  const size_t length = strlen(text.c_str());
+  if (length >= size) return AccessorFail(unit, __LINE__, ACCESSOR_NO_ROOM);
+  memcpy(out, text.c_str(), length + 1);
+  return ACCESSOR_OK;
+}
+
+AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* out, uint16_t size, uint8_t index) {
   if (out == nullptr || size < row.minOut) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
   Record record(*row.source);
   if (record.get() == nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_NO_MEMORY);
-  if (row.source->read(record.get()) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  if (ReadSource(*row.source, index, record.get()) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
   const uint8_t* field = record.get() + row.offset;
   std::string text;
   switch (row.kind) {
@@ -154,10 +170,11 @@ AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* ou
   return AccessorPutText(unit, text.c_str(), out, size);
 }
 
-AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const char* value) {
-  if (value == nullptr || row.rule == AccessorRule::ReadOnly || row.source->write == nullptr)
+AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const char* value, uint8_t index) {
+  if (value == nullptr || row.rule == AccessorRule::ReadOnly ||
+      (row.source->write == nullptr && row.source->writeAt == nullptr))
     return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
-  uint8_t bytes[4] = {};
+  uint8_t bytes[8] = {};
   switch (row.rule) {
     case AccessorRule::ReadOnly:
       break;
@@ -167,6 +184,7 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
       break;
     case AccessorRule::Number:
     case AccessorRule::NumberErrno: {
+      if (row.limit != 0 && strlen(value) >= row.limit) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
       uint32_t v = 0;
       if (row.rule == AccessorRule::NumberErrno) {
         errno = 0;
@@ -174,8 +192,12 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
         if (errno != 0 || wide > 0xFFFFFFFFull) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
         v = static_cast<uint32_t>(wide);
       } else {
-        v = row.width == 1 ? StrToUINT8(value) : row.width == 2 ? StrToUINT16(value) : StrToUINT32(value);
+        const unsigned width = row.convert != 0 ? row.convert : row.width;
+        v = width == 1 ? StrToUINT8(value) : width == 2 ? StrToUINT16(value) : StrToUINT32(value);
       }
+      if (row.convert == 1) v &= 0xFFu;
+      if (row.convert == 2) v &= 0xFFFFu;
+      if (v < row.min) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
       if (row.max != kAccessorNoMax && v > row.max) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
       StoreLittleEndian(bytes, 4, v);
       break;
@@ -201,6 +223,13 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
     case AccessorRule::Text:
       if (strlen(value) >= row.limit) return AccessorFail(unit, __LINE__, row.limitStatus);
       break;
+    case AccessorRule::Scan: {
+      if (value[0] == '\0') return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+      unsigned v = 0;
+      if (sscanf(value, "%u", &v) != 1) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
+      StoreLittleEndian(bytes, 4, v);
+      break;
+    }
   }
   Record record(*row.source);
   if (record.get() == nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_NO_MEMORY);
@@ -214,6 +243,13 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
   } else {
     memcpy(field, bytes, row.kind == AccessorKind::Flag ? 1 : row.width);
   }
-  if (row.source->write(row.mask, record.get()) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  const QorIpmiStatus rc = row.source->writeAt != nullptr ? row.source->writeAt(index, row.mask, record.get())
+                                                          : row.source->write(row.mask, record.get());
+  if (rc != 0) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
   return ACCESSOR_OK;
+}
+
+AccessorStatus AccessorIndexGet(const char* unit, uint8_t index, uint8_t count, char* out, uint16_t size) {
+  if (out == nullptr || size < 4 || index < 1 || index > count) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  return AccessorPutText(unit, std::to_string(index).c_str(), out, size);
 }

@@ -26,6 +26,20 @@ struct SetterCase {
   uint16_t mask;
 };
 
+// Expected request bytes, written out by hand.
+using Bytes = std::vector<uint8_t>;
+inline Bytes Hex(const std::string& hex) {
+  Bytes b;
+  qorsim::FromHex(hex, &b);
+  return b;
+}
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+inline Bytes Zeros(size_t n) { return Bytes(n, 0); }
+
 class AccessorTest : public linktest::SimTableTest {
  protected:
   void SetUp() override {

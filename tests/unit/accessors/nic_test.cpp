@@ -13,18 +13,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-Bytes Hex(const std::string& hex) {
-  Bytes b;
-  qorsim::FromHex(hex, &b);
-  return b;
-}
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Zeros(size_t n) { return Bytes(n, 0); }
+using acctest::Bytes;
+using acctest::Concat;
+using acctest::Hex;
+using acctest::Zeros;
 
 class NicAccessors : public acctest::AccessorTest {
  protected:
