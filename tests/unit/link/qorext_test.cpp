@@ -199,20 +199,21 @@ TEST_F(QorExtTest, TimeOutsAreAskedTenTimesFiveSecondsApart) {
 }
 
 TEST_F(QorExtTest, WritesOneWholeBlock) {
+  // A token the stand-in stores as a whole block (no field list of its own).
   const std::string record = Pattern(100);
-  EXPECT_EQ(setQorExtCfgParam(priv_, 0x21, 3, 1, 0x0204, 100, reinterpret_cast<const uint8_t*>(record.data())), 0u);
+  EXPECT_EQ(setQorExtCfgParam(priv_, 0xF0, 3, 1, 0x0204, 100, reinterpret_cast<const uint8_t*>(record.data())), 0u);
   std::string block;
-  ASSERT_TRUE(qorsim::ExtCfgGetBlock(state(), 0x21, 3, &block));
+  ASSERT_TRUE(qorsim::ExtCfgGetBlock(state(), 0xF0, 3, &block));
   EXPECT_EQ(block, std::string("\x69\x00\x01\x04\x02", 5) + record);
   EXPECT_EQ(Ledger("extcfg.set").size(), 1u);
   // A record that would not fit the 16-bit block length is refused before any request.
   std::vector<uint8_t> big(65531);
-  EXPECT_EQ(setQorExtCfgParam(priv_, 0x21, 3, 1, 0, 65531, big.data()), 4u);
+  EXPECT_EQ(setQorExtCfgParam(priv_, 0xF0, 3, 1, 0, 65531, big.data()), 4u);
   EXPECT_EQ(Ledger("extcfg.set").size(), 1u);
   // The longest record that fits goes in one request.
   std::vector<uint8_t> longest(65530, 'z');
-  EXPECT_EQ(setQorExtCfgParam(priv_, 0x21, 4, 1, 0, 65530, longest.data()), 0u);
-  ASSERT_TRUE(qorsim::ExtCfgGetBlock(state(), 0x21, 4, &block));
+  EXPECT_EQ(setQorExtCfgParam(priv_, 0xF0, 4, 1, 0, 65530, longest.data()), 0u);
+  ASSERT_TRUE(qorsim::ExtCfgGetBlock(state(), 0xF0, 4, &block));
   EXPECT_EQ(block.size(), 65535u);
 }
 
