@@ -104,11 +104,7 @@ class AccessorTest : public linktest::SimTableTest {
   QorIpmi* saved_ = nullptr;
 };
 
-inline std::vector<uint8_t> HexBytes(const std::string& hex) {
-  std::vector<uint8_t> b;
-  qorsim::FromHex(hex, &b);
-  return b;
-}
+inline std::vector<uint8_t> HexBytes(const std::string& hex) { return Hex(hex); }
 
 // AccessorTest with every trace level written to a captured standard output.
 class TracedAccessorTest : public AccessorTest {
