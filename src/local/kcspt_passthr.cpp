@@ -13,6 +13,7 @@
 #include "handlers/kcspt_exports.h"
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_getconfig.h"
+#include "handlers/kcspt_getlog.h"
 #include "handlers/kcspt_sslcert.h"
 #include "handlers/kcspt_tsr.h"
 #include "handlers/kcspt_generichandler.h"
@@ -62,6 +63,8 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"caretrace", KcsPtCareTrace, 0x100},
     {"qordump", KcsPtQordump, 0x100},
     {"diagnostics", KcsPtDiagnostics, 0x100},
+    {"getsel", KcsPtGetsel, 0x100},
+    {"gettracelog", KcsPtGettracelog, 0x100},
     {nullptr, nullptr, 0},
 };
 

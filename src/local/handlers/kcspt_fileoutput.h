@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "heapbuffer.h"
 #include "qorctl_status.h"
 
 struct QorctlExecutionContext;
@@ -29,6 +30,17 @@ QorctlStatus KcsPtStorStatus(const char* lastPiece);
 // Report pieces of the raid and storage output.
 inline constexpr size_t KCSPT_RAID_PIECE = 64512;
 inline constexpr size_t KCSPT_RAID_REPORT_SIZE = 3145728;
+// Prints text in pieces of KCSPT_RAID_PIECE characters, each followed by a newline; the last piece
+// is the remainder (empty when the length is a multiple: an empty line). piece: KCSPT_RAID_PIECE + 1
+// bytes; it holds the last piece afterwards.
+void KcsPtPrintInPieces(const char* text, char* piece);
+// The common start of the large-file reports: prints wait (no newline), runs command; a reply with
+// "ERROR: " is printed after the clear-line text (status 0); then receives the report of fileType
+// into report (reportSize - 1 bytes at most, so it stays zero-terminated), prints the clear-line
+// text and takes *piece (KCSPT_RAID_PIECE + 1 bytes). True when the report is there to print;
+// false with the result in *status (a failed command leaves the waiting line).
+bool KcsPtFetchReport(const char* wait, const char* command, char* reply, size_t replySize, uint8_t fileType,
+                      char* report, size_t reportSize, HeapBuffer* piece, QorctlStatus* status);
 
 // The controller generation probe of eventfilters and swinventory: true when the partition form is
 // used (generation above 12, or the type reply holds "Type=16"). probe: a buffer of probeSize bytes.

@@ -49,6 +49,42 @@ QorctlStatus KcsPtStorStatus(const char* lastPiece) {
   return kStorOther;
 }
 
+void KcsPtPrintInPieces(const char* text, char* piece) {
+  const size_t n = strlen(text);
+  const size_t full = n / KCSPT_RAID_PIECE;
+  for (size_t i = 0; i <= full; ++i) {
+    const size_t length = i < full ? KCSPT_RAID_PIECE : n - full * KCSPT_RAID_PIECE;
+    memcpy(piece, text + i * KCSPT_RAID_PIECE, length);
+    piece[length] = '\0';
+    QorctlPrint("%s", piece);
+  }
+}
+
+bool KcsPtFetchReport(const char* wait, const char* command, char* reply, size_t replySize, uint8_t fileType,
+                      char* report, size_t reportSize, HeapBuffer* piece, QorctlStatus* status) {
+  QorctlPrintNoNewline("%s", wait);
+  uint32_t rc = QorMwProcessCmd(command, reply, static_cast<uint32_t>(replySize));
+  *status = static_cast<QorctlStatus>(rc);
+  if (rc != 0) return false;
+  if (strstr(reply, "ERROR: ") != nullptr) {
+    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+    QorctlPrint("%s", reply);
+    return false;
+  }
+  // One byte stays zero, so the report reads as text; a larger report is refused unread.
+  rc = KcsPtReceiveLargeFile(reinterpret_cast<uint8_t*>(report), fileType, static_cast<uint32_t>(reportSize - 1));
+  *status = static_cast<QorctlStatus>(rc);
+  QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+  if (rc != 0) return false;
+  *piece = HeapBufferZeroed(KCSPT_RAID_PIECE + 1);
+  if (!*piece) {
+    QorctlError("%s", KCSPT_NO_MEMORY);
+    *status = QORCTL_PT_FAILED;
+    return false;
+  }
+  return true;
+}
+
 QorctlStatus KcsPtRaid(QorctlExecutionContext* context, int count, char** words) {
   if (context == nullptr || words == nullptr || count <= 1) {
     QOR_TRACE_ASSERT();
@@ -71,37 +107,11 @@ QorctlStatus KcsPtRaid(QorctlExecutionContext* context, int count, char** words)
     QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
     return QORCTL_SYNTAX;
   }
-  QorctlPrintNoNewline("Please wait while the raid config data is being fetched.");
-
-  uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
-  if (status != 0) return static_cast<QorctlStatus>(status);
-  if (strstr(reply.get(), "ERROR: ") != nullptr) {
-    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-    QorctlPrint("%s", reply.get());
-    return QORCTL_SUCCESS;
-  }
-  // One byte stays zero, so the report reads as text; a larger report is refused unread.
-  status = KcsPtReceiveLargeFile(reinterpret_cast<uint8_t*>(report.get()), kStorageFileType,
-                                 KCSPT_RAID_REPORT_SIZE - 1);
-  if (status != 0) {
-    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-    return static_cast<QorctlStatus>(status);
-  }
-  HeapBuffer piece = HeapBufferZeroed(KCSPT_RAID_PIECE + 1);
-  if (!piece) {
-    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-    QorctlError("%s", KCSPT_NO_MEMORY);
-    return QORCTL_PT_FAILED;
-  }
-  QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-  const size_t n = strlen(report.get());
-  const size_t full = n / KCSPT_RAID_PIECE;
-  for (size_t i = 0; i <= full; ++i) {
-    const size_t length = i < full ? KCSPT_RAID_PIECE : n - full * KCSPT_RAID_PIECE;
-    memcpy(piece.get(), report.get() + i * KCSPT_RAID_PIECE, length);
-    piece.get()[length] = '\0';
-    QorctlPrint("%s", piece.get());
-  }
-  // piece holds the last piece now.
+  HeapBuffer piece;
+  QorctlStatus status = QORCTL_SUCCESS;
+  if (!KcsPtFetchReport("Please wait while the raid config data is being fetched.", command.get(), reply.get(),
+                        kReplySize, kStorageFileType, report.get(), KCSPT_RAID_REPORT_SIZE, &piece, &status))
+    return status;
+  KcsPtPrintInPieces(report.get(), piece.get());
   return strstr(piece.get(), "ERROR") != nullptr ? KcsPtStorStatus(piece.get()) : QORCTL_SUCCESS;
 }
