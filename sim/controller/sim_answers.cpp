@@ -69,13 +69,14 @@ constexpr AnswerRow kAnswerRows[] = {
      "cfgNicGateway=192.168.0.1\ncfgNicUseDhcp=0\ncfgNicSelection=1\ncfgNicMacAddress=00:1a:2b:3c:4d:5e"},
     {"qorctl getconfig -g *", 3, "ERROR: The specified group is not known to this controller."},
     // The logs.
-    {"qorctl getsel", 0,
+    // getsel and gettracelog hand the log over as pass-through file 11.
+    {"qorctl getsel", 0, "", nullptr, nullptr, "11",
      "Record:      1\nDate/Time:   12/27/2026 02:00:00\nSource:      system\nSeverity:    Ok\nDescription: Log "
      "area reset/cleared.\n-------------------------------------------------------------------------------\nRecord: "
      "     2\nDate/Time:   12/27/2026 02:05:13\nSource:      system\nSeverity:    Non-Critical\nDescription: The "
-     "chassis is open while the power is off."},
+     "chassis is open while the power is off.\n"},
     {"qorctl getsel -i", 0, "Total Records: 2"},
-    {"qorctl gettracelog", 0, "Dec 27 02:00:00 qor-sim kernel: controller started\nDec 27 02:00:05 qor-sim webserver: started"},
+    {"qorctl gettracelog", 0, "", nullptr, nullptr, "11", "Dec 27 02:00:00 qor-sim kernel: controller started\nDec 27 02:00:05 qor-sim webserver: started\n"},
     {"qorctl gettracelog -i", 0, "Total Records: 2"},
     {"qorctl getqorlog", 0,
      "12/27/2026 02:00:00 Login from 192.168.0.10 (root) succeeded\n12/27/2026 02:05:00 Logout of root"},

@@ -369,8 +369,8 @@ TEST(LocalMode, UnavailableServiceAndMissingLibrary) {
 
 TEST(LocalMode, ControllerOutcomesGiveTheirMessages) {
   Local l;
-  l.sim.command("qorctl getsel").output("QOR960 : No entries").exitStatus(0);
-  auto r = l.Run({"getsel"});
+  l.sim.command("qorctl getsysinfo").output("QOR960 : No entries").exitStatus(0);
+  auto r = l.Run({"getsysinfo"});
   EXPECT_EQ(r.out, "QOR960 : No entries\n");
   EXPECT_EQ(r.exitCode, 1);  // 201
   l.sim.fault("cmd.open", qorsim::When::From(1), qorsim::Fault::Refuse, 0xFF);

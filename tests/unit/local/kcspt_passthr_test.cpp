@@ -194,16 +194,16 @@ TEST(Dispatcher, Qor960AndFailures) {
   FakeController c;
   CaptureStdio cap;
   c.reply = "QOR960 : nothing";
-  EXPECT_EQ(Dispatch({"qorctl", "getsel"}), 201);
+  EXPECT_EQ(Dispatch({"qorctl", "getsysinfo"}), 201);
   EXPECT_EQ(cap.Out(), "QOR960 : nothing\n");
   c.status = 255;  // not printed on failure, but still read for QOR960
-  EXPECT_EQ(Dispatch({"qorctl", "getsel"}), 201);
+  EXPECT_EQ(Dispatch({"qorctl", "getsysinfo"}), 201);
   EXPECT_EQ(cap.Out(), "QOR960 : nothing\n");
   c.reply.clear();
-  EXPECT_EQ(Dispatch({"qorctl", "getsel"}), 255);
+  EXPECT_EQ(Dispatch({"qorctl", "getsysinfo"}), 255);
   EXPECT_EQ(cap.Err(), "ERROR: Failed to perform the requested operation\n");
   c.status = 5;  // other statuses are returned silently
-  EXPECT_EQ(Dispatch({"qorctl", "getsel"}), 5);
+  EXPECT_EQ(Dispatch({"qorctl", "getsysinfo"}), 5);
   EXPECT_EQ(cap.Err(), "ERROR: Failed to perform the requested operation\n");
 }
 
@@ -232,7 +232,7 @@ TEST(Dispatcher, LateUpdateAnswerMeansTheJobRuns) {
   EXPECT_EQ(cap.Out().substr(before.size(), 36), "QOR987: Firmware update job for   is");
   EXPECT_EQ(cap.Err(), "");
   // Without " update " the time-out is a time-out.
-  EXPECT_EQ(Dispatch({"qorctl", "getsel"}), 11);
+  EXPECT_EQ(Dispatch({"qorctl", "getsysinfo"}), 11);
   EXPECT_EQ(cap.Err(), "ERROR: Resource currently in use by another process. Please retry again later.\n");
 }
 
