@@ -14,6 +14,7 @@
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_getconfig.h"
 #include "handlers/kcspt_getlog.h"
+#include "handlers/kcspt_qvlog.h"
 #include "handlers/kcspt_sslcert.h"
 #include "handlers/kcspt_tsr.h"
 #include "handlers/kcspt_generichandler.h"
@@ -65,6 +66,7 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"diagnostics", KcsPtDiagnostics, 0x100},
     {"getsel", KcsPtGetsel, 0x100},
     {"gettracelog", KcsPtGettracelog, 0x100},
+    {"qvlog", KcsPtQvlog, 0x100},
     {nullptr, nullptr, 0},
 };
 
