@@ -252,4 +252,36 @@ TEST(RemoteConfigExport, Qor1060ReplyNamesTheJobOrEndsTheExport) {
   }
 }
 
+TEST(RemoteConfigExport, JobNeverAtHundredEndsAtTheDeadline) {
+  Web web;
+  qortest::TempDir cwd("cfgexp");
+  web.scenario().command("qorctl get -f \"out.xml\" -t xml").output("JID_123\n");
+  web.scenario().command("qorctl get xmlstatus JID_123 -v").output("50");
+  web.scenario().command("qorctl getxmlconfig remove").output("");
+  auto r = QorctlAgainst(web, {"get", "-f", "out.xml", "-t", "xml"}, cwd.path());
+  EXPECT_EQ(r.exitCode, 4) << r.err;
+  EXPECT_TRUE(Has(r.err, "ERROR: Failed to query the operation status.\n")) << r.err;
+  EXPECT_EQ(web.SleptMs(), 3600000);  // an hour of 3-second polls
+  EXPECT_EQ(web.Commands().back(), "qorctl getxmlconfig remove");
+}
+
+TEST(RemoteConfigExport, ShareExportKeepsTheSharePasswordOutOfTheTrace) {
+  Web web;
+  qortest::TempDir cwd("cfgexp");
+  const std::string line = "qorctl get -f \"out.xml\" -t xml -l \"//10.0.0.5/cfg\" -u admin -p Sh4re-pw";
+  web.scenario().command(line).output("Export job JID_9 scheduled");
+  web.scenario().command("qorctl getxmlconfig remove").output("");
+  std::vector<std::string> args = {"-d", "-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn", "get", "-f",
+                                   "out.xml", "-t", "xml", "-l", "//10.0.0.5/cfg", "-u", "admin", "-p", "Sh4re-pw"};
+  auto r = qortest::NsRun(remotetest::QorctlRunOptions(args, "", web.dir()));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "Export job JID_9 scheduled\n")) << r.out;
+  EXPECT_FALSE(Has(r.out, "saved to file")) << r.out;
+  EXPECT_TRUE(Has(r.out, "-u admin -p ********")) << r.out;  // the line is traced, masked
+  EXPECT_FALSE(Has(r.out, "Sh4re-pw")) << r.out;
+  EXPECT_FALSE(Has(r.err, "Sh4re-pw")) << r.err;
+  EXPECT_EQ(Count(web.Commands().front(), "Sh4re-pw"), 1u);  // the controller gets it whole
+}
+
 }  // namespace
+

@@ -296,4 +296,34 @@ TEST(RemoteConfigIni, PasswordsRemovedAfterwardsOnlyWithAFile) {
   }
 }
 
+TEST(RemoteSetIni, CommandTextsStayWithinTheExecLimit) {
+  const std::string half = "[lan]\n" + [] {
+    std::string keys;
+    for (int k = 0; k < 5; ++k) keys += "K" + std::to_string(k) + "=" + std::string(900, 'v') + "\n";
+    return keys;
+  }();
+  {  // Two sections of one name that do not fit one command travel in two.
+    RemoteCommandEnv env;
+    env.scenario().command("qorctl get inisupport").output("INISUPPORTED");
+    env.scenario().commandGlob("qorctl set -f -g *").output("");
+    auto r = env.Run({"set", "-f", env.file("f.ini", half + half)});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const Lines pushed = Pushed(env);
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed[0], pushed[1]);
+    EXPECT_TRUE(Has(r.out, kDone)) << r.out;
+  }
+  {  // A section too long alone is refused, nothing sent.
+    RemoteCommandEnv env;
+    env.scenario().command("qorctl get inisupport").output("INISUPPORTED");
+    std::string big = "[lan]\n";
+    for (int k = 0; k < 9; ++k) big += "K" + std::to_string(k) + "=" + std::string(1000, 'v') + "\n";
+    auto r = env.Run({"set", "-f", env.file("f.ini", big)});
+    EXPECT_EQ(r.exitCode, 4) << r.err;  // status 104
+    EXPECT_TRUE(Has(r.err, "Command line too long")) << r.err;
+    EXPECT_TRUE(Pushed(env).empty());
+  }
+}
+
 }  // namespace
+
