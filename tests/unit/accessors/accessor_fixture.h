@@ -98,6 +98,14 @@ class AccessorTest : public linktest::SimTableTest {
       ExpectWrite(c.what, before, c.token, c.mask);
     }
   }
+  // The raw request messages (netFn/LUN, command, data) whose ledger row ends in `row`.
+  std::vector<std::vector<uint8_t>> RawRequests(const std::string& row) const {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& r : Ledger("hxl.HXLIPMCommand"))
+      if (r.args.size() >= row.size() && r.args.compare(r.args.size() - row.size(), row.size(), row) == 0)
+        out.push_back(r.request);
+    return out;
+  }
   size_t AllRequests() const { return Ledger("extcfg.set").size() + Ledger("hxl").size(); }
 
  private:
