@@ -124,11 +124,12 @@ QorIpmiStatus ReadSource(const AccessorSource& s, uint8_t index, void* record) {
 AccessorStatus AccessorRowGetFitting(const AccessorRow& row, const char* unit, char* out, uint16_t size) {
   if (out == nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
   std::string text(static_cast<size_t>(row.room) + 1, '\0');
-  if (AccessorStatus rc = AccessorRowGet(row, unit, text.data(), static_cast<uint16_t>(text.size()))) return rc;
+  AccessorStatus rc = AccessorRowGet(row, unit, text.data(), static_cast<uint16_t>(text.size()));
   const size_t length = strlen(text.c_str());
-  if (length >= size) return AccessorFail(unit, __LINE__, ACCESSOR_NO_ROOM);
-  memcpy(out, text.c_str(), length + 1);
-  return ACCESSOR_OK;
+  if (rc == 0 && length >= size) rc = AccessorFail(unit, __LINE__, ACCESSOR_NO_ROOM);
+  if (rc == 0) memcpy(out, text.c_str(), length + 1);
+  if (row.source->secret) explicit_bzero(text.data(), text.size());
+  return rc;
 }
 
 AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* out, uint16_t size, uint8_t index) {
@@ -167,7 +168,9 @@ AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* ou
       break;
     }
   }
-  return AccessorPutText(unit, text.c_str(), out, size);
+  AccessorStatus rc = AccessorPutText(unit, text.c_str(), out, size);
+  if (row.source->secret && !text.empty()) explicit_bzero(text.data(), text.size());  // a secret's copy
+  return rc;
 }
 
 AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const char* value, uint8_t index) {
