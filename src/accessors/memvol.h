@@ -15,9 +15,18 @@ struct MemvolSDStatusRow {
   char status[64];
 };
 
+// The status text of an operation's record: "Complete" (done at 100 %, empty below), "In Progress",
+// "Unknown Error" or "Failed".
+struct MemvolStatusRecord;
+const char* MemvolStatusText(const MemvolStatusRecord& record);
+
 // The name of an operation by command code: 0, or "<UNKNOWN>" and 1; out holds at least 64 bytes.
 uint32_t MemvolSDDToCmdName(uint8_t code, char* out);
 
+// The card-present check that opens the size getters: false with the result in *rc when the query
+// fails (11), the card reports an error ("0" written, result 0) or there is no card (card status
+// 0x10000, output left alone, result 0).
+bool MemvolCardReady(char* out, uint16_t size, uint32_t* cardStatus, AccessorStatus* rc);
 AccessorStatus MemvolSDSize(char* out, uint16_t size, uint32_t* cardStatus);
 AccessorStatus MemvolSDGetAvailableSize(char* out, uint16_t size, uint32_t* cardStatus);
 AccessorStatus MemvolSDGetHealth(char* out, uint16_t size, uint32_t* cardStatus);

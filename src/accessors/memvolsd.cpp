@@ -56,7 +56,9 @@ AccessorStatus PutMegabytes(uint32_t megabytes, uint32_t status, char* out, uint
   return AccessorPutText(kAccessorUnit, text, out, size);
 }
 
-const char* StatusText(const MemvolStatusRecord& record) {
+}  // namespace
+
+const char* MemvolStatusText(const MemvolStatusRecord& record) {
   switch (record.status) {
     case 0: return record.percent == 100 ? "Complete" : "";
     case 26: return "In Progress";
@@ -64,8 +66,6 @@ const char* StatusText(const MemvolStatusRecord& record) {
     default: return "Failed";
   }
 }
-}  // namespace
-
 uint32_t MemvolSDDToCmdName(uint8_t code, char* out) {
   for (const CommandName& row : MemvolpartCmdmap) {
     if (row.code == code) {
@@ -77,21 +77,34 @@ uint32_t MemvolSDDToCmdName(uint8_t code, char* out) {
   return 1;
 }
 
-AccessorStatus MemvolSDSize(char* out, uint16_t size, uint32_t* cardStatus) {
-  if (out == nullptr || size < 2) return ACCESSOR_FAIL(ACCESSOR_INVALID);
-  out[0] = '\0';
+bool MemvolCardReady(char* out, uint16_t size, uint32_t* cardStatus, AccessorStatus* rc) {
   uint32_t present = 0, status = 0;
-  if (ReadCard<&QorIpmi::getQorMemvolSDPresent>(&present, &status) != 0) return ACCESSOR_FAILED;
+  *rc = ACCESSOR_OK;
+  if (ReadCard<&QorIpmi::getQorMemvolSDPresent>(&present, &status) != 0) {
+    *rc = ACCESSOR_FAILED;
+    return false;
+  }
   if (status != 0) {
     Hand(cardStatus, status);
+    if (size > 0) out[0] = '\0';
     AccessorPutText(kAccessorUnit, "0", out, size);
-    return ACCESSOR_FAIL(ACCESSOR_OK);
+    ACCESSOR_FAIL(ACCESSOR_OK);
+    return false;
   }
   if (present == 0) {
     Hand(cardStatus, kNoCard);
-    return ACCESSOR_FAIL(ACCESSOR_OK);
+    ACCESSOR_FAIL(ACCESSOR_OK);
+    return false;
   }
-  uint32_t megabytes = 0;
+  return true;
+}
+
+AccessorStatus MemvolSDSize(char* out, uint16_t size, uint32_t* cardStatus) {
+  if (out == nullptr || size < 2) return ACCESSOR_FAIL(ACCESSOR_INVALID);
+  out[0] = '\0';
+  AccessorStatus rc = ACCESSOR_OK;
+  if (!MemvolCardReady(out, size, cardStatus, &rc)) return rc;
+  uint32_t megabytes = 0, status = 0;
   if (ReadCard<&QorIpmi::getQorMemvolSDSize>(&megabytes, &status) != 0) return ACCESSOR_FAILED;
   Hand(cardStatus, status);
   return PutMegabytes(megabytes, status, out, size);
@@ -190,7 +203,7 @@ AccessorStatus MemvolSDStatus(MemvolSDStatusRow* row, uint32_t*) {
   if (rc == kCardAbsentOrLocked) return ACCESSOR_FAIL(ACCESSOR_SD_BUSY);
   if (rc != 0) return ACCESSOR_FAIL(ACCESSOR_FAILED);
   snprintf(row->progress, sizeof row->progress, "%d %%", record.percent);
-  snprintf(row->status, sizeof row->status, "%s", StatusText(record));
+  snprintf(row->status, sizeof row->status, "%s", MemvolStatusText(record));
   snprintf(row->operation, sizeof row->operation, "%s", "Initialize SD Card");
   return ACCESSOR_OK;
 }
