@@ -44,7 +44,7 @@ using O = PieceOutput;
 using R = PieceAfterRule;
 
 // A sized download row: only the commands, the progress, the notice and the success text differ.
-constexpr PieceLoopSpec Sized(const char* id, const char* size, const char* piece, P progress, const char* remove,
+constexpr PieceLoopRow Sized(const char* id, const char* size, const char* piece, P progress, const char* remove,
                               const char* notice, const char* noticeAfterSize, const char* success, R rule) {
   return {id,      size,    piece, T::Large, progress, O::BinaryFile, remove, false, notice, noticeAfterSize,
           true,    nullptr, 1,     kCmdrc,   2,        success,       false,  0,     kOpenPath, true,
@@ -52,7 +52,7 @@ constexpr PieceLoopSpec Sized(const char* id, const char* size, const char* piec
 }
 
 // A view row: pieces printed (or collected), no progress, no success text.
-constexpr PieceLoopSpec View(const char* id, const char* piece, T transport, O output, const char* remove,
+constexpr PieceLoopRow View(const char* id, const char* piece, T transport, O output, const char* remove,
                              bool keepOn19, int cmdrcStatus, int errorMarkerStatus, int completeStatus, bool hint,
                              bool storageRule = false) {
   return {id,    nullptr, piece, transport,   P::None,           output,  remove, keepOn19,       nullptr, nullptr,
@@ -64,7 +64,7 @@ constexpr PieceLoopSpec View(const char* id, const char* piece, T transport, O o
 
 // Send failure, refused piece, error piece and unopenable file give the same statuses in every
 // download (1, the command status, 2, 207); a T7 empty piece still ends its export with 0.
-constinit const PieceLoopSpec kPieceLoops[kPieceLoopCount] = {
+constinit const PieceLoopRow kPieceLoops[kPieceLoopCount] = {
     Sized("S1", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove", kFetchNotice, nullptr,
           "\nTech Support Report exported successfully.", R::A),
     Sized("S2", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove", kFetchNotice, nullptr,
@@ -110,11 +110,11 @@ constinit const PieceLoopSpec kPieceLoops[kPieceLoopCount] = {
 namespace {
 
 // One piece request over the row's transport; delivered receives the bytes of the reply.
-int SendPiece(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* command, char* reply, uint32_t size,
+int SendPiece(XmlHttpSession** slot, const PieceLoopRow& loop, const char* command, char* reply, uint32_t size,
               uint32_t* cmdrc, uint32_t* delivered) {
   XmlHttpSession* session = slot != nullptr ? *slot : nullptr;
   *delivered = 0;
-  if (spec.transport == T::Large)
+  if (loop.transport == T::Large)
     return xmlHttpSendCommandForLargeBuffer(session, command, reply, size, cmdrc, delivered);
   int rc = xmlHttpSendCommand(session, command, reply, size, cmdrc);
   *delivered = static_cast<uint32_t>(strlen(reply));
@@ -134,34 +134,34 @@ int Outcome(int rowStatus, int current, uint32_t cmdrc) {
 }
 
 // The controller refused a piece: its own text, or the firmware message when it sent none.
-void ReportRefusal(const PieceLoopSpec& spec, const char* reply, uint32_t cmdrc, bool clear) {
+void ReportRefusal(const PieceLoopRow& loop, const char* reply, uint32_t cmdrc, bool clear) {
   if (clear) QorctlPrintNoNewline("%s", kRemoteClearText);
   if (reply[0] == '\0') {
     QorctlError(kFirmwareFailed, cmdrc);
     return;
   }
   QorctlPrint("%s", reply);
-  if (spec.sessionExpiryHint && strstr(reply, kSessionExpired) != nullptr) QorctlPrint("%s", kTimeoutHint);
+  if (loop.sessionExpiryHint && strstr(reply, kSessionExpired) != nullptr) QorctlPrint("%s", kTimeoutHint);
 }
 
 bool IsComplete(const char* reply) { return StrEqualNoCase(reply, "Complete") != 0; }
 bool HasErrorMarker(const char* reply) { return strstr(reply, "ERROR:") != nullptr; }
 
-void ShowDownloadProgress(const PieceLoopSpec& spec, uint32_t i, uint32_t done, uint32_t total) {
-  if (spec.progress == P::Percent)
+void ShowDownloadProgress(const PieceLoopRow& loop, uint32_t i, uint32_t done, uint32_t total) {
+  if (loop.progress == P::Percent)
     QorctlWriteProgress(QorctlProgressForm::Percent, QorctlProgressPercent(done, total, PercentOrder::DivideFirst));
-  else if (spec.progress == P::Inlet)
+  else if (loop.progress == P::Inlet)
     QorctlWriteProgress(QorctlProgressForm::PercentSign,
                         QorctlProgressPercent(done, total, PercentOrder::DivideFirst));
-  else if (spec.progress == P::Dots)
+  else if (loop.progress == P::Dots)
     QorctlWriteProgress(QorctlProgressForm::Dots, i);
 }
 
-void ShowSuccess(const PieceLoopSpec& spec) {
-  if (spec.progress == P::Percent) QorctlWriteProgress(QorctlProgressForm::Percent, 100);
-  if (spec.progress == P::Inlet) QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
-  if (spec.clearLineBeforeSuccess) QorctlPrint("%s", kRemoteClearText);
-  if (spec.successMessage != nullptr) QorctlPrint("%s", spec.successMessage);
+void ShowSuccess(const PieceLoopRow& loop) {
+  if (loop.progress == P::Percent) QorctlWriteProgress(QorctlProgressForm::Percent, 100);
+  if (loop.progress == P::Inlet) QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
+  if (loop.clearLineBeforeSuccess) QorctlPrint("%s", kRemoteClearText);
+  if (loop.successMessage != nullptr) QorctlPrint("%s", loop.successMessage);
 }
 
 bool WriteBytes(const char* file, const char* mode, const char* bytes, size_t length) {
@@ -171,7 +171,7 @@ bool WriteBytes(const char* file, const char* mode, const char* bytes, size_t le
   return fclose(f) == 0 && ok;
 }
 
-bool FinishRemove(const PieceLoopSpec& spec, int status) { return !(spec.keepOn19 && status == kRemoteNotMine); }
+bool FinishRemove(const PieceLoopRow& loop, int status) { return !(loop.keepOn19 && status == kRemoteNotMine); }
 
 // Where a loop stands: its status so far and whether it has shown the last reply already.
 struct LoopState {
@@ -183,39 +183,39 @@ struct LoopState {
 
 // Requests piece *i and makes the tests every loop makes of it: true with the piece in reply (and
 // *i advanced), false when the loop ends here (state->status set).
-bool NextPiece(XmlHttpSession** slot, const PieceLoopSpec& spec, uint32_t* i, char* reply, uint32_t size,
+bool NextPiece(XmlHttpSession** slot, const PieceLoopRow& loop, uint32_t* i, char* reply, uint32_t size,
                LoopState* state) {
   char command[128];
-  snprintf(command, sizeof command, spec.pieceCommand, static_cast<int>(*i));
+  snprintf(command, sizeof command, loop.pieceCommand, static_cast<int>(*i));
   uint32_t cmdrc = 0;
-  if (SendPiece(slot, spec, command, reply, size, &cmdrc, &state->delivered) != 0) {
-    if (spec.sendFailureMessage != nullptr) QorctlError("%s", spec.sendFailureMessage);
-    if (!state->statusFixed) state->status = Outcome(spec.sendFailureStatus, state->status, cmdrc);
+  if (SendPiece(slot, loop, command, reply, size, &cmdrc, &state->delivered) != 0) {
+    if (loop.sendFailureMessage != nullptr) QorctlError("%s", loop.sendFailureMessage);
+    if (!state->statusFixed) state->status = Outcome(loop.sendFailureStatus, state->status, cmdrc);
     return false;
   }
   if (cmdrc != 0) {
-    ReportRefusal(spec, reply, cmdrc, spec.clearBeforeCmdrcReport);
+    ReportRefusal(loop, reply, cmdrc, loop.clearBeforeCmdrcReport);
     state->printed = reply[0] != '\0';
-    if (!state->statusFixed) state->status = Outcome(spec.cmdrcStatus, state->status, cmdrc);
+    if (!state->statusFixed) state->status = Outcome(loop.cmdrcStatus, state->status, cmdrc);
     return false;
   }
   if (HasErrorMarker(reply)) {
-    state->status = Outcome(spec.errorMarkerStatus, state->status, cmdrc);
+    state->status = Outcome(loop.errorMarkerStatus, state->status, cmdrc);
     return false;
   }
   ++*i;
   if (IsComplete(reply)) {
-    ShowSuccess(spec);
-    state->status = Outcome(spec.completeStatus, state->status, cmdrc);
+    ShowSuccess(loop);
+    state->status = Outcome(loop.completeStatus, state->status, cmdrc);
     return false;
   }
   return true;
 }
 
 // The end of every loop: the after-loop rule, then the remove command.
-void FinishLoop(XmlHttpSession** slot, const PieceLoopSpec& spec, char* reply, uint32_t size, const LoopState& state) {
-  PieceLoopAfterRule(spec.afterRule, spec.clearBeforeAfterRule, reply, state.printed);
-  if (FinishRemove(spec, state.status)) SendRemove(slot, spec.removeCommand, reply, size);
+void FinishLoop(XmlHttpSession** slot, const PieceLoopRow& loop, char* reply, uint32_t size, const LoopState& state) {
+  PieceLoopAfterRule(loop.afterRule, loop.clearBeforeAfterRule, reply, state.printed);
+  if (FinishRemove(loop, state.status)) SendRemove(slot, loop.removeCommand, reply, size);
 }
 
 }  // namespace
@@ -273,41 +273,41 @@ int QorctlWaitParseStatus(XmlHttpSession** slot, char* reply) {
   }
 }
 
-int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* file) {
+int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file) {
   HeapBuffer sizeReply = HeapBufferZeroed(kPieceReplySize);
   if (!sizeReply) {
     QorctlError("%s", kNoMemory);
     HeapBuffer small = HeapBufferZeroed(256);
-    if (small) SendRemove(slot, spec.removeCommand, small.get(), 256);
+    if (small) SendRemove(slot, loop.removeCommand, small.get(), 256);
     return QORCTL_NO_MEMORY;
   }
-  if (spec.notice != nullptr) {
-    QorctlPrint("%s", spec.notice);
+  if (loop.notice != nullptr) {
+    QorctlPrint("%s", loop.notice);
     QorctlPrintNoNewline("%s", kRemoteClearText);
   }
   uint32_t cmdrc = 0;
-  xmlHttpSendCommand(slot != nullptr ? *slot : nullptr, spec.sizeCommand, sizeReply.get(), kPieceReplySize, &cmdrc);
+  xmlHttpSendCommand(slot != nullptr ? *slot : nullptr, loop.sizeCommand, sizeReply.get(), kPieceReplySize, &cmdrc);
   uint32_t total = 0;
   if (QORConvertSTRtoUINT32(sizeReply.get(), &total) != 0) {
     QorctlError("%s", kUnable);
-    SendRemove(slot, spec.removeCommand, sizeReply.get(), kPieceReplySize);
+    SendRemove(slot, loop.removeCommand, sizeReply.get(), kPieceReplySize);
     return QORCTL_FAILED;
   }
   HeapBuffer piece = HeapBufferZeroed(kLargeReplySize);
   if (!piece) {
     QorctlError("%s", kNoMemory);
-    SendRemove(slot, spec.removeCommand, sizeReply.get(), kPieceReplySize);
+    SendRemove(slot, loop.removeCommand, sizeReply.get(), kPieceReplySize);
     return QORCTL_NO_MEMORY;
   }
   sizeReply.reset();
-  if (spec.noticeAfterSize != nullptr) QorctlPrint("%s", spec.noticeAfterSize);
+  if (loop.noticeAfterSize != nullptr) QorctlPrint("%s", loop.noticeAfterSize);
 
   char* reply = piece.get();
   LoopState state;
   uint32_t done = 0;
   for (uint32_t i = 0;;) {
-    ShowDownloadProgress(spec, i, done, total);
-    if (!NextPiece(slot, spec, &i, reply, kLargeReplySize, &state)) break;
+    ShowDownloadProgress(loop, i, done, total);
+    if (!NextPiece(slot, loop, &i, reply, kLargeReplySize, &state)) break;
     // Every piece but the last carries 51200 bytes, the last the rest of the total; more bytes are
     // cut to the total, fewer end the download rather than write bytes that never came.
     const uint32_t want = total - done > kPieceSizedBytes ? kPieceSizedBytes : total - done;
@@ -321,13 +321,13 @@ int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, 
     }
     // The first piece replaces an existing file; later pieces are added at its end.
     if (!WriteBytes(file, i == 1 ? "wb" : "ab+", reply, want)) {
-      QorctlError("%s", spec.fileOpenMessage);
-      state.status = spec.fileOpenStatus;
+      QorctlError("%s", loop.fileOpenMessage);
+      state.status = loop.fileOpenStatus;
       break;
     }
     done += want;
   }
-  FinishLoop(slot, spec, reply, kPieceReplySize, state);
+  FinishLoop(slot, loop, reply, kPieceReplySize, state);
   return state.status;
 }
 
@@ -344,8 +344,8 @@ int RemoteQorctlExportCompressedQvlog(XmlHttpSession** slot, int, char**, const 
   return QorctlExportSizedByPieces(slot, kPieceLoops[S4], file);
 }
 
-int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* file, uint32_t total) {
-  const uint32_t size = spec.transport == T::Large ? kLargeReplySize : kPieceReplySize;
+int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file, uint32_t total) {
+  const uint32_t size = loop.transport == T::Large ? kLargeReplySize : kPieceReplySize;
   HeapBuffer buffer = HeapBufferZeroed(size);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
@@ -355,25 +355,25 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, c
   LoopState state;
   uint32_t done = 0;
   for (uint32_t i = 0;;) {
-    ShowDownloadProgress(spec, i, done, total);
-    if (spec.progress == P::Inlet && uint64_t{done} + kInletStep <= total) done += kInletStep;
-    if (!NextPiece(slot, spec, &i, reply, size, &state)) break;
+    ShowDownloadProgress(loop, i, done, total);
+    if (loop.progress == P::Inlet && uint64_t{done} + kInletStep <= total) done += kInletStep;
+    if (!NextPiece(slot, loop, &i, reply, size, &state)) break;
     if (!WriteBytes(file, "a+", reply, strlen(reply))) {
-      QorctlError("%s", spec.fileOpenMessage);
-      if (spec.stopOnFileOpenFailure) {
-        state.status = spec.fileOpenStatus;
+      QorctlError("%s", loop.fileOpenMessage);
+      if (loop.stopOnFileOpenFailure) {
+        state.status = loop.fileOpenStatus;
         break;
       }
       continue;
     }
-    if (spec.stopAfterEmptyPiece && reply[0] == '\0') break;
+    if (loop.stopAfterEmptyPiece && reply[0] == '\0') break;
   }
-  FinishLoop(slot, spec, reply, size, state);
+  FinishLoop(slot, loop, reply, size, state);
   return state.status;
 }
 
-int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool collect, int carried) {
-  const uint32_t size = spec.transport == T::Large ? kLargeReplySize : kPieceReplySize;
+int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, bool collect, int carried) {
+  const uint32_t size = loop.transport == T::Large ? kLargeReplySize : kPieceReplySize;
   HeapBuffer buffer = HeapBufferZeroed(size);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
@@ -388,19 +388,19 @@ int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool co
   LoopState state;
   state.status = carried;
   for (uint32_t i = 0;;) {
-    if (!NextPiece(slot, spec, &i, reply, size, &state)) break;
+    if (!NextPiece(slot, loop, &i, reply, size, &state)) break;
     if (collect)
       collected.Append(reply);
-    else if (spec.output == O::ConsoleNewline)
+    else if (loop.output == O::ConsoleNewline)
       QorctlPrint("%s", reply);
     else
       QorctlPrintNoNewline("%s", reply);
-    if (spec.storageRule && strstr(reply, "ERROR") != nullptr) {
+    if (loop.storageRule && strstr(reply, "ERROR") != nullptr) {
       state.status = KcsPtStorStatus(reply);
       state.statusFixed = true;
     }
   }
-  FinishLoop(slot, spec, reply, size, state);
+  FinishLoop(slot, loop, reply, size, state);
   buffer.reset();
   if (collect) QorctlPageText(collected.text());
   return state.status;

@@ -22,7 +22,7 @@ enum class PieceOutput : uint8_t { BinaryFile, TextFile, ConsoleNoNewline, Conso
 // What the loop prints after it ends, from its last reply (see PieceLoopAfterRule).
 enum class PieceAfterRule : uint8_t { A, B, C, D };
 
-struct PieceLoopSpec {
+struct PieceLoopRow {
   const char* id;            // "S1" ... "V5"
   const char* sizeCommand;   // sized downloads only
   const char* pieceCommand;  // one %d
@@ -53,7 +53,7 @@ struct PieceLoopSpec {
 };
 
 enum PieceLoopId : uint8_t { S1, S2, S3, S4, S5, T1, T2, T3, T4, T5, T6, T7, V1, V2, V3, V4, V5, kPieceLoopCount };
-extern const PieceLoopSpec kPieceLoops[kPieceLoopCount];
+extern const PieceLoopRow kPieceLoops[kPieceLoopCount];
 
 // Buffers of the loops.
 constexpr uint32_t kPieceReplySize = 65536;
@@ -69,18 +69,18 @@ int ExportCareTrace(XmlHttpSession** slot, int argc, char** argv, const char* fi
 int ExportQordump(XmlHttpSession** slot, int argc, char** argv, const char* file);
 int RemoteQorctlExportCompressedQvlog(XmlHttpSession** slot, int argc, char** argv, const char* file);
 // The one sized loop over any sized row (S5 too).
-int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* file);
+int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file);
 
 // Text download (T1 ... T7) appended to file, which the handler has created or emptied where it
 // must. total: the size announced before (inlet progress), else 0.
-int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, const char* file,
+int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file,
                              uint32_t total = 0);
 
 // Piece view (V1 ... V5, and the views of gethostnetworkinterfaces, swinventory, faultlist and
 // jobqueue): pieces printed, or with collect appended to it (at most kPieceCollectSize - 1 characters)
 // and paged after the remove command. carried: the status a row's kPieceStatusKeep starts from.
 // For V2 a piece holding "ERROR" sets the storage status.
-int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopSpec& spec, bool collect = false, int carried = 0);
+int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, bool collect = false, int carried = 0);
 
 // Polls "qorctl getcmdparsestatus" every 5 seconds: 0 once the reply holds "ParseComplete" or
 // "ParseError", else the failing request's result (1 past the wait's deadline). reply: 65536 bytes.

@@ -44,11 +44,11 @@ struct ViewMember {
   const char* createQvm;  // on a "QVM" endpoint
   const char* parseStatus;  // null: no wait
   ParseOutcomes parse;
-  PieceLoopSpec pieces;
+  PieceLoopRow pieces;
 };
 
 // A view's piece loop: printed or written, with its statuses.
-constexpr PieceLoopSpec Pieces(const char* piece, const char* remove, PieceOutput output, const char* sendMessage,
+constexpr PieceLoopRow Pieces(const char* piece, const char* remove, PieceOutput output, const char* sendMessage,
                                int cmdrcStatus, int errorMarkerStatus, bool keepOn19) {
   return {nullptr, nullptr, piece,   PieceTransport::Normal, PieceProgress::None, output, remove, keepOn19,
           nullptr, nullptr, false,   sendMessage,            1,                   cmdrcStatus, errorMarkerStatus,
@@ -198,7 +198,7 @@ RemoteParseStep RemoteViewParseStep(RemoteViewId id, int rc, const char* reply) 
   return {RemoteParseStep::Wait, 0};
 }
 
-const PieceLoopSpec& RemoteViewPieces(RemoteViewId id) { return kViews[id].pieces; }
+const PieceLoopRow& RemoteViewPieces(RemoteViewId id) { return kViews[id].pieces; }
 
 int RemoteQorctlGetHostNetInterfaces(XmlHttpSession** slot, int argc, char** argv) {
   return RunView(slot, kViewHostNet, argc, argv);

@@ -32,4 +32,4 @@ struct RemoteParseStep {
 RemoteParseStep RemoteViewParseStep(RemoteViewId id, int rc, const char* reply);
 
 // The piece loop of a view.
-const PieceLoopSpec& RemoteViewPieces(RemoteViewId id);
+const PieceLoopRow& RemoteViewPieces(RemoteViewId id);

@@ -115,11 +115,11 @@ bool IsView(const Row& row) { return row.id >= V1; }
 
 // Runs the row's loop; sized and text downloads write into file.
 LoopRun RunRow(LoopWeb& web, const Row& row, const std::string& file) {
-  const PieceLoopSpec& spec = kPieceLoops[row.id];
+  const PieceLoopRow& loop = kPieceLoops[row.id];
   return web.Run([&](XmlHttpSession** slot) {
-    if (IsSized(row)) return QorctlExportSizedByPieces(slot, spec, file.c_str());
-    if (IsView(row)) return QorctlViewByPieces(slot, spec);
-    return QorctlExportTextByPieces(slot, spec, file.c_str());
+    if (IsSized(row)) return QorctlExportSizedByPieces(slot, loop, file.c_str());
+    if (IsView(row)) return QorctlViewByPieces(slot, loop);
+    return QorctlExportTextByPieces(slot, loop, file.c_str());
   });
 }
 
@@ -255,12 +255,12 @@ TEST(PieceLoops, EveryRowEndsOnAFailureWithItsStatusAndShowsTheReplyOnce) {
     if (IsView(row)) continue;
     // A host file that does not open: the download stops with 207, or skips the piece and goes on.
     web.Fresh().pieces(Source(row), TwoPieces(row));
-    const PieceLoopSpec& spec = kPieceLoops[row.id];
+    const PieceLoopRow& loop = kPieceLoops[row.id];
     r = web.Run([&](XmlHttpSession** slot) {
-      return IsSized(row) ? QorctlExportSizedByPieces(slot, spec, unopenable.c_str())
-                          : QorctlExportTextByPieces(slot, spec, unopenable.c_str());
+      return IsSized(row) ? QorctlExportSizedByPieces(slot, loop, unopenable.c_str())
+                          : QorctlExportTextByPieces(slot, loop, unopenable.c_str());
     });
-    const std::string message = std::string("ERROR: ") + spec.fileOpenMessage + "\n";
+    const std::string message = std::string("ERROR: ") + loop.fileOpenMessage + "\n";
     EXPECT_EQ(r.status, row.openStops ? 207 : 0);
     EXPECT_EQ(r.out.err, row.openStops ? message : message + message);
     EXPECT_EQ(removed(r), row.remove != nullptr);
