@@ -373,12 +373,9 @@ int RemoteQorctlQordump(XmlHttpSession** slot, int argc, char** argv) {
 
 // ---- serialcapture export ----
 
-int RemoteQorctlSerialCapture(XmlHttpSession** slot, int argc, char** argv) {
-  if (argc < 1) return kRemoteNotMine;
-  if (Is(argv[0], "getsdc") || Is(argv[0], "getsdcnew")) return Syntax();
-  if (!Is(argv[0], "serialcapture")) return kRemoteNotMine;
-  if (argc < 2) return Syntax();
-  if (!Is(argv[1], "export")) return kRemoteNotMine;
+// The options of "<subcommand> export -f <file> [-l <share> -u <user> -p <password>]": 0 with the host
+// file (a word of argv) and whether the export goes to a share, or the syntax or path-length status.
+static int ParseFileExport(int argc, char** argv, const char** file, bool* toShare) {
   arg_str* f = arg_str1("f", nullptr, "<file>", "host file");
   arg_str* l = arg_str0("l", nullptr, "<location>", "share");
   arg_str* u = arg_str0("u", nullptr, "<user>", "share user");
@@ -386,16 +383,29 @@ int RemoteQorctlSerialCapture(XmlHttpSession** slot, int argc, char** argv) {
   arg_str* word = arg_str1(nullptr, nullptr, "export", "form");
   RemoteArgTable table{f, l, u, p, word, arg_end(20)};
   if (!table.ok() || arg_parse(argc, argv, table.get()) > 0) return Syntax();
-  const char* file = Value(f);
-  if (strlen(file) > kHostFileLimit) {
+  *file = Value(f);
+  *toShare = l->count > 0;
+  if (strlen(*file) > kHostFileLimit) {
     QorctlError("%s", kPathTooLongText);
     return kPathTooLong;
   }
+  return 0;
+}
+
+int RemoteQorctlSerialCapture(XmlHttpSession** slot, int argc, char** argv) {
+  if (argc < 1) return kRemoteNotMine;
+  if (Is(argv[0], "getsdc") || Is(argv[0], "getsdcnew")) return Syntax();
+  if (!Is(argv[0], "serialcapture")) return kRemoteNotMine;
+  if (argc < 2) return Syntax();
+  if (!Is(argv[1], "export")) return kRemoteNotMine;
+  const char* file = nullptr;
+  bool toShare = false;
+  if (int rc = ParseFileExport(argc, argv, &file, &toShare)) return rc;
   Buffers b;
   if (!b.ok()) return QORCTL_NO_MEMORY;
   if (BuildText(b.text.get(), argc, argv, kRemoteWordsQuotedPaths) != 0) return kLineTooLong;
   char* reply = b.reply.get();
-  if (l->count > 0) {
+  if (toShare) {
     if (int rc = QorctlPieceSourceCommand(slot, b.text.get(), reply, kReplySize, kRequestFailed); rc != 0) return rc;
     QorctlPrint("\nSerial data Captured exported successfully.");
     return QORCTL_SUCCESS;
@@ -461,18 +471,9 @@ int RemoteQorctlHwInv(XmlHttpSession** slot, int argc, char** argv) {
   const bool fresh = StrEqual(Endpoint(), "Corvane8") || StrEqual(Endpoint(), "Corvane9");
   if (argc == 1) return fresh ? HwInventoryView(slot) : kRemoteNotMine;
   if (!Is(argv[1], "export")) return kRemoteNotMine;
-  arg_str* f = arg_str1("f", nullptr, "<file>", "host file");
-  arg_str* l = arg_str0("l", nullptr, "<location>", "share");
-  arg_str* u = arg_str0("u", nullptr, "<user>", "share user");
-  arg_str* p = arg_str0("p", nullptr, "<password>", "share password");
-  arg_str* word = arg_str1(nullptr, nullptr, "export", "form");
-  RemoteArgTable table{f, l, u, p, word, arg_end(20)};
-  if (!table.ok() || arg_parse(argc, argv, table.get()) > 0) return Syntax();
-  const char* file = Value(f);
-  if (strlen(file) > kHostFileLimit) {
-    QorctlError("%s", kPathTooLongText);
-    return kPathTooLong;
-  }
+  const char* file = nullptr;
+  bool toShare = false;
+  if (int rc = ParseFileExport(argc, argv, &file, &toShare)) return rc;
   Buffers b;
   if (!b.ok()) return QORCTL_NO_MEMORY;
   char* text = b.text.get();
@@ -490,16 +491,16 @@ int RemoteQorctlHwInv(XmlHttpSession** slot, int argc, char** argv) {
                               "qorctl gethwinventory remove",
                               "qorctl gethwinventory %d",
                               "Exporting hwinventory",
-                              l->count > 0 ? 1u : 0u};
+                              toShare ? 1u : 0u};
     return QorctlExportOperation(slot, params) != 0 ? kExportFailed : QORCTL_SUCCESS;
   }
   char* reply = b.reply.get();
-  if (l->count == 0 && !CreateEmpty(file)) {
+  if (!toShare && !CreateEmpty(file)) {
     QorctlError("%s", kCreateFailed);
     return QORCTL_FAILED;
   }
   if (int rc = QorctlPieceSourceCommand(slot, text, reply, kReplySize, kRequestFailed); rc != 0) return rc;
-  if (l->count > 0) {
+  if (toShare) {
     QorctlPrint("\nHardware Inventory exported successfully.");
     return QORCTL_SUCCESS;
   }
