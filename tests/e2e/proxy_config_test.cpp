@@ -13,6 +13,7 @@ namespace {
 
 using e2e::Proxy;
 using qorsim::Channel;
+using qorsim::When;
 using Texts = std::vector<std::string>;
 
 constexpr char kIni[] = "[cfgA]\nk=v\n[cfgB]\nx=1\n";
@@ -173,6 +174,121 @@ TEST(ProxyConfig, WithoutAFileTheGenericRelayTakesTheLine) {
   EXPECT_EQ(p.RelayLines(), (Texts{"qorctl set --hostID LocalHost --proxy", "qorctl set --sid S1 --export",
                                    "qorctl set --sid S1 --logout"}));
   p.ExpectClean();
+}
+
+}  // namespace
+
+namespace {
+
+// config for the chassis controller (no command row leads to it), driven by a probe in the same
+// setting as the binary; the words are those of a command line.
+qortest::NsRunResult ConfigProbe(Proxy& p, std::vector<std::string> words) {
+  words.insert(words.begin(), "config");
+  qortest::NsRunOptions opts = p.Options(std::move(words));
+  opts.program = qortest::BuildPath("bin/probes/proxyconfig_probe");
+  opts.argv0.clear();
+  return qortest::NsRun(opts);
+}
+
+Texts LocalTexts(Proxy& p) {
+  Texts texts;
+  for (const auto& r : qorsim::ReadLedger(p.state.path(), "run.local")) texts.push_back(r.args);
+  return texts;
+}
+
+const std::string kClear = "\r" + std::string(77, ' ') + "\r";
+
+Texts InSession(int n, const std::string& command) {
+  const std::string sid = "S" + std::to_string(n);
+  return {"qorctl set --hostID LocalHost --proxy", command + " --sid " + sid + " --export",
+          "qorctl set --sid " + sid + " --logout"};
+}
+
+Texts Join(std::initializer_list<Texts> parts) {
+  Texts all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(ProxyConfigFunction, EachSectionGoesInAChassisSessionOfItsOwn) {
+  const struct {
+    const char* name;
+    Texts words;
+    const char* prefix;
+    std::string out;
+  } cases[] = {
+      {"apply", {"config", "-f", "a.ini", "--proxy"}, "qorctl config -f -g ",
+       "Configuring: [cfgA]" + kClear + "Configuring: [cfgB]" + kClear +
+           "QOR configuration from file completed successfully\n"},
+      {"check", {"config", "-f", "a.ini", "-c", "--proxy"}, "qorctl config -f -c -g ",
+       "Verifying: [cfgA]" + kClear + "Verifying: [cfgB]" + kClear + "QOR configuration file is valid\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Proxy p;
+    p.File("a.ini", kIni);
+    auto r = ConfigProbe(p, c.words);
+    EXPECT_NE(r.err.find("result=0\n"), std::string::npos) << r.err;
+    EXPECT_EQ(p.RelayLines(), Join({InSession(1, std::string(c.prefix) + "cfgA\nk=v\n"),
+                                    InSession(2, std::string(c.prefix) + "cfgB\nx=1\n")}));
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(LocalTexts(p), Texts{});  // no support probe on this controller
+    p.ExpectClean();
+  }
+}
+
+TEST(ProxyConfigFunction, ARejectedSectionOrFailedLoginStopsThePush) {
+  {  // an error output: shown, no later section, no success text
+    Proxy p;
+    p.File("a.ini", kIni);
+    p.sim.command("qorctl config -f -g cfgA\nk=v\n").channel(Channel::Proxy).output("ERROR: bad value");
+    auto r = ConfigProbe(p, {"config", "-f", "a.ini", "--proxy"});
+    EXPECT_NE(r.err.find("result=1\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "Configuring: [cfgA]" + kClear + "ERROR: bad value\n" + kClear);
+    EXPECT_EQ(p.RelayLines(), InSession(1, "qorctl config -f -g cfgA\nk=v\n"));
+    p.ExpectClean();
+  }
+  {  // the check pass: the parse message and 17; with --continue the next section still goes
+    Proxy p;
+    p.File("a.ini", kIni);
+    p.sim.command("qorctl config -f -c -g cfgA\nk=v\n").channel(Channel::Proxy).output("ERROR: bad value");
+    auto r = ConfigProbe(p, {"config", "-f", "a.ini", "-c", "--continue", "--proxy"});
+    EXPECT_NE(r.err.find("ERROR: Error parsing the QOR configuration file\nresult=17\n"), std::string::npos) << r.err;
+    EXPECT_EQ(p.RelayLines().size(), 6u);
+    EXPECT_EQ(r.out.find("QOR configuration file is valid"), std::string::npos);
+    p.ExpectClean();
+  }
+  {  // the second login refused: its message and code, the logout without a session, no third line
+    Proxy p;
+    p.File("a.ini", kIni);
+    p.sim.command("qorctl set --hostID LocalHost --proxy").channel(Channel::Proxy).when(When::Nth(2))
+        .output("<RC>0x000F</RC>");
+    auto r = ConfigProbe(p, {"config", "-f", "a.ini", "--proxy"});
+    EXPECT_NE(r.err.find("ERROR: Login failed - invalid username or password\nresult=15\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(p.RelayLines(), Join({InSession(1, "qorctl config -f -g cfgA\nk=v\n"),
+                                    {"qorctl set --hostID LocalHost --proxy", "qorctl set --sid  --logout"}}));
+    EXPECT_EQ(r.out.find("completed successfully"), std::string::npos);
+    p.ExpectClean();
+  }
+}
+
+TEST(ProxyConfigFunction, ASettingRunsOnThisController) {
+  Proxy p;
+  p.sim.command("qorctl config -g cfgLanNetworking -o cfgNicVLanID '-5'").output("Object value modified successfully");
+  auto r = ConfigProbe(p, {"config", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID", "-5", "--proxy"});
+  EXPECT_NE(r.err.find("result=0\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "Object value modified successfully\n");
+  EXPECT_EQ(LocalTexts(p), Texts{"qorctl config -g cfgLanNetworking -o cfgNicVLanID '-5'"});
+  EXPECT_EQ(p.RelayLines(), Texts{});
+
+  // A negative value over 254 characters is refused with nothing sent.
+  Proxy q;
+  auto s = ConfigProbe(q, {"config", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID", "-" + std::string(255, '5'),
+                           "--proxy"});
+  EXPECT_NE(s.err.find("result=2\n"), std::string::npos) << s.err;
+  EXPECT_EQ(LocalTexts(q), Texts{});
+  EXPECT_EQ(q.RelayLines(), Texts{});
 }
 
 }  // namespace

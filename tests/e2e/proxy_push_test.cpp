@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostxfer_env.h"
+#include "scenario_writer.h"
 #include "sim_ledger.h"
 
 namespace {
@@ -152,6 +153,41 @@ TEST(ProxyPartitionCopy, ExportFileToTheHostIntoMemoryOrMountOnly) {
   h.sim.command("qorctl proxy export").writeOnPartition("proxyexportfile", "");
   auto r = Probe(h, {"download", "qorctl proxy export", h.files.file("out.txt"), "1"});
   EXPECT_NE(r.err.find("result=1\n"), std::string::npos) << r.err;
+}
+
+// The partition road of the configuration export for the chassis controller (no row leads to
+// it): the copy command goes through the relay, and the copy is the Linux one on every host.
+TEST(ProxyPartitionCopy, ConfigurationExportThroughTheRelayCopiesTheLinuxWay) {
+  const std::string config = "<SystemConfiguration/>\n";
+  const struct {
+    const char* name;
+    bool esxi;
+    const char* reply;
+    const char* result;
+    std::string hostFile;
+  } cases[] = {{"linux", false, nullptr, "result=0\n", config},
+               {"error reply", false, "ERROR: no file", "result=1\n", ""},
+               {"esxi", true, nullptr, "result=1\n", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::XferHost h(c.esxi);
+    if (c.reply != nullptr) h.sim.command("qorctl get copytotavor").channel(qorsim::Channel::Proxy).output(c.reply);
+    h.sim.command("qorctl get copytotavor").channel(qorsim::Channel::Proxy).writeOnPartition("_xmlconfig", config);
+    const std::string host = h.files.file("c.xml");
+    std::string script = "exec '" + qortest::BuildPath("bin/probes/proxyconfig_probe") + "' xmltavor '" + host + "'";
+    auto r = h.Shell(script);
+    EXPECT_NE(r.err.find(c.result), std::string::npos) << r.err;
+    EXPECT_EQ(qortest::ReadFile(host), c.hostFile);
+    Texts relayed;
+    for (const auto& rec : qorsim::ReadLedger(h.dir(), "run.proxy")) relayed.push_back(rec.args);
+    EXPECT_EQ(relayed, Texts{"qorctl get copytotavor"});
+    for (const auto& step : h.Road()) EXPECT_EQ(step.find("esxcli"), std::string::npos) << step;
+    if (c.hostFile.empty()) continue;
+    EXPECT_NE(r.out.find("XML configuration file exported successfully.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(h.Road(), (Texts{"begin", "create", "index", "attach", "host.mount /dev/sdq /tmp/usbmount", "detach",
+                               "delete", "end"}));
+    EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
+  }
 }
 
 }  // namespace

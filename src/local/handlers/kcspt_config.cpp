@@ -21,6 +21,7 @@
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
 #include "output.h"
+#include "proxy/kcspt_relay.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
@@ -373,8 +374,56 @@ std::string KcsPtRenderSection(uint32_t apply, const char* mode, const KcsPtSect
   return text.c_str();
 }
 
+namespace {
+
+// Relay mode: one command in a chassis session of its own (login, command, logout). The login's
+// status when it failed (*rejected untouched), else 0 with *rejected: 0 accepted, otherwise the
+// exchange status or 1 (its output or code shown).
+uint32_t SendInSession(const char* text, const HeapBuffer& reply, char* sid, uint32_t* rejected) {
+  char login[KCSPT_PROXY_LINE] = "qorctl set --proxy";
+  explicit_bzero(sid, KCSPT_PROXY_SID);  // a failed login must not log out the previous session
+  const uint32_t status = KcsPtPostLoginRequest(login, reply.get(), 0, sid);
+  if (status == 0) {
+    const size_t size = kSectionCommandSize + KCSPT_PROXY_SID + 32;
+    HeapBuffer line = HeapBufferZeroed(size);  // key values and the session id; wiped when released
+    HeapBuffer resolved = HeapBufferZeroed(kPassThroughReply);
+    if (!line || !resolved) {
+      NoMemory();
+      *rejected = QORCTL_PT_FAILED;
+    } else {
+      snprintf(line.get(), size, "%s --sid %s --export", text, sid);
+      reply.get()[0] = '\0';
+      const uint32_t rc = QorMwProcessCmd_Proxy(line.get(), reply.get(), static_cast<uint32_t>(kPassThroughReply));
+      KcsPtResolveReply(reply.get(), resolved.get());
+      const uint32_t code = KcsPtGenericDisplayContent(resolved.get(), false, nullptr);
+      const bool error = code == 0 && strstr(resolved.get(), "ERROR: ") != nullptr;
+      if (rc != 0 || code != 0 || error) {
+        QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+        if (code != 0) {
+          KcsPt_Login_Error_Handler_PROXY(code);
+        } else if (resolved.get()[0] != '\0' && strstr(resolved.get(), "<RC>") == nullptr) {
+          QorctlPrint("%s", resolved.get());
+        }
+        *rejected = rc != 0 ? rc : static_cast<uint32_t>(QORCTL_FAILED);
+      }
+    }
+  }
+  char logout[KCSPT_PROXY_LINE + KCSPT_PROXY_SID];
+  snprintf(logout, sizeof logout, "qorctl set --sid %s --logout", sid);
+  char answer[KCSPT_PROXY_FIELD];  // its status and answer are not used
+  QorMwProcessCmd_Proxy(logout, answer, sizeof answer);
+  explicit_bzero(logout, sizeof logout);
+  return status;
+}
+
+}  // namespace
+
 QorctlStatus KcsPtConfigSection(QorctlExecutionContext* /*context*/, IniFile* tree, uint32_t apply, const char* mode,
-                                uint32_t continueOnError) {
+                                uint32_t continueOnError, uint32_t proxy, void* /*unused*/, char* sid) {
+  if (proxy != 0 && sid == nullptr) {
+    QOR_TRACE_ASSERT();
+    return QORCTL_SYNTAX;
+  }
   std::vector<KcsPtSectionCommand> plan;
   QorctlStatus status = KcsPtPlanSections(tree, apply, mode, &plan);
   if (status == 17) QorctlError("%s", kNoValidData);
@@ -395,6 +444,19 @@ QorctlStatus KcsPtConfigSection(QorctlExecutionContext* /*context*/, IniFile* tr
     }
     Render(m, command, &text);  // fits: the plan measured it
     QorctlPrintNoNewline(m.progress, command.progress.c_str());
+    if (proxy != 0) {
+      uint32_t rejected = 0;
+      if (const uint32_t login = SendInSession(text.c_str(), reply, sid, &rejected); login != 0) {
+        QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+        return static_cast<QorctlStatus>(login);
+      }
+      QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+      if (rejected != 0) {
+        if (continueOnError == 0) return static_cast<QorctlStatus>(rejected);
+        if (firstFailure == QORCTL_SUCCESS) firstFailure = static_cast<QorctlStatus>(rejected);
+      }
+      continue;
+    }
     const uint32_t rc = Run(text.c_str(), reply, kPassThroughReply);
     if (strstr(reply.get(), "ERROR: ") != nullptr) {
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
@@ -444,6 +506,11 @@ QorctlStatus KcsPtConfig(QorctlExecutionContext* context, int count, char** word
   uint32_t probe = 0;
   // A failed probe exchange is that failure, not an unknown command.
   if (isCommandSupported("qorctl config", &probe) == 0) return static_cast<QorctlStatus>(probe);
+  return KcsPtConfigForm(context, count, words, false);
+}
+
+QorctlStatus KcsPtConfigForm(QorctlExecutionContext* context, int count, char** words, bool relay) {
+  if (words == nullptr || count < 1) return QORCTL_PASS_THROUGH;
   OptionTable table(KcsPtConfigInit(), KcsPtConfigUninit);
   if (!table) {
     NoMemory();
@@ -465,20 +532,26 @@ QorctlStatus KcsPtConfig(QorctlExecutionContext* context, int count, char** word
     const char* path = kcspt_config_f->sval[0];
     IniFile* tree = nullptr;
     QorctlStatus status;
-    if (KcsPtIniFileOpen(path, &tree) != 0) {
+    HeapBuffer sid = relay ? HeapBufferZeroed(KCSPT_PROXY_SID) : HeapBuffer();
+    const uint32_t proxy = relay ? 1 : 0;
+    // The relay push sets no error mark: only its status counts there.
+    if (relay && !sid) {
+      NoMemory();
+      status = QORCTL_PT_FAILED;
+    } else if (KcsPtIniFileOpen(path, &tree) != 0) {
       QorctlError("Unable to open file %s \n", path);
       status = QORCTL_FILE_UNREADABLE;
     } else if (Given(kcspt_config_c)) {
-      status = KcsPtConfigSection(context, tree, 0, "config", continueWord ? 1 : 0);
+      status = KcsPtConfigSection(context, tree, 0, "config", continueWord ? 1 : 0, proxy, nullptr, sid.get());
       if (status != QORCTL_SUCCESS) {
         QorctlError("Error parsing the QOR configuration file");
         status = 17;
-      } else if (IsErrorAlredayPrinted == 0) {
+      } else if (relay || IsErrorAlredayPrinted == 0) {
         QorctlPrint("QOR configuration file is valid");
       }
     } else {
-      status = KcsPtConfigSection(context, tree, 1, "config", continueWord ? 1 : 0);
-      if (status == QORCTL_SUCCESS && IsErrorAlredayPrinted == 0) {
+      status = KcsPtConfigSection(context, tree, 1, "config", continueWord ? 1 : 0, proxy, nullptr, sid.get());
+      if (status == QORCTL_SUCCESS && (relay || IsErrorAlredayPrinted == 0)) {
         QorctlPrint("QOR configuration from file completed successfully");
         QorctlPrint("\n");
         QorctlPrint("%s", QOR_MSG_QOR1169);

@@ -125,8 +125,21 @@ bool KcsPtSectionsMerge(const char* prev, const char* next);
 // continuing; IsErrorAlredayPrinted is then set); 17 no section (message printed); 2 a text that
 // does not fit (message printed); 7 no memory; otherwise the exchange status of the first section
 // whose exchange failed (without continue the push stops there).
+//
+// Relay mode (proxy 1, for the chassis controller): each command gets a login of its own with
+// "qorctl set --proxy" into `sid` (KCSPT_PROXY_SID bytes), goes as "<command> --sid S --export" and
+// is followed by "qorctl set --sid S --logout". A failed login ends the push with its status; a
+// failed exchange, a non-zero "<RC>" or an output with "ERROR: " shows the output and rejects the
+// section (the exchange status, else 1): without continue the push stops there. `unused` is not read.
 QorctlStatus KcsPtConfigSection(QorctlExecutionContext* context, IniFile* tree, uint32_t apply, const char* mode,
-                                uint32_t continueOnError);
+                                uint32_t continueOnError, uint32_t proxy = 0, void* unused = nullptr,
+                                char* sid = nullptr);
+
+// config without the support probe: the words (count includes the subcommand, never "--proxy")
+// parsed as config parses them. relay: the file form pushes in relay mode (its own session id) and
+// prints its success texts whatever an earlier push printed; the setting form runs on this
+// controller either way.
+QorctlStatus KcsPtConfigForm(QorctlExecutionContext* context, int count, char** words, bool relay);
 
 // The set forms the set table cannot parse (-t, -l, -u, ...). 0 the import ran and its reply was
 // printed; 1 an error was reported; 2 the joined command does not fit (message printed); 3 no

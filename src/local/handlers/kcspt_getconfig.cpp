@@ -501,15 +501,18 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
   return status;
 }
 
-int ProcessXMLConfigOverTAVOR(const char* hostPath) {
+int ProcessXMLConfigOverTAVOR(const char* hostPath, QorctlCommandSender relay) {
   if (hostPath == nullptr) return 1;
-  const bool esxi = QorctlCheckOSTypeESXi() == 1;
-  int rc = QorctlTavorFetchOrFail("qorctl get copytotavor", "Tavor failed revert", [&] {
-    if (esxi) return QorctlCopyFile_ESXi(QORCTL_PARTITION_QORCTL, "_xmlconfig", hostPath, QORCTL_COPY_DOWNLOAD);
-    char device[96] = {};
-    char command[SYSCORE_COMMAND_ROOM] = {};
-    return XML_CopyFileToLocal(device, command, hostPath, nullptr);
-  });
+  const bool esxi = relay == nullptr && QorctlCheckOSTypeESXi() == 1;
+  int rc = QorctlTavorFetchOrFail(
+      "qorctl get copytotavor", "Tavor failed revert",
+      [&] {
+        if (esxi) return QorctlCopyFile_ESXi(QORCTL_PARTITION_QORCTL, "_xmlconfig", hostPath, QORCTL_COPY_DOWNLOAD);
+        char device[96] = {};
+        char command[SYSCORE_COMMAND_ROOM] = {};
+        return XML_CopyFileToLocal(device, command, hostPath, nullptr);
+      },
+      relay);
   if (rc == 0) PrintExportSuccess();
   return rc;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kcspt_tavor.h"
 #include "qorctl_status.h"
 
 struct QorctlExecutionContext;
@@ -74,7 +75,8 @@ GetconfigExportForm KcsPtGetconfigTypedForm(bool clone, bool replace);
 bool KcsPtGetconfigClearExportFile(const char* file);
 
 // The partition road of the export: 0 delivered (success text printed), 1 not (use IPMI chunks).
-int ProcessXMLConfigOverTAVOR(const char* hostPath);
+// With `relay` the copy command goes through it, and the copy is always the Linux one.
+int ProcessXMLConfigOverTAVOR(const char* hostPath, QorctlCommandSender relay = nullptr);
 // An export over IPMI only (no row leads here): the line as the local export builds it, the job
 // poll with "Progress = N%", then file type 14. The transfer status, or the first failure.
 int ProcessXMLConfigOverKCSPT(const char* hostPath, int count, char** words);

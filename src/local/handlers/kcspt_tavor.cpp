@@ -585,12 +585,13 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
   return status;
 }
 
-int QorctlTavorFetchOrFail(const char* command, const char* failedMark, const std::function<int()>& copy) {
+int QorctlTavorFetchOrFail(const char* command, const char* failedMark, const std::function<int()>& copy,
+                           QorctlCommandSender send) {
   if (command == nullptr || !copy) return 1;
   TransferSession t;
   HeapBuffer reply;
   if (t.Open(QORCTL_PARTITION_QORCTL, &reply) != QORCTL_SUCCESS) return 1;
-  const uint32_t rc = QorMwProcessCmd(command, reply.get(), kTransferReplySize);
+  const uint32_t rc = (send != nullptr ? send : QorMwProcessCmd)(command, reply.get(), kTransferReplySize);
   if (!t.Attach()) {
     t.Close();
     return 1;

@@ -59,8 +59,11 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request);
 // run on the attached partition; detach, delete and end follow. Nothing is reported here: 0 when
 // a copy succeeded, 1 when the road failed anywhere (arbitrator note, session, partition, attach,
 // the command's status, a reply holding "ERROR" or failedMark, three failed copies), so the caller
-// can move the file another way.
-int QorctlTavorFetchOrFail(const char* command, const char* failedMark, const std::function<int()>& copy);
+// can move the file another way. `send` runs the command (the pass-through by default; the relay to
+// the chassis controller for its own partition road).
+using QorctlCommandSender = uint32_t (*)(const char* text, char* reply, uint32_t capacity);
+int QorctlTavorFetchOrFail(const char* command, const char* failedMark, const std::function<int()>& copy,
+                           QorctlCommandSender send = nullptr);
 
 // Runs a command that writes fileName onto a "QORCTL" partition and prints that file. The context,
 // count and words are not used.

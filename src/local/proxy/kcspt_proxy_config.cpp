@@ -275,6 +275,11 @@ QorctlStatus QorctlSet_Function(QorctlExecutionContext* context, int count, char
   return s.Result();
 }
 
+QorctlStatus QorctlConfig_PROXY(QorctlExecutionContext* context, int count, char** words) {
+  if (words == nullptr || count < 2) return QORCTL_PASS_THROUGH;
+  return KcsPtConfigForm(context, count - 1, words, true);
+}
+
 QorctlStatus QorctlSet_PROXY(QorctlExecutionContext* context, int count, char** words) {
   if (words == nullptr || count < 2 || words[0] == nullptr) return QORCTL_PASS_THROUGH;
   const bool config = strcasecmp(words[0], "config") == 0;

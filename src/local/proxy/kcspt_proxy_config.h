@@ -28,6 +28,11 @@ void QorctlConfigUninit_PROXY(void** table);
 QorctlStatus QorctlSet_PROXY(QorctlExecutionContext* context, int count, char** words);
 QorctlStatus QorctlSet_Function(QorctlExecutionContext* context, int count, char** words);
 
+// config for the chassis controller (no command row leads here): config without its support probe,
+// the words before the last ("--proxy") parsed. A setting runs on this controller; a file is
+// pushed in the section push's relay mode, one chassis session per command.
+QorctlStatus QorctlConfig_PROXY(QorctlExecutionContext* context, int count, char** words);
+
 // Pushes one section: 0 pushed, 1 rejected (its output shown), 194 no "<CMDRC>" in the reply
 // (message), 25097 monitor mode (its output shown), 2 a section text over its buffer (nothing
 // sent), 7 no memory.

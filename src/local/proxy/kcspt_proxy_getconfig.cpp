@@ -341,6 +341,10 @@ bool KcsPtProxyNextGroup(const char** pos, std::string* name, bool* tooLong) {
   return true;
 }
 
+int ProcessXMLConfigOverTAVOR_PROXY(const char* hostPath) {
+  return ProcessXMLConfigOverTAVOR(hostPath, QorMwProcessCmd_Proxy);
+}
+
 long KcsPtProxyPieceProgress(uint32_t shown, uint32_t size) {
   if (size == 0) return 0;
   return static_cast<long>(static_cast<float>(shown) * 100.0f / static_cast<float>(size));

@@ -30,6 +30,11 @@ QorctlStatus QorctlGetCmdFileOp_PROXY(QorctlExecutionContext* context, int count
 // analysis (0 done, 1 failed, 3 not an export, 4 legacy save) or the status of a failed piece request.
 int LocalEnumerateFileOperationType_PROXY(QorctlExecutionContext* context, int count, char** words, const char* sid);
 
+// The partition road of the export for the chassis controller: "qorctl get copytotavor" goes
+// through the relay (without a session id) and the file is copied the Linux way. No command row
+// leads here. 0 delivered (success text printed), 1 not.
+int ProcessXMLConfigOverTAVOR_PROXY(const char* hostPath);
+
 // The next group name of a getconfig -h list, from *pos: the text of a line ended by CR LF or a
 // lone LF. Returns false at the end of the list: no more text, or text without a line end (that
 // rest is not a group). *tooLong: a line of more than KCSPT_PROXY_GROUP_NAME_MAX characters.
