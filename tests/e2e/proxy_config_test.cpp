@@ -1,6 +1,7 @@
 // Ini files pushed through the relay with config -f and set -f, end to end: the real binary with
 // "--proxy" against the stand-in chassis (rules on the proxy channel answer the sections).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -289,6 +290,50 @@ TEST(ProxyConfigFunction, ASettingRunsOnThisController) {
   EXPECT_NE(s.err.find("result=2\n"), std::string::npos) << s.err;
   EXPECT_EQ(LocalTexts(q), Texts{});
   EXPECT_EQ(q.RelayLines(), Texts{});
+}
+
+}  // namespace
+
+namespace {
+
+// The share forms: the chassis controller fetches or writes the file itself; one relayed line.
+TEST(ProxyConfig, ShareFormsRelayTheJoinedCommand) {
+  const struct {
+    Texts words;
+    const char* login;
+    std::string line;
+    const char* out;
+  } cases[] = {
+      {{"set", "-f", "c.xml", "-t", "xml", "-l", "//10.0.0.1/share", "-u", "me", "-p", "secret", "--proxy"},
+       "qorctl set", "qorctl set -f \"c.xml\" -t xml -l //10.0.0.1/share -u me -p secret",
+       "Import job JID_2 started\nQOR configuration from file completed successfully\n"},
+      {{"get", "-t", "xml", "-f", "c.xml", "-l", "//10.0.0.1/share", "-u", "me", "-p", "secret", "--proxy"},
+       "qorctl getconfig", "qorctl get -t xml -f \"c.xml\" -l //10.0.0.1/share -u me -p secret",
+       "Import job JID_2 started\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Proxy p;
+    p.sim.command(c.line).channel(Channel::Proxy).output("Import job JID_2 started");
+    auto r = p.Run(c.words);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(p.RelayLines(), (Texts{std::string(c.login) + " --hostID LocalHost --proxy", c.line + " --sid S1 --export",
+                                     std::string(c.login) + " --sid S1 --logout"}));
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(access(p.work.file("c.xml").c_str(), F_OK), 0);  // no host file on this form
+    p.ExpectClean();
+  }
+}
+
+TEST(ProxyConfig, ConfigWithPRemovesThePasswordsAfterThePush) {
+  Proxy p;
+  p.File("a.ini", "[cfgUserAdmin]\ncfgUserAdminPassword=x\ncfgUserAdminUserName=bob\n");
+  auto r = p.Run({"config", "-f", "a.ini", "-p", "--proxy"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(p.RelayLines()[2],
+            "qorctl config -f -g cfgUserAdmin\ncfgUserAdminPassword=x\ncfgUserAdminUserName=bob\n --sid S1 --export");
+  EXPECT_EQ(qortest::ReadFile(p.work.file("a.ini")), "[cfgUserAdmin]\ncfgUserAdminUserName=bob\n");
+  p.ExpectClean();
 }
 
 }  // namespace
