@@ -6,6 +6,7 @@ namespace qorsim {
 namespace {
 
 using F = SimGroupField;
+constexpr uint8_t kSshKeys = 0x2B;
 constexpr F Num(uint8_t width, uint16_t mask) { return {F::Number, width, mask, F::Both}; }
 constexpr F Txt(uint16_t mask, uint8_t lengthWidth = 1) { return {F::Text, lengthWidth, mask, F::Both}; }
 constexpr F ReadOnlyNum(uint8_t width) { return {F::Number, width, 0, F::ReadOnly}; }
@@ -87,6 +88,27 @@ const std::map<uint8_t, std::vector<F>>& Lists() {
               Num(1, 0x80), Num(1, 0x100)}},
       // Smart-card logon (packed).
       {0x25, {Num(1, 0x1), Num(1, 0x2)}},
+      // The controller privilege of users 0-16 (fixed, one u32).
+      {0x04, {Num(4, 0x1)}},
+      // Certificate-signing request settings (packed).
+      {0x09, {Num(4, 0x1), Txt(0x2), Txt(0x4), Txt(0x8), Txt(0x10), Txt(0x20), Txt(0x40), Txt(0x80)}},
+      // Active Directory (packed): field 2 travels as a length and as many zero bytes; fields 6 and 7
+      // are one byte each without a place in the record.
+      {0x07, {Num(1, 0x1), Num(4, 0x2), Txt(0x4), Txt(0x8), Txt(0x10), Num(1, 0x20), Num(1, 0x40), Num(1, 0x80),
+              Num(1, 0x100), Txt(0x200), Txt(0x400), Txt(0x800), Txt(0x1000), Txt(0x2000), Txt(0x4000),
+              Num(1, 0x8000)}},
+      // Directory server look-up (packed).
+      {0x2D, {Num(1, 0x1), Num(1, 0x2), Txt(0x4), Num(1, 0x8), Txt(0x10)}},
+      // LDAP (packed; the server and the search filter have u16 lengths).
+      {0x29, {Num(1, 0x1), Txt(0x2, 2), Num(2, 0x4), Txt(0x8), Txt(0x10), Txt(0x20), Num(1, 0x40), Txt(0x80),
+              Txt(0x100), Txt(0x200, 2), Num(1, 0x400)}},
+      // User domains 1-40, standard-schema AD role groups 1-5, LDAP role groups 1-5 (packed).
+      {0x24, {Txt(0x1)}},
+      {0x1B, {Txt(0x1), Txt(0x2), Num(4, 0x4)}},
+      {0x2A, {Txt(0x1, 2), Num(4, 0x2)}},
+      // SSH keys of users 2-16 (packed): the selector byte, then four keys with u16 lengths. A write
+      // with bit 0x0001 deletes the key its selector names (see SimGroupApplyWrite).
+      {kSshKeys, {Num(1, 0x1), Txt(0x2, 2), Txt(0x4, 2), Txt(0x8, 2), Txt(0x10, 2)}},
   };
   return lists;
 }
@@ -156,6 +178,12 @@ std::optional<std::string> SimGroupApplyWrite(uint8_t token, const std::string& 
   if (!Parse(*fields, false, write, &sent)) return std::nullopt;
   for (size_t i = 0; i < fields->size(); ++i)
     if ((*fields)[i].applied() && (mask & (*fields)[i].mask)) now[i] = sent[i];
+  if (token == kSshKeys) {
+    // A delete empties the key the selector names; the stored first byte reads as ready (1).
+    const uint8_t key = sent[0].empty() ? 0 : static_cast<uint8_t>(sent[0][0]);
+    if ((mask & 0x1) && key >= 1 && key <= 4) now[key].clear();
+    now[0] = std::string(1, '\x01');
+  }
   return Serialize(*fields, now);
 }
 

@@ -42,10 +42,19 @@ struct AccessorEntry {
   PropertyGetter get;
   PropertySetter set;
 };
+// The same for a keyed class: its accessors take the instance index first.
+struct IndexedAccessorEntry {
+  const char* name;
+  IndexedPropertyGetter get;
+  IndexedPropertySetter set;
+};
 
 // "ERROR: <unit> [<check>]: ** ASSERT FAILED\n" at level 8, then the status.
 AccessorStatus AccessorFail(const char* unit, int check, AccessorStatus status);
 #define ACCESSOR_FAIL(status) AccessorFail(kAccessorUnit, __LINE__, status)
+// An accessor's own error message at level 8 under its unit's name (the file includes tracelog.h).
+#define ACCESSOR_TRACE_ERROR(fmt, ...) \
+  TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: " fmt, kAccessorUnit, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 
 // 1 for exactly "0" or "1", else 0.
 uint32_t ValidateBooleanValue(const char* text);

@@ -28,6 +28,7 @@ enum class AccessorKind : uint8_t {
   Address4,  // dotted decimal of four bytes
   Text,      // a length field of `width` bytes, characters at textOffset (room bytes)
   Signed,    // "%d" of a little-endian two's-complement number of `width` bytes
+  Hex32,     // "0x%08x" of a little-endian u32
 };
 
 enum class AccessorRule : uint8_t {
@@ -39,6 +40,12 @@ enum class AccessorRule : uint8_t {
   Text,       // length below `limit`, else `limitStatus`
   SignedErrno,// a signed number with errno cleared first: a set errno or outside the i32 range gives 14
   Scan,       // a non-empty text read with "%u" (none read gives 14); its low bits stored
+  // A text shorter than `limit` (0: any length; else 2) read with "%u": no number gives 14; its
+  // low bits stored.
+  ScanUnsigned,
+  // A text shorter than `limit` (0: any length; else 2) read with "%d" into a zeroed value: only a
+  // text without a non-blank character gives 14 (one that does not begin with a number stores 0).
+  ScanSigned,
 };
 
 struct AccessorRow {
@@ -126,6 +133,16 @@ constexpr AccessorSource AccessorValueSource() {
           false};
 }
 
+// A single value per index (operations taking the index first), read as R and written as W.
+template <auto Get, auto Set, typename R, typename W>
+constexpr AccessorSource AccessorIndexedValueSource() {
+  return {static_cast<uint16_t>(sizeof(R)), nullptr, nullptr, false,
+          [](uint8_t i, void* r) { return QorIpmiCall<Get>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, i, static_cast<R*>(r)); },
+          [](uint8_t i, uint16_t, const void* r) {
+            return QorIpmiCall<Set>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, i, static_cast<W>(*static_cast<const R*>(r)));
+          }};
+}
+
 // Two flag bytes read as one u16 (byte 0 low) and written as two bytes with the mask.
 template <auto Get, auto Set>
 constexpr AccessorSource AccessorFlagPairSource() {
@@ -190,6 +207,11 @@ AccessorStatus AccessorReadInto(const char* unit, R* out) {
     return AccessorRowSet(row, kAccessorUnit, value, index);                       \
   }
 #define INDEXED_ROW_PAIR(get, set, row, count) INDEXED_ROW_GETTER(get, row, count) INDEXED_ROW_SETTER(set, row, count)
+
+// Indexed getters that zero-fill their whole output before the read (a failed read leaves it
+// empty): the output and its minimum first, then the index (1 to `count`), both leaving it untouched.
+AccessorStatus AccessorRowGetZeroFilled(const AccessorRow& row, const char* unit, char* out, uint16_t size,
+                                        uint8_t index, uint8_t count);
 
 // The key property of a keyed instance: the index as "%d" (output of at least 4), no controller read.
 AccessorStatus AccessorIndexGet(const char* unit, uint8_t index, uint8_t count, char* out, uint16_t size);

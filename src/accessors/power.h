@@ -64,11 +64,6 @@ AccessorStatus PowerSupplyGetPowStatus(uint8_t index, char* out, uint16_t size);
 AccessorStatus PowerSupplyGetFwVer(uint8_t index, char* out, uint16_t size);
 AccessorStatus PowerSupplyGetCurrentDraw(uint8_t index, char* out, uint16_t size);
 AccessorStatus PowerSupplyGetType(uint8_t index, char* out, uint16_t size);
-struct IndexedAccessorEntry {
-  const char* name;
-  IndexedPropertyGetter get;
-  IndexedPropertySetter set;
-};
 std::span<const IndexedAccessorEntry> PowerSupplyAccessorEntries();
 extern const char* const g_PsSensorStatus[8];
 

@@ -88,12 +88,6 @@ QOR_POLICY_READ_ONLY(QOR_DECLARE_POLICY_GET)
 #undef QOR_DECLARE_POLICY_PAIR
 #undef QOR_DECLARE_POLICY_GET
 
-// Keyed-instance provider rows: name, getter, setter (null: read-only).
-struct IndexedAccessorEntry {
-  const char* name;
-  IndexedPropertyGetter get;
-  IndexedPropertySetter set;
-};
 
 std::span<const AccessorEntry> SerialAccessorEntries();
 std::span<const AccessorEntry> IpmiSerialAccessorEntries();

@@ -153,6 +153,12 @@ AccessorStatus AccessorRowGet(const AccessorRow& row, const char* unit, char* ou
       text = std::to_string(v);
       break;
     }
+    case AccessorKind::Hex32: {
+      char hex[16];
+      snprintf(hex, sizeof hex, "0x%08x", LittleEndian(field, 4));
+      text = hex;
+      break;
+    }
     case AccessorKind::Address4: {
       char dotted[16];
       if (SprintfIPaddress(dotted, field) != 0) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
@@ -233,6 +239,20 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
       StoreLittleEndian(bytes, 4, v);
       break;
     }
+    case AccessorRule::ScanUnsigned:
+    case AccessorRule::ScanSigned: {
+      if (row.limit != 0 && strlen(value) >= row.limit) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+      if (row.rule == AccessorRule::ScanUnsigned) {
+        unsigned v = 0;
+        if (sscanf(value, "%u", &v) != 1) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
+        StoreLittleEndian(bytes, 4, v);
+      } else {
+        int v = 0;
+        if (sscanf(value, "%d", &v) == EOF) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
+        StoreLittleEndian(bytes, 4, static_cast<uint32_t>(v));
+      }
+      break;
+    }
   }
   Record record(*row.source);
   if (record.get() == nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_NO_MEMORY);
@@ -250,6 +270,14 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
                                                           : row.source->write(row.mask, record.get());
   if (rc != 0) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
   return ACCESSOR_OK;
+}
+
+AccessorStatus AccessorRowGetZeroFilled(const AccessorRow& row, const char* unit, char* out, uint16_t size,
+                                        uint8_t index, uint8_t count) {
+  if (out == nullptr || size < row.minOut || index < 1 || index > count)
+    return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  memset(out, 0, size);
+  return AccessorRowGet(row, unit, out, size, index);
 }
 
 AccessorStatus AccessorIndexGet(const char* unit, uint8_t index, uint8_t count, char* out, uint16_t size) {
