@@ -5,6 +5,7 @@
 #include "entry.h"
 #include "handlers/kcspt_generichandler.h"
 #include "linux/qorctl_lnx.h"
+#include "oem_classes.h"
 #include "output.h"
 #include "qorctl.h"
 #include "remote.h"
@@ -12,6 +13,7 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
+  ManagedSystemInstall();
   if (QorctlOsInit() != 0) {
     QOR_TRACE_DEBUG("OS-Specific Init failed\n\n");
     QorctlOsUninit();

@@ -3,13 +3,8 @@
 
 #include <cstring>
 
-// The class and provider functions of the rows belong to the providers and classes; until they
-// are built the table holds only its terminating row.
-const ManagedSystemEntry ManagedSystemTable[] = {
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-};
-
-const ManagedSystemEntry* pManagedSystemTable = ManagedSystemTable;
+const ManagedSystemEntry* pManagedSystemTable = nullptr;
+ManagedSystemHooks managedSystemHooks = {nullptr, nullptr, nullptr};
 uint32_t bManagedSystemInitialized = 0;
 
 static const ManagedSystemEntry* ManagedSystemFindRow(const char* className) {
@@ -55,18 +50,5 @@ CimStatus ManagedSystemUninit() {
     }
   }
   bManagedSystemInitialized = 0;
-  return CIM_SUCCESS;
-}
-
-// No generic classes exist; the hook stays for the shutdown order.
-CimStatus CimClassesUninit() { return CIM_SUCCESS; }
-
-// Runs the class uninit of every class once, ignoring the results (a class that was never
-// registered just answers with an error status).
-CimStatus OemClassesUninit() {
-  if (pManagedSystemTable == nullptr) return CIM_SUCCESS;
-  for (const ManagedSystemEntry* row = pManagedSystemTable; row->className != nullptr; ++row) {
-    row->classUninit();
-  }
   return CIM_SUCCESS;
 }

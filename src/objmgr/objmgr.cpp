@@ -65,6 +65,7 @@ CimStatus ObjMgrInit() {
   }
 
   record->magic = OBJMGR_MAGIC;
+  if (managedSystemHooks.cimInit != nullptr && managedSystemHooks.cimInit() != CIM_SUCCESS) QOR_TRACE_ASSERT();
   QOR_TRACE_DEBUG("Objmgr Init time: %u msec\n", OSGetTimeDiff(start));
   return CIM_SUCCESS;
 }
@@ -74,8 +75,8 @@ CimStatus ObjMgrUninit() {
   // A record left by a failed start stays until the memory manager goes.
   if (pObjMgr->magic != OBJMGR_MAGIC) return CIM_BAD_RECORD;
 
-  CimClassesUninit();
-  OemClassesUninit();
+  if (managedSystemHooks.cimUninit != nullptr) managedSystemHooks.cimUninit();
+  if (managedSystemHooks.oemUninit != nullptr) managedSystemHooks.oemUninit();
   MemBlockUninit(pObjMgr->stringBlock);
   pObjMgr->stringBlock = nullptr;
   pObjMgr->magic = 0;

@@ -190,7 +190,8 @@ struct ProviderRecord {
   CimStatus (*GetProperty)(ProviderRecord* p, const char* path, const char* property, uint16_t length,
                            char* buffer);
   CimStatus (*SetProperty)(ProviderRecord* p, const char* path, const char* property, const char* value);
-  CimStatus (*InvokeMethod)(ProviderRecord* p, const char* path, const char* method, const char* input,
+  // The input is writable: some methods answer through it.
+  CimStatus (*InvokeMethod)(ProviderRecord* p, const char* path, const char* method, char* input,
                             uint32_t outputLength, char* output, uint32_t* methodStatus);
 };
 static_assert(sizeof(ProviderRecord) == 168);
@@ -236,7 +237,7 @@ struct ObjMgrInterface {
   CimStatus (*GetProperty)(ObjMgrHandle* h, const char* path, const char* property, uint16_t length,
                            char* buffer);
   CimStatus (*SetProperty)(ObjMgrHandle* h, const char* path, const char* property, const char* value);
-  CimStatus (*InvokeMethod)(ObjMgrHandle* h, const char* path, const char* method, const char* input,
+  CimStatus (*InvokeMethod)(ObjMgrHandle* h, const char* path, const char* method, char* input,
                             uint32_t outputLength, char* output, uint32_t* methodStatus);
   CimStatus (*Stub)();
   QualifierRecord* (*GetQualifierObject)(const char* className, const char* propertyName,
@@ -304,7 +305,7 @@ CimStatus ObjMgrGetProperty(ObjMgrHandle* h, const char* path, const char* prope
                             char* buffer);
 CimStatus ObjMgrSetProperty(ObjMgrHandle* h, const char* path, const char* property, const char* value);
 CimStatus ObjMgrDoSetProperty(ObjMgrHandle* h, const char* path, const char* property, const char* value);
-CimStatus ObjMgrInvokeMethod(ObjMgrHandle* h, const char* path, const char* method, const char* input,
+CimStatus ObjMgrInvokeMethod(ObjMgrHandle* h, const char* path, const char* method, char* input,
                              uint32_t outputLength, char* output, uint32_t* methodStatus);
 
 // ---- Validation (omvalidate) ----

@@ -257,7 +257,7 @@ CimStatus ObjMgrDoSetProperty(ObjMgrHandle* h, const char* path, const char* pro
   return status;
 }
 
-CimStatus ObjMgrInvokeMethod(ObjMgrHandle* h, const char* path, const char* method, const char* input,
+CimStatus ObjMgrInvokeMethod(ObjMgrHandle* h, const char* path, const char* method, char* input,
                              uint32_t outputLength, char* output, uint32_t* methodStatus) {
   if (!HandleValid(h)) return CIM_INVALID_PARAMETER;
   ClassName cls(path);

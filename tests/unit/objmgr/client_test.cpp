@@ -103,6 +103,7 @@ TEST_F(Client, EveryRoutedSlotRefusesANullOrDisconnectedHandle) {
   ObjMgrNameList* names = api->InitNameList(listBuffer, sizeof(listBuffer));
   (void)list;
   char out[16];
+  char empty[1] = "";
   uint32_t methodStatus = 0;
   const char* path = "OEM_ZELKOR_System";
   std::vector<std::function<CimStatus(ObjMgrHandle*)>> routed = {
@@ -113,7 +114,7 @@ TEST_F(Client, EveryRoutedSlotRefusesANullOrDisconnectedHandle) {
       [&](ObjMgrHandle* h) { return api->EnumerateInstanceNames(h, path, names); },
       [&](ObjMgrHandle* h) { return api->GetProperty(h, path, "UnitTag", sizeof(out), out); },
       [&](ObjMgrHandle* h) { return api->SetProperty(h, path, "UnitTag", "x"); },
-      [&](ObjMgrHandle* h) { return api->InvokeMethod(h, path, "Reset", "", sizeof(out), out, &methodStatus); },
+      [&](ObjMgrHandle* h) { return api->InvokeMethod(h, path, "Reset", empty, sizeof(out), out, &methodStatus); },
   };
   for (size_t i = 0; i < routed.size(); ++i) {
     EXPECT_EQ(routed[i](nullptr), 4u) << "operation " << i;
@@ -176,7 +177,8 @@ TEST_F(Client, RoutedOperationsReachTheProviderWithTheirArguments) {
 
   EXPECT_EQ(api->CreateInstance(h, "OEM_ZELKOR_System.Id=2"), 0u);
   EXPECT_EQ(api->DeleteInstance(h, "OEM_ZELKOR_System.Id=2"), 0u);
-  EXPECT_EQ(api->InvokeMethod(h, "OEM_ZELKOR_System", "Reset", "Force=1", sizeof(out), out, &methodStatus), 0u);
+  char input[] = "Force=1";
+  EXPECT_EQ(api->InvokeMethod(h, "OEM_ZELKOR_System", "Reset", input, sizeof(out), out, &methodStatus), 0u);
   EXPECT_EQ(methodStatus, 9u);
   EXPECT_EQ(api->EnumerateInstances(h, kSystem, 0x100000000ull, api->InitInstanceList(listBuffer, sizeof(listBuffer))), 0u);
   EXPECT_EQ(api->EnumerateInstanceNames(h, kSystem, api->InitNameList(namesBuffer, sizeof(namesBuffer))), 0u);

@@ -86,7 +86,7 @@ CimStatus FullSetProperty(ProviderRecord* p, const char* path, const char* prope
   Record("SetProperty", p, path, property, value);
   return recorder.providerStatus;
 }
-CimStatus FullInvoke(ProviderRecord* p, const char* path, const char* method, const char* input, uint32_t,
+CimStatus FullInvoke(ProviderRecord* p, const char* path, const char* method, char* input, uint32_t,
                      char*, uint32_t* methodStatus) {
   Record("InvokeMethod", p, path, method, input);
   *methodStatus = 9;
@@ -180,8 +180,17 @@ const ManagedSystemEntry kTestTable[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+namespace {
+// The shutdown's class clean-up over the test table: every class uninit, statuses ignored.
+CimStatus TestClassesUninit() {
+  for (const ManagedSystemEntry* row = kTestTable; row->className != nullptr; ++row) row->classUninit();
+  return CIM_SUCCESS;
+}
+}  // namespace
+
 void ObjMgrTest::SetUp() {
   recorder = Recorder{};
+  managedSystemHooks = {nullptr, nullptr, TestClassesUninit};
   ASSERT_EQ(MemMgrInit(), 0u);
   ASSERT_EQ(ObjMgrInit(), 0u);
   pManagedSystemTable = kTestTable;
@@ -194,7 +203,8 @@ void ObjMgrTest::TearDown() {
   ObjMgrUninit();
   MemMgrUninit();
   bMapInitialized = 0;
-  pManagedSystemTable = ManagedSystemTable;
+  pManagedSystemTable = nullptr;
+  managedSystemHooks = {};
 }
 
 ObjMgrHandle* ObjMgrTest::Connect() {

@@ -1,0 +1,117 @@
+// The managed-system table and the class set's start-up and clean-up.
+#include "oem_classes.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "tracelog.h"
+
+#define QOR_MANAGED_ROW(Class, OemName, MeName) \
+  {"OEM_ZELKOR_" #Class, Oem##OemName##Init, Oem##OemName##Uninit, Me##MeName##Init, Me##MeName##Uninit}
+
+// One line per class in registration order; a class not built yet is a "pending" comment at its place.
+const ManagedSystemEntry ManagedSystemTable[] = {
+    // pending: OEM_ZELKOR_QOR
+    // pending: OEM_ZELKOR_System
+    // pending: OEM_ZELKOR_NIC
+    // pending: OEM_ZELKOR_DNS
+    // pending: OEM_ZELKOR_ActiveDirectory
+    // pending: OEM_ZELKOR_LDAP
+    // pending: OEM_ZELKOR_LDAP_ROLE
+    // pending: OEM_ZELKOR_SSAD
+    // pending: OEM_ZELKOR_Alert
+    // pending: OEM_ZELKOR_BMC
+    // pending: OEM_ZELKOR_ConsoleRedirection
+    // pending: OEM_ZELKOR_CSR
+    // pending: OEM_ZELKOR_CSRData
+    // pending: OEM_ZELKOR_Certificate
+    // pending: OEM_ZELKOR_PEF
+    // pending: OEM_ZELKOR_PET
+    // pending: OEM_ZELKOR_Qorctl
+    QOR_MANAGED_ROW(Security, Security, Security),
+    // pending: OEM_ZELKOR_Sensor
+    // pending: OEM_ZELKOR_Serial
+    // pending: OEM_ZELKOR_SMCLP
+    // pending: OEM_ZELKOR_SMTP
+    // pending: OEM_ZELKOR_SNMP
+    // pending: OEM_ZELKOR_SOL
+    // pending: OEM_ZELKOR_SSH
+    // pending: OEM_ZELKOR_Telnet
+    // pending: OEM_ZELKOR_User
+    // pending: OEM_ZELKOR_VirtualMedia
+    // pending: OEM_ZELKOR_Watchdog
+    // pending: OEM_ZELKOR_Webserver
+    // pending: OEM_ZELKOR_IPMISerial
+    // pending: OEM_ZELKOR_IPMILan
+    // pending: OEM_ZELKOR_MessageLog
+    // pending: OEM_ZELKOR_LogRecord
+    // pending: OEM_ZELKOR_PowerSupply
+    // pending: OEM_ZELKOR_IPv6LanNetworking
+    // pending: OEM_ZELKOR_IPSec
+    // pending: OEM_ZELKOR_Ike
+    // pending: OEM_ZELKOR_IPv6URL
+    // pending: OEM_ZELKOR_UserDomain
+    // pending: OEM_ZELKOR_POWER
+    // pending: OEM_ZELKOR_SmartCard
+    // pending: OEM_ZELKOR_PETIpv6
+    // pending: OEM_ZELKOR_RemoteImage
+    // pending: OEM_ZELKOR_RemoteSyslog
+    // pending: OEM_ZELKOR_LocalConfig
+    // pending: OEM_ZELKOR_ServerInfo
+    // pending: OEM_ZELKOR_PKSSH
+    // pending: OEM_ZELKOR_SensorRedundancy
+    // pending: OEM_ZELKOR_MemvolSD
+    // pending: OEM_ZELKOR_MemvolPartition
+    // pending: OEM_ZELKOR_KMS_Profile
+    // pending: OEM_ZELKOR_SELLogging
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+#undef QOR_MANAGED_ROW
+
+void ManagedSystemInstall() {
+  pManagedSystemTable = ManagedSystemTable;
+  managedSystemHooks = {CimClassesInit, CimClassesUninit, OemClassesUninit};
+}
+
+// No generic classes exist; the hooks keep their place in start-up and shutdown.
+CimStatus CimClassesInit() { return CIM_SUCCESS; }
+CimStatus CimClassesUninit() { return CIM_SUCCESS; }
+
+namespace {
+
+// The order in which OemClassesInit registers the classes (names after "OEM_ZELKOR_").
+constexpr const char* kClassInitOrder[] = {
+    "System", "QOR", "NIC", "BMC", "User", "ActiveDirectory", "LDAP", "LDAP_ROLE", "SSAD", "Serial", "SOL",
+    "DNS", "SNMP", "Alert", "CSR", "CSRData", "SSH", "Telnet", "Webserver", "ConsoleRedirection",
+    "VirtualMedia", "Qorctl", "SMCLP", "Security", "Watchdog", "SMTP", "PET", "PEF", "IPMISerial", "IPMILan",
+    "Certificate", "PKSSH", "MessageLog", "LogRecord", "Sensor", "PowerSupply", "KMS_Profile",
+    "IPv6LanNetworking", "IPSec", "Ike", "IPv6URL", "UserDomain", "POWER", "SmartCard", "PETIpv6",
+    "RemoteImage", "RemoteSyslog", "LocalConfig", "ServerInfo", "SensorRedundancy", "MemvolSD",
+    "MemvolPartition", "SELLogging",
+};
+static_assert(std::size(kClassInitOrder) == 53);
+
+const ManagedSystemEntry* FindRow(const char* shortName) {
+  constexpr size_t kPrefix = sizeof "OEM_ZELKOR_" - 1;
+  for (const ManagedSystemEntry* row = ManagedSystemTable; row->className != nullptr; ++row) {
+    if (std::strcmp(row->className + kPrefix, shortName) == 0) return row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CimStatus OemClassesInit() {
+  for (const char* name : kClassInitOrder) {
+    const ManagedSystemEntry* row = FindRow(name);
+    if (row == nullptr) continue;  // not built yet
+    if (row->classInit() != CIM_SUCCESS) QOR_TRACE_ASSERT();
+  }
+  return CIM_SUCCESS;
+}
+
+CimStatus OemClassesUninit() {
+  for (const ManagedSystemEntry* row = ManagedSystemTable; row->className != nullptr; ++row) row->classUninit();
+  return CIM_SUCCESS;
+}
