@@ -296,8 +296,15 @@ uint8_t Serve(const State& st, const OpInfo& op, std::span<const uint8_t> r, Raw
     }
     for (const char* field : {"label", "size", "kind", "session", "attached"}) Set(st, PartKey(i, field), "");
     Set(st, sessionPart, "");
-    // The content is kept for the tests as "partitions/<i>.img.deleted".
-    if (st.ok()) ::rename(st.path(ImageName(i)).c_str(), st.path(ImageName(i) + ".deleted").c_str());
+    // The image goes with the partition; a test that reads what it held asks to keep it.
+    if (st.ok()) {
+      const std::string image = st.path(ImageName(i));
+      if (st.numberOr(kControllerFile, "tavor.keep-deleted", 0) != 0) {
+        ::rename(image.c_str(), st.path(ImageName(i) + ".deleted").c_str());
+      } else {
+        ::unlink(image.c_str());
+      }
+    }
   }
   return StartSlow(st, s, op.code);
 }

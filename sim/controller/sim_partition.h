@@ -4,8 +4,8 @@
 // State file "tavor" (key = value): "next" the next session byte; "session.<s> = <key>" per open
 // session; per partition <i> (its index byte): "part.<i>.label", ".size", ".kind" (ordinary or
 // fwupdate), ".session", ".attached" (0/1); "pending.<s> = <op> <polls left>" while an operation runs.
-// A partition's content is a real FAT16 image, "partitions/<i>.img", made with mkfs.fat at create;
-// at delete it is kept as "partitions/<i>.img.deleted" for the tests.
+// A partition's content is a real FAT16 image, "partitions/<i>.img", made with mkfs.fat at create
+// and removed at delete (with tavor.keep-deleted = 1 it is kept as "partitions/<i>.img.deleted").
 //
 // Controller values (file "controller"):
 //   tavor.polls = N     slow operations answer completion code 2, then N status polls "2 running"
@@ -14,6 +14,9 @@
 //                       inside the test's private namespace); unset: nothing is presented
 //   tavor.volumes = D   while a partition is attached its files are in the directory D/<label> (an
 //                       ESXi host's volume, e.g. /vmfs/volumes); copied back into the image at detach
+//   tavor.keep-deleted = 1
+//                       a deleted partition's image stays as "partitions/<i>.img.deleted" (a test
+//                       reads what the partition held); default: removed
 //   reset.down = N      the first N reset probes fail (transport) before the controller is back
 //   reset.back = never  no probe ever sees the controller back
 //   reset.bit0 = 0      the controller answers but with bit 0 of data 0 clear

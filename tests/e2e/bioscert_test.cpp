@@ -78,6 +78,7 @@ class BiosCertImport : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BiosCertImport, FileGoesOntoThePartitionBeforeTheCommandAndASecondSessionDeletesIt) {
   e2e::XferHost h(GetParam());
+  h.KeepDeletedImages();
   if (h.esxi()) h.Volumes();
   const std::string hash = "hash bytes\n" + std::string(3000, 'h');
   qortest::WriteFile(h.files.file("db.hsh"), hash);
@@ -123,6 +124,7 @@ TEST(BiosCertImport, AFailedUnmountIsRetriedOnceAfterTwoSeconds) {
 TEST(BiosCertImport, CertificateNameAndAnImportWithoutFile) {
   {
     e2e::XferHost h;
+    h.KeepDeletedImages();
     qortest::WriteFile(h.files.file("db.cer"), "cert");
     h.sim.command("qorctl bioscert import -t 3 -f bioscertimportfile").readFromPartition("bioscertimportfile");
     auto r = h.Qorctl({"bioscert", "import", "-t", "3", "-f", "db.cer"});

@@ -32,8 +32,10 @@ class PartitionHost {
   }
   // The calls the stand-ins logged, one a line ("mount /dev/sdq /tmp/usbmount", ...).
   std::vector<std::string> ToolCalls() const;
-  // A file on a partition image; deleted: the content the partition had when it was deleted.
+  // A file on a partition image; deleted: the content the partition had when it was deleted (the
+  // test asked the stand-in to keep deleted images first, KeepDeletedImages).
   std::string PartitionFile(int index, const std::string& name, bool deleted) const;
+  void KeepDeletedImages() { sim.value("tavor.keep-deleted", "1"); }
   const std::string& dir() const { return state.path(); }
 
   qortest::TempDir state{"part-state"};

@@ -65,6 +65,7 @@ TEST(ProxyImagePush, BlocksAreCopiedAndAnnounced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     e2e::XferHost h;
+    h.KeepDeletedImages();
     const std::string image = Image(c.size);
     qortest::WriteFile(h.files.file("fw.k9"), image);
     auto r = Probe(h, {"push", h.files.file("fw.k9"), "firmimg.k9"});
@@ -95,6 +96,7 @@ TEST(ProxyImagePush, OnEsxiTheLastLengthIsZeroAndAFailedCopySendsNothing) {
   // The whole push: the image goes onto the partition's volume with the host's tools, then the
   // announcements; the partition holds the image.
   e2e::XferHost v(true);
+  v.KeepDeletedImages();
   v.Volumes();
   const std::string image = Image(300000);
   qortest::WriteFile(v.files.file("fw.k9"), image);

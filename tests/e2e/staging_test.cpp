@@ -42,6 +42,7 @@ struct StagingRun : e2e::PartitionHost {
 
 TEST(Staging, FileLandsOnThePartitionAndEverythingIsUndoneInOrder) {
   StagingRun h;
+  h.KeepDeletedImages();
   const std::string data = Pattern(61440);
   auto r = h.Stage(data);
   ASSERT_EQ(r.exitCode, 0) << r.err;

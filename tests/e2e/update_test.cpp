@@ -41,6 +41,7 @@ struct Update : ::testing::TestWithParam<bool> {};
 
 TEST_P(Update, ImageGoesThroughThePartitionThenTheCommandAndTheSecondSessionDeletesIt) {
   e2e::XferHost h(GetParam());
+  h.KeepDeletedImages();
   if (h.esxi()) h.Volumes();
   const std::string image = Image(40000);
   mkdir(h.files.file("fw").c_str(), 0755);
@@ -81,6 +82,7 @@ TEST(Update, ALateAnswerStillMeansTheJobAndThePartitionIsDeleted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reboot);
     e2e::XferHost h;
+    h.KeepDeletedImages();
     qortest::WriteFile(h.files.file("firmimg.k9"), "k9 image");
     const std::string line = std::string("qorctl update -f firmimg.k9") + (c.reboot ? " --reboot" : "");
     h.sim.command(line).output("late");
@@ -181,6 +183,7 @@ TEST(Update, FormsRefusedOrPassedThrough) {
 TEST(Update, EmptyImageAndLongHostPath) {
   {
     e2e::XferHost h;
+    h.KeepDeletedImages();
     qortest::WriteFile(h.files.file("empty.pm"), "");
     h.sim.command("qorctl update -f empty.pm").output("");
     auto r = h.Qorctl({"update", "-f", "empty.pm"});
@@ -191,6 +194,7 @@ TEST(Update, EmptyImageAndLongHostPath) {
   }
   {
     e2e::XferHost h;
+    h.KeepDeletedImages();
     const std::string dir = h.files.file(std::string(100, 'd'));
     mkdir(dir.c_str(), 0755);
     qortest::WriteFile(dir + "/fw.jed", "jed image");
@@ -231,6 +235,7 @@ namespace {
 // A signal that arrives while the image is copied does not leave a session or partition behind.
 TEST(Update, SignalDuringTheCopyLeavesNothingOpen) {
   e2e::XferHost h;
+  h.KeepDeletedImages();
   qortest::WriteFile(h.files.file("fw.exe"), "image");
   qortest::WriteFile(h.state.file("mount-signal"), "TERM");
   h.sim.command("qorctl update -f fw.exe").output("Job created.\n");

@@ -29,7 +29,7 @@ class SimPartitionTest : public ::testing::Test {
   qorsim::ScenarioWriter sim{dir.path()};
 };
 
-TEST_F(SimPartitionTest, CreateMakesALabelledFat16Image) {
+TEST_F(SimPartitionTest, CreateMakesALabelledFat16ImageAndDeleteRemovesIt) {
   auto [s, k] = Begin();
   qorsim::RawAnswer created = Ask({0x07, s, k, 0x40, 0x06, 'S', 'E', 'C', 'U', 'P', 'D', 0x40});
   EXPECT_EQ(created.completionCode, 0);
@@ -42,7 +42,13 @@ TEST_F(SimPartitionTest, CreateMakesALabelledFat16Image) {
   EXPECT_EQ(qortest::ReadFile(image).substr(43, 6), "SECUPD");
   EXPECT_EQ(Ask({0x08, s, k, i, 0x00, 0x00, 0x00, 0x00, 0x00}).completionCode, 0);
   EXPECT_EQ(qorsim::PartitionImagePath(dir.path(), i), "");
-  EXPECT_NE(qorsim::PartitionImagePath(dir.path(), i, true), "");
+  EXPECT_EQ(qorsim::PartitionImagePath(dir.path(), i, true), "");  // nothing left behind
+  // A test that reads what a deleted partition held asks to keep its image.
+  sim.value("tavor.keep-deleted", "1");
+  EXPECT_EQ(Ask({0x07, s, k, 0x40, 0x06, 'S', 'E', 'C', 'U', 'P', 'D', 0x40}).completionCode, 0);
+  const uint8_t kept = Ask({0x03, s, k, 0x00, 0x00}).data[6];
+  EXPECT_EQ(Ask({0x08, s, k, kept, 0x00, 0x00, 0x00, 0x00, 0x00}).completionCode, 0);
+  EXPECT_EQ(qortest::ReadFile(qorsim::PartitionImagePath(dir.path(), kept, true)).substr(43, 6), "SECUPD");
   EXPECT_EQ(Ask({0x01, s, k, 0x00, 0x00}).completionCode, 0);
   qorsim::PartitionServiceCheckAtUnload(sim.state());
   EXPECT_EQ(Violations(), std::vector<std::string>{});
