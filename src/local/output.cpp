@@ -146,20 +146,23 @@ bool QorctlCollectedText::Append(const char* text) {
   return text[n] == '\0';
 }
 
-void QorctlPageText(const char* text, int (*readKey)()) {
-  if (text == nullptr) return;
-  if (readKey == nullptr) readKey = getch;
-  int rows = 0;
+namespace {
+
+// The lines of text, each printed with its newline (text after the last line feed as a line of its
+// own); with readKey, paged on *rows. False when a key ended the output.
+bool ShowLines(const char* text, int (*readKey)(), int* rows) {
   for (const char* line = text; *line != '\0';) {
     const char* end = strchr(line, '\n');
     size_t length = end != nullptr ? static_cast<size_t>(end - line) : strlen(line);
-    rows += length >= kPagerWideLine ? 2 : 1;
-    if (rows > kPagerRows) {
-      QorctlPrintNoNewline("[more]");
-      int key = readKey();
-      QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      if (key == 'q' || key == 'Q' || key == EOF) return;  // no more input: nobody to page for
-      rows = 0;
+    if (readKey != nullptr) {
+      *rows += length >= kPagerWideLine ? 2 : 1;
+      if (*rows > kPagerRows) {
+        QorctlPrintNoNewline("[more]");
+        int key = readKey();
+        QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+        if (key == 'q' || key == 'Q' || key == EOF) return false;  // no more input: nobody to page for
+        *rows = 0;
+      }
     }
     // One print takes at most kWorkAreaSize - 1 characters: a longer line goes out in parts.
     size_t done = 0;
@@ -169,4 +172,18 @@ void QorctlPageText(const char* text, int (*readKey)()) {
     if (end == nullptr) break;
     line = end + 1;
   }
+  return true;
+}
+
+}  // namespace
+
+bool QorctlPageText(const char* text, int (*readKey)(), int* rows) {
+  if (text == nullptr) return true;
+  int own = 0;
+  return ShowLines(text, readKey != nullptr ? readKey : getch, rows != nullptr ? rows : &own);
+}
+
+void QorctlPrintLines(const char* text) {
+  int unused = 0;
+  if (text != nullptr) ShowLines(text, nullptr, &unused);
 }

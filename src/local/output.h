@@ -37,5 +37,8 @@ class QorctlCollectedText {
 // Shows collected text line by line: a row counter adds 1 per line, 2 for a line of 80 or more
 // characters; when it exceeds 23 before a line, "[more]" waits for a key (readKey, null: getch), the
 // prompt is wiped, "q" or "Q" (or the end of the input) ends the output and any other key resets
-// the counter. Text after the last line feed is shown as a line of its own.
-void QorctlPageText(const char* text, int (*readKey)() = nullptr);
+// the counter. Text after the last line feed is shown as a line of its own. rows (null: a counter of
+// its own from 0) carries the counter across calls. False when the output was ended by a key.
+bool QorctlPageText(const char* text, int (*readKey)() = nullptr, int* rows = nullptr);
+// The same lines without paging.
+void QorctlPrintLines(const char* text);

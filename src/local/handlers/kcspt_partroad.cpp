@@ -5,6 +5,7 @@
 
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
+#include "kcspt_twostage.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 #include "system.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The steps up to the attach; the end reached, or Copied to go on.
 TavorFetchEnd Prepare(const TavorFetch& f, const TavorSessionRecord& r, uint32_t* transport) {
-  if (QorctlDisplayUsbarbitrarNote() != 0) {
+  if (f.checkArbitrator && QorctlDisplayUsbarbitrarNote() != 0) {
     *r.begin = SYSCORE_STEP_FAILED;
     return TavorFetchEnd::Arbitrator;
   }
@@ -41,7 +42,9 @@ TavorFetchEnd Prepare(const TavorFetch& f, const TavorSessionRecord& r, uint32_t
   }
   *r.attach = SYSCORE_STEP_DONE;
   if (*transport != 0) return TavorFetchEnd::CommandFailed;
-  if (f.failedMark != nullptr && strstr(f.reply, f.failedMark) != nullptr) return TavorFetchEnd::FailedRevert;
+  if (f.failedMark != nullptr &&
+      (f.failedMarkWhole ? KcsPtReplyIsWhole(f.reply, f.failedMark) : strstr(f.reply, f.failedMark) != nullptr))
+    return TavorFetchEnd::FailedRevert;
   if (f.errorMark != nullptr && strstr(f.reply, f.errorMark) != nullptr) return TavorFetchEnd::ErrorReply;
   return TavorFetchEnd::Copied;
 }

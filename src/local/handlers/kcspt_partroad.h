@@ -30,6 +30,8 @@ struct TavorFetch {
   const char* errorMark;         // "ERROR: " or "ERROR"
   uint32_t waitAfterCommandMs;   // before the attach
   std::function<int()> copy;     // one attempt: 0 copied, 1 not
+  bool failedMarkWhole = false;  // failedMark counts only as the whole reply (closing line ends aside)
+  bool checkArbitrator = true;   // false: the road runs whether or not the ESXi USB arbitrator runs
 };
 
 struct TavorFetchResult {

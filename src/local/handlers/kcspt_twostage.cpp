@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char kFailedRevert[] = "Tavor failed revert";
-
 struct Partition {
   uint8_t session = 0;
   uint8_t key = 0;
@@ -49,14 +47,14 @@ struct Partition {
   }
 };
 
-// The whole reply, without closing line ends, is the marker.
-bool IsFailedRevert(const char* reply) {
+}  // namespace
+
+bool KcsPtReplyIsWhole(const char* reply, const char* text) {
+  if (reply == nullptr || text == nullptr) return false;
   size_t n = strlen(reply);
   while (n > 0 && (reply[n - 1] == '\n' || reply[n - 1] == '\r')) --n;
-  return n == sizeof kFailedRevert - 1 && memcmp(reply, kFailedRevert, n) == 0;
+  return n == strlen(text) && memcmp(reply, text, n) == 0;
 }
-
-}  // namespace
 
 QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
   if (p.command == nullptr || p.reply == nullptr || p.replySize == 0 || !p.copy) {
@@ -85,7 +83,7 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
   memset(p.reply, 0, p.replySize);
   const uint32_t sent = QorMwProcessCmd(p.command, p.reply, p.replySize);
   QorctlStatus result = static_cast<QorctlStatus>(sent);
-  if (sent == 0 && IsFailedRevert(p.reply)) {
+  if (sent == 0 && KcsPtReplyIsWhole(p.reply, "Tavor failed revert")) {
     result = QORCTL_FAILED;
   } else if (sent == 0 && strstr(p.reply, "ERROR: ") != nullptr) {
     QorctlPrint("%s", p.reply);

@@ -36,3 +36,6 @@ struct KcsPtTwoStagePolicy {
 };
 
 QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& policy);
+
+// True when reply, without its closing line ends, is exactly text.
+bool KcsPtReplyIsWhole(const char* reply, const char* text);
