@@ -111,7 +111,7 @@ TEST(Getlog, OversizeLogAndOverlongLineAreRefused) {
     e2e::XferHost h;
     h.sim.command("qorctl getsel").output("").giveFile(11, std::string(3145728, 's'));
     auto r = h.Qorctl({"getsel"});
-    EXPECT_EQ(r.exitCode, 3) << r.err;  // status 12
+    EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out, kWait + kClear);
     EXPECT_EQ(r.err, "ERROR: The file sent by the controller is larger than this command can take.\n");
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});

@@ -362,7 +362,7 @@ TEST(XferStorage, ErrorReplyIsPrintedAndOversizeReportIsRefusedUnread) {
     e2e::XferHost h;
     h.sim.command("qorctl raid get vdisks").output("").giveFile(10, std::string(3145728, 'r'));
     auto r = h.Qorctl({"raid", "get", "vdisks"});
-    EXPECT_EQ(r.exitCode, 3) << r.err;  // status 12
+    EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.out, wait + clear);
     EXPECT_EQ(r.err, "ERROR: The file sent by the controller is larger than this command can take.\n");
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});

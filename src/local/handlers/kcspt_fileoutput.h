@@ -38,7 +38,8 @@ void KcsPtPrintInPieces(const char* text, char* piece);
 // "ERROR: " is printed after the clear-line text (status 0); then receives the report of fileType
 // into report (reportSize - 1 bytes at most, so it stays zero-terminated), prints the clear-line
 // text and takes *piece (KCSPT_RAID_PIECE + 1 bytes). True when the report is there to print;
-// false with the result in *status (a failed command leaves the waiting line).
+// false with the result in *status (a failed command leaves the waiting line; a report larger than
+// the buffer gives 1 after KCSPT_FILE_TOO_LARGE_TEXT).
 bool KcsPtFetchReport(const char* wait, const char* command, char* reply, size_t replySize, uint8_t fileType,
                       char* report, size_t reportSize, HeapBuffer* piece, QorctlStatus* status);
 

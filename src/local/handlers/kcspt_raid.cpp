@@ -75,6 +75,11 @@ bool KcsPtFetchReport(const char* wait, const char* command, char* reply, size_t
   rc = KcsPtReceiveLargeFile(reinterpret_cast<uint8_t*>(report), fileType, static_cast<uint32_t>(reportSize - 1));
   *status = static_cast<QorctlStatus>(rc);
   QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+  if (rc == QORCTL_FILE_TOO_LARGE) {
+    QorctlError("%s", KCSPT_FILE_TOO_LARGE_TEXT);
+    *status = QORCTL_FAILED;
+    return false;
+  }
   if (rc != 0) return false;
   *piece = HeapBufferZeroed(KCSPT_RAID_PIECE + 1);
   if (!*piece) {
