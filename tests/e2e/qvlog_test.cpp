@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "hostxfer_env.h"
+#include "qvlog_texts.h"
 #include "sim_ledger.h"
 
 namespace {
 
-const std::string kSyntax =
-    "ERROR: QOR917 : The syntax of the specified command is not correct.\n       See the command help text.To see "
-    "the help text, run\n       \"qorctl help <subcommand>\".\n";
+using namespace qvlogtest;
+
 const std::string kWorknoteLength =
     "ERROR: Message length must be greater than 0 and lesser than 256 characters.\n";
 const std::string kCommentLength = "ERROR: Message length must be lesser 129 characters.\n";

@@ -192,23 +192,6 @@ QorctlStatus RunExport(const ExportKind& k, int count, char** words) {
   return status;
 }
 
-// A partition copy of the export file: the row for mode 0 or 1, mount and unmount for any other.
-int LinuxCopy(const QorctlLinuxCopyPolicy& copy, const QorctlLinuxCopyPolicy* read, char* devicePath, char* tool,
-              const char* hostPath, char* buffer, uint32_t mode) {
-  QorctlLinuxCopyTarget target;
-  target.hostPath = hostPath;
-  target.devicePath = devicePath;
-  target.deviceRoom = devicePath != nullptr ? SYSCORE_PATH_ROOM : 0;
-  target.command = tool;
-  if (mode == 0) return QorctlLinuxPartitionCopy(copy, target);
-  if (mode != 1 || read == nullptr) return QorctlLinuxPartitionCopy(QORCTL_COPY_VIEW_MOUNT_ONLY, target);
-  std::string data;
-  target.buffer = &data;
-  if (QorctlLinuxPartitionCopy(*read, target) != 0 || data.empty()) return 1;
-  if (buffer != nullptr) memcpy(buffer, data.data(), std::min(data.size(), KCSPT_EXPORT_READ_MAX));
-  return 0;
-}
-
 // The ESXi copy; mode 1 then reads the copied host file into buffer and removes it.
 int EsxiCopy(const char* name, const char* hostPath, char* buffer, uint32_t mode) {
   const int rc = QorctlCopyFile_ESXi(QORCTL_PARTITION_QORCTL, name, hostPath, QORCTL_COPY_DOWNLOAD);
@@ -291,7 +274,8 @@ QorctlStatus KcsPtSdc(QorctlExecutionContext* /*context*/, int count, char** wor
 }
 
 int inlet_CopyFileToLocal(char* devicePath, char* command, const char* hostPath, char* buffer, uint32_t mode) {
-  return LinuxCopy(QORCTL_COPY_INLET, &QORCTL_COPY_INLET_READ, devicePath, command, hostPath, buffer, mode);
+  return QorctlLinuxCopyOrRead(QORCTL_COPY_INLET, &QORCTL_COPY_INLET_READ, devicePath, command, hostPath, buffer,
+                               KCSPT_EXPORT_READ_MAX, mode);
 }
 
 int inlet_CopyFileToLocalESXi(const char* hostPath, char* buffer, uint32_t mode) {
@@ -299,7 +283,8 @@ int inlet_CopyFileToLocalESXi(const char* hostPath, char* buffer, uint32_t mode)
 }
 
 int sdc_CopyFileToLocal(char* devicePath, char* command, const char* hostPath, char* buffer, uint32_t mode) {
-  return LinuxCopy(QORCTL_COPY_SDC, nullptr, devicePath, command, hostPath, buffer, mode);
+  return QorctlLinuxCopyOrRead(QORCTL_COPY_SDC, nullptr, devicePath, command, hostPath, buffer, KCSPT_EXPORT_READ_MAX,
+                               mode);
 }
 
 int sdc_CopyFileToLocalESXi(const char* hostPath, char* buffer, uint32_t mode) {

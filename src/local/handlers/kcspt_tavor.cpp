@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -338,6 +339,19 @@ const QorctlLinuxCopyPolicy QORCTL_COPY_HWINV = {
     SYSCORE_LABEL_QORCTL, "L_hw_inventory.xml", QORCTL_COPY_DOWNLOAD, hwinCopyFileWithStatus, QorctlCopyOutput::File,
     12000, false, false, false, false};
 
+const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG = {
+    SYSCORE_LABEL_QORCTL, "remoteviewqvlog", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File,
+    0, false, false, false, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_READ = {SYSCORE_LABEL_QORCTL, "remoteviewqvlog", QORCTL_COPY_DOWNLOAD,
+                                                      nullptr, QorctlCopyOutput::Buffer, 0, false, false, false,
+                                                      false, nullptr, 0, QORCTL_QVLOG_READ_MAX};
+const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_SECUPD = {
+    SYSCORE_LABEL_SECUPD, "remoteviewqvlog", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File,
+    0, false, false, false, false};
+const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_SECUPD_READ = {
+    SYSCORE_LABEL_SECUPD, "remoteviewqvlog", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::Buffer, 0, false,
+    false, false, false, nullptr, 0, QORCTL_QVLOG_READ_MAX};
+
 const QorctlLinuxCopyPolicy QORCTL_COPY_KVX = {
     SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, CopyFileWithStatus, QorctlCopyOutput::File,
     0, false, false, false, false};
@@ -387,6 +401,19 @@ int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLi
   SyscoreRemoveMountPoint(SYSCORE_MOUNT_POINT);
   if (policy.unmountDeviceAtEnd) RunTool(command, commandRoom, {"umount", devicePath}, true);
   return result;
+}
+
+int QorctlLinuxCopyOrRead(const QorctlLinuxCopyPolicy& copy, const QorctlLinuxCopyPolicy* read, char* devicePath,
+                          char* tool, const char* hostPath, char* buffer, size_t bufferMax, uint32_t mode) {
+  QorctlLinuxCopyTarget target = CopyTarget(devicePath, tool, nullptr, hostPath);
+  if (mode == 0) return QorctlLinuxPartitionCopy(copy, target);
+  if (mode != 1 || read == nullptr) return QorctlLinuxPartitionCopy(QORCTL_COPY_VIEW_MOUNT_ONLY, target);
+  std::string data;
+  target.buffer = &data;
+  int rc = QorctlLinuxPartitionCopy(*read, target) != 0 || data.empty() ? 1 : 0;
+  if (rc == 0 && buffer != nullptr) memcpy(buffer, data.data(), std::min(data.size(), bufferMax));
+  explicit_bzero(data.data(), data.size());
+  return rc;
 }
 
 int XML_CopyFileToLocal(char* devicePath, char* command, const char* hostPath, char* /*scratch*/) {

@@ -119,6 +119,11 @@ struct QorctlLinuxCopyTarget {
 
 // Runs one row. 0 copied (or printed, read), 1 not.
 int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget& target);
+// The copies with a copy mode: mode 0 runs the copy row to hostPath; mode 1 the read row, its file
+// (at most bufferMax bytes of it) then in buffer, an empty file a failure; any other mode (or no
+// read row) mounts and unmounts only. devicePath: 96 bytes or null; tool: 1024 bytes or null.
+int QorctlLinuxCopyOrRead(const QorctlLinuxCopyPolicy& copy, const QorctlLinuxCopyPolicy* read, char* devicePath,
+                          char* tool, const char* hostPath, char* buffer, size_t bufferMax, uint32_t mode);
 
 // The rows.
 // "_xmlconfig" of the configuration export: progress copy, cp when it fails, lazy unmount retry.
@@ -141,6 +146,14 @@ extern const QorctlLinuxCopyPolicy QORCTL_COPY_INLET;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_INLET_READ;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_SDC;
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_HWINV;
+// The provisioning log "remoteviewqvlog": copied to the host path with cp, or read into the caller's
+// string (at most QORCTL_QVLOG_READ_MAX bytes; an empty file is a failure), from the "QORCTL"
+// partition of the view and export or the "SECUPD" partition of the compressed export.
+inline constexpr size_t QORCTL_QVLOG_READ_MAX = 16777215;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_READ;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_SECUPD;
+extern const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_SECUPD_READ;
 // A named file of the "QORCTL" partition to the host path: mount errors shown, the progress copy
 // with cp when it fails, the host file not removed first, no sync.
 extern const QorctlLinuxCopyPolicy QORCTL_COPY_KVX;
