@@ -66,6 +66,7 @@ const KcsPtCommandTableEntry Kcs_Pt_CommandTable[] = {
     {"diagnostics", KcsPtDiagnostics, 0x100},
     {"getsel", KcsPtGetsel, 0x100},
     {"gettracelog", KcsPtGettracelog, 0x100},
+    {"getqorlog", KcsPtGetqorlog, 0x100},
     {"qvlog", KcsPtQvlog, 0x100},
     {nullptr, nullptr, 0},
 };
