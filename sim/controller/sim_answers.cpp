@@ -22,6 +22,10 @@ struct AnswerRow {
   const char* bytes = nullptr;
 };
 
+constexpr const char kQvlog[] =
+    "SeqNumber = 1\nCategory = Audit\nMessage = Login from 192.168.0.10 (root) succeeded\n"
+    "SeqNumber = 2\nCategory = Configuration\nMessage = The network settings are changed\n";
+
 constexpr const char kHelpListing[] =
     "help                 -- display a list of subcommands or the help of one\n"
     "getsysinfo           -- display general controller and system information\n"
@@ -81,6 +85,13 @@ constexpr AnswerRow kAnswerRows[] = {
     {"qorctl getqorlog", 0,
      "12/27/2026 02:00:00 Login from 192.168.0.10 (root) succeeded\n12/27/2026 02:05:00 Logout of root"},
     {"qorctl getqorlog -i", 0, "Total Records: 2"},
+    // The provisioning log: written onto the partition as "remoteviewqvlog" for view and export, or
+    // handed over as pass-through file 8 for the lines with " -v".
+    {"qorctl qvlog view* -v", 0, "", nullptr, nullptr, "8", kQvlog},
+    {"qorctl qvlog view*", 0, "", nullptr, "remoteviewqvlog", nullptr, kQvlog},
+    {"qorctl qvlog export -f * -v", 0, "", nullptr, nullptr, "8", kQvlog},
+    {"qorctl qvlog export -f *", 0, "", nullptr, "remoteviewqvlog", nullptr, kQvlog},
+    {"qorctl qvlog worknote add -m *", 0, "The work note is added."},
     // The generation probe of the file-based subcommands: a controller that works on partitions.
     {"qorctl get corvane.info.ServerGen", 0, "ServerGen=14"},
     {"qorctl get corvane.info.type", 0, "Type=15"},
