@@ -2,6 +2,7 @@
 // single-instance lock, the execution context handed to every local handler, and the local main.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "qorctl_status.h"
 
@@ -12,7 +13,7 @@ struct AuthContext;
 // Interface type of the local tool.
 constexpr uint32_t QORCTL_INTERFACE_LOCAL = 1;
 
-// Handed to every local handler; handlers read only interfaceType.
+// Handed to every local handler; the shell's handlers read only interfaceType.
 struct QorctlExecutionContext {
   const ObjMgrInterface* objMgr;
   ObjMgrHandle* handle;  // from Connect; may be null
@@ -20,6 +21,8 @@ struct QorctlExecutionContext {
   uint32_t auth2;        // auth word 2
   uint32_t interfaceType;
   uint32_t auth1;        // auth word 1 again
+  FILE* file;            // the open output file while getconfig -f writes one; else null
+  const void* applying;  // non-null while config -f applies a configuration file
 };
 
 // The controller generation found at start-up (255 when it cannot be read).

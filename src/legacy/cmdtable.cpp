@@ -1,0 +1,166 @@
+#include "cmdtable.h"
+
+#include <cstdint>
+
+#include "frame.h"
+#include "fwupdate.h"
+#include "getconfig.h"
+#include "output.h"
+#include "qorctl.h"
+#include "qoripmi.h"
+#include "strlib.h"
+#include "version.h"
+
+namespace {
+
+// The local shell's handlers return its own status type; the rows take them as legacy statuses.
+QorctlLegacyStatus RunVersion(QorctlExecutionContext* context, int32_t argc, char** argv) {
+  return static_cast<QorctlLegacyStatus>(QorctlVersion(context, argc, argv));
+}
+QorctlLegacyStatus RunFwupdate(QorctlExecutionContext* context, int32_t argc, char** argv) {
+  return static_cast<QorctlLegacyStatus>(QorctlFwupdate(context, argc, argv));
+}
+
+constexpr uint32_t kAll = QORCTL_MASK_EVERYWHERE;
+
+}  // namespace
+
+// Rows whose handler and printer are still null belong to subcommands that are not built yet; help
+// treats them as rows without a usage printer.
+const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
+    {"help", QorctlHelp, "display usage summary for a subcommand", QorctlShowHelp, kAll},
+    {"arp", nullptr, "display the networking ARP table", nullptr, 0x3000003A},
+    {"clearasrscreen", nullptr, "clear the last ASR (crash) screen", nullptr, kAll},
+    {"closessn", nullptr, "close a session", nullptr, kAll},
+    {"clrqorlog", nullptr, "clear the QOR log", nullptr, kAll},
+    {"clrsel", nullptr, "clear the System Event Log (SEL)", nullptr, kAll},
+    {"config", nullptr, "modify QOR configuration properties", nullptr, kAll},
+    {"coredump", nullptr, "display the last QOR coredump", nullptr, kAll},
+    {"coredumpdelete", nullptr, "delete the last QOR coredump", nullptr, kAll},
+    {"fwupdate", RunFwupdate, "update the QOR firmware", nullptr, kAll},
+    {"getconfig", QorctlGetconfig, "display QOR configuration properties", QorctlGetconfigHelp, kAll},
+    {"getniccfg", nullptr, "display current network settings", nullptr, kAll},
+    {"getqorlog", nullptr, "display the QOR log", nullptr, kAll},
+    {"getqortime", nullptr, "display the current QOR time", nullptr, kAll},
+    {"getsel", nullptr, "display records from the System Event Log (SEL)", nullptr, kAll},
+    {"getssninfo", nullptr, "display session information", nullptr, kAll},
+    {"getunittag", nullptr, "display unit tag information", nullptr, kAll},
+    {"getsysinfo", nullptr, "display general QOR and system information", nullptr, kAll},
+    {"gettracelog", nullptr, "display the QOR diagnostic trace log", nullptr, kAll},
+    {"ifconfig", nullptr, "display network interface information", nullptr, 0x3000003A},
+    {"krbkeytabupload", nullptr, "upload kerberose keytab file to the QOR", nullptr, 0x30000003},
+    {"localconredirdisable", nullptr, "disable the Virtual Console from a local Console", nullptr, 0x30000001},
+    {"netstat", nullptr, "display routing table and network statistics", nullptr, 0x3000003A},
+    {"ping", nullptr, "send ICMP echo packets on the network", nullptr, 0x3000003A},
+    {"qordump", nullptr, "display QOR diagnostic information", nullptr, 0x3000003A},
+    {"qorreset", nullptr, "perform a QOR reset operation", nullptr, kAll},
+    {"qorresetcfg", nullptr, "restore the QOR configuration to factory defaults", nullptr, kAll},
+    {"remoteimage", nullptr, "Makes a remote ISO image available to the server", nullptr, kAll},
+    {"serveraction", nullptr, "perform system power management operations", nullptr, kAll},
+    {"setniccfg", nullptr, "modify network configuration properties", nullptr, kAll},
+    {"sshpkauth", nullptr, "manage SSH PK authentication keys on the QOR", nullptr, kAll},
+    {"sslcertdownload", nullptr, "download an SSL certificate from the QOR", nullptr, 0x30000003},
+    {"sslcertupload", nullptr, "upload an SSL certificate to the QOR", nullptr, 0x30000003},
+    {"sslcertview", nullptr, "view SSL certificate information", nullptr, kAll},
+    {"sslcsrgen", nullptr, "generate a certificate CSR from the QOR", nullptr, kAll},
+    {"sslkeyupload", nullptr, "upload an SSL key to the QOR", nullptr, 0x20000003},
+    {"testemail", nullptr, "test QOR e-mail notifications", nullptr, kAll},
+    {"testtrap", nullptr, "test QOR SNMP trap notifications", nullptr, kAll},
+    {"usercertupload", nullptr, "upload an user certificate to the Corvex", nullptr, 0x20000003},
+    {"usercertview", nullptr, "view user certificate information", nullptr, 0x2000003B},
+    {"version", RunVersion, "display the version info of QORCTL", QorctlVersionHelp, kAll},
+    {"memvolpartition", nullptr, "manage partitions on the Memvol SD card", nullptr, kAll},
+    {"memvolsd", nullptr, "perform Memvol SD Card initialization", nullptr, kAll},
+    {"vmdisconnect", nullptr, "disconnect Virtual Media connections", nullptr, kAll},
+};
+
+const QorctlCommandTableEntry qorctlCommandTableInternal[kQorctlCommandTableRoom] = {
+    {"vmkey", nullptr, "perform Memvol operations", nullptr, kAll},
+};
+
+const QorctlCommandTableEntry* pCommandTableTemp = qorctlCommandTable;
+
+bool QorctlCommandOfferedOnType(uint32_t mask) {
+  if (getQorType() == 1) return (mask & QORCTL_MASK_MODULAR) != 0;
+  return mask != QORCTL_MASK_MODULAR;
+}
+
+QorctlLegacyStatus QorctlShowSubcommands(QorctlExecutionContext* context) {
+  const uint32_t iface = context != nullptr ? context->interfaceType : 0;
+  for (const QorctlCommandTableEntry* row = qorctlCommandTable; row->name != nullptr; ++row) {
+    if ((row->mask & iface) == 0) continue;
+    if (iface == QORCTL_IFACE_LOCAL && !QorctlCommandOfferedOnType(row->mask)) continue;
+    const char* name = StrEqualNoCase(row->name, "help") ? "help [subcommand]" : row->name;
+    QorctlPrint(" %-20s -- %s", name, row->description);
+  }
+  return 0;
+}
+
+QorctlLegacyStatus QorctlHelp(QorctlExecutionContext* context, int32_t argc, char** argv) {
+  if (argc == 1) {
+    QorctlPrint("\n");
+    QorctlShowSubcommands(context);
+    QorctlPrint("\n");
+    return 1;
+  }
+  if (argc > 2) {
+    QorctlError("Invalid syntax. Too many options specified.");
+    return 1;
+  }
+  const QorctlCommandTableEntry* found = nullptr;
+  if (argv != nullptr && argv[1] != nullptr) {
+    for (const QorctlCommandTableEntry* row = pCommandTableTemp; row->name != nullptr; ++row) {
+      if (StrEqual(row->name, argv[1]) && QorctlCommandOfferedOnType(row->mask)) {
+        found = row;
+        break;
+      }
+    }
+  }
+  if (found == nullptr || found->usage == nullptr) {
+    QorctlError("Invalid subcommand specified.");
+    return 1;
+  }
+  found->usage(context);
+  const uint32_t iface = context != nullptr ? context->interfaceType : 0;
+  if ((found->mask & iface) == 0) {
+    QorctlPrint("%s", "");
+    QorctlPrint("NOTE: The specified subcommand is not supported in the interface that is\ncurrently being used.");
+    QorctlPrint("%s", "");
+  }
+  return 1;
+}
+
+QorctlLegacyStatus QorctlDefaultCommand() {
+  QorctlPrint("Subcommand not implemented yet!");
+  return 0;
+}
+
+QorctlLegacyStatus QorctlCIMStatus(int32_t cimStatus) {
+  switch (cimStatus) {
+    case 0:
+      return LEGACY_SUCCESS;
+    case 2:
+      QorctlError("%s", kQorctlPrivilegeMessage);
+      return LEGACY_PRIVILEGE;
+    case 4:
+      QorctlError("Invalid NIC IP address parameter specified.");
+      return LEGACY_FAILED;
+    default:
+      QorctlError("%s", kQorctlUnableMessage);
+      return LEGACY_FAILED;
+  }
+}
+
+QorctlLegacyStatus QorctlShowHelp(QorctlExecutionContext* /*context*/) {
+  QorctlPrint("help -- %s", "display usage summary for a subcommand");
+  QorctlPrint("\nUsage:\n");
+  QorctlPrint("qorctl help <subcommand>\n");
+  return 0;
+}
+
+QorctlLegacyStatus QorctlVersionHelp(QorctlExecutionContext* /*context*/) {
+  QorctlPrint("version -- %s", "display the version info of QORCTL");
+  QorctlPrint("\nUsage:\n");
+  QorctlPrint("qorctl version\n");
+  return 0;
+}

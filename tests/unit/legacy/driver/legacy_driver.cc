@@ -1,0 +1,180 @@
+// Test driver of the legacy command set (never part of qorctl): starts the back end over the
+// stand-in library, builds the execution context as QorctlMain does, looks the subcommand up in the
+// legacy tables and runs its handler, then takes the back end down.
+//
+//   qor_legacy_driver [options] [--] word [arguments...]
+//     --iface N        interface word of the context (default 1, the local tool)
+//     --priv MASK      privilege mask of the context and of the handle (default 0xFFFFFFFF)
+//     --qortype HEX    add-in indicator: set before the first class lookup, restored after every
+//                      readiness query (which resets it)
+//     --status FILE    the handler's status, as a decimal line
+//     --calls FILE     one line per client-interface call passed on: operation, path, name, status
+//     --fail P|N=S     GetProperty of path P and property N answers S without reaching the provider
+//     -d               the trace on standard output, as qorctl -d
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cmdtable.h"
+#include "map.h"
+#include "objmgr.h"
+#include "qorctl.h"
+#include "qoripmi.h"
+#include "tracelog.h"
+
+namespace {
+
+uint16_t g_qorType = 0;
+bool g_setQorType = false;
+QorIpmiFn_getQorStatus g_realQorStatus = nullptr;
+FILE* g_calls = nullptr;
+std::map<std::string, CimStatus> g_failures;  // "path|property"
+ObjMgrInterface g_wrapped;
+const ObjMgrInterface* g_real = nullptr;
+
+QorIpmiStatus QorStatusKeepingType(QorIpmi* table, uint32_t* status) {
+  QorIpmiStatus rc = g_realQorStatus(table, status);
+  qexaPresent = g_qorType;
+  return rc;
+}
+
+void Record(const char* operation, const char* path, const char* name, CimStatus status) {
+  if (g_calls == nullptr) return;
+  fprintf(g_calls, "%s\t%s\t%s\t%u\n", operation, path != nullptr ? path : "", name != nullptr ? name : "", status);
+  fflush(g_calls);
+}
+
+CimStatus GetProperty(ObjMgrHandle* h, const char* path, const char* property, uint16_t length, char* buffer) {
+  auto failure = g_failures.find(std::string(path != nullptr ? path : "") + "|" + (property != nullptr ? property : ""));
+  CimStatus status = failure != g_failures.end() ? failure->second : g_real->GetProperty(h, path, property, length, buffer);
+  Record("GetProperty", path, property, status);
+  return status;
+}
+CimStatus SetProperty(ObjMgrHandle* h, const char* path, const char* property, const char* value) {
+  CimStatus status = g_real->SetProperty(h, path, property, value);
+  Record("SetProperty", path, property, status);
+  return status;
+}
+CimStatus GetInstance(ObjMgrHandle* h, const char* path, const char* filter, ObjMgrInstance* instance) {
+  CimStatus status = g_real->GetInstance(h, path, filter, instance);
+  Record("GetInstance", path, filter, status);
+  return status;
+}
+CimStatus ModifyInstance(ObjMgrHandle* h, const char* path, const char* list) {
+  CimStatus status = g_real->ModifyInstance(h, path, list);
+  Record("ModifyInstance", path, "", status);
+  return status;
+}
+CimStatus InvokeMethod(ObjMgrHandle* h, const char* path, const char* method, const char* input,
+                       uint32_t outputLength, char* output, uint32_t* methodStatus) {
+  CimStatus status = g_real->InvokeMethod(h, path, method, input, outputLength, output, methodStatus);
+  Record("InvokeMethod", path, method, status);
+  return status;
+}
+
+// Handlers without a row of their own.
+QorctlLegacyStatus RunDefaultCommand(QorctlExecutionContext*, int32_t, char**) { return QorctlDefaultCommand(); }
+const std::map<std::string, QorctlLegacyHandler> kRowless = {
+    {"defaultcommand", RunDefaultCommand},
+};
+
+QorctlLegacyHandler FindHandler(const char* word) {
+  for (const QorctlCommandTableEntry* table : {qorctlCommandTable, qorctlCommandTableInternal})
+    for (const QorctlCommandTableEntry* row = table; row->name != nullptr; ++row)
+      if (strcmp(row->name, word) == 0) return row->handler;
+  auto rowless = kRowless.find(word);
+  return rowless != kRowless.end() ? rowless->second : nullptr;
+}
+
+[[noreturn]] void Usage(const char* why) {
+  fprintf(stderr, "qor_legacy_driver: %s\n", why);
+  exit(120);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint32_t iface = 1;
+  uint32_t privilege = 0xFFFFFFFFu;
+  const char* statusFile = nullptr;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string option = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) Usage("an option lacks its value");
+      return argv[++i];
+    };
+    if (option == "--iface") {
+      iface = static_cast<uint32_t>(strtoul(value(), nullptr, 0));
+    } else if (option == "--priv") {
+      privilege = static_cast<uint32_t>(strtoul(value(), nullptr, 0));
+    } else if (option == "--qortype") {
+      g_qorType = static_cast<uint16_t>(strtoul(value(), nullptr, 0));
+      g_setQorType = true;
+    } else if (option == "--status") {
+      statusFile = value();
+    } else if (option == "--calls") {
+      g_calls = fopen(value(), "w");
+      if (g_calls == nullptr) Usage("the calls file cannot be written");
+    } else if (option == "--fail") {
+      std::string spec = value();
+      const size_t equals = spec.rfind('=');
+      if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("--fail wants PATH|NAME=STATUS");
+      g_failures[spec.substr(0, equals)] = static_cast<CimStatus>(strtoul(spec.c_str() + equals + 1, nullptr, 0));
+    } else if (option == "-d") {
+      TraceLogSetLevel(0xFFFFFFFFu);
+      TraceLogSetComponent(0xFFFFFFFFu);
+      TraceLogSetTarget(TRACE_TARGET_STDOUT);
+    } else if (option == "--") {
+      ++i;
+      break;
+    } else {
+      break;
+    }
+  }
+  if (i >= argc) Usage("no subcommand");
+  const QorctlLegacyHandler handler = FindHandler(argv[i]);
+  if (handler == nullptr) Usage("no handler for this word");
+
+  if (MapInit() != 0) Usage("the back end did not start");
+  if (g_setQorType) {
+    qexaPresent = g_qorType;
+    g_realQorStatus = g_pQorIpmi->getQorStatus;
+    g_pQorIpmi->getQorStatus = QorStatusKeepingType;
+  }
+  QorctlExecutionContext* context = nullptr;
+  if (QorctlGetExecutionContext(&context, argc - i, argv + i, iface) != 0 || context->handle == nullptr)
+    Usage("no execution context");
+  AuthContext auth = {privilege, 0, 1};
+  context->auth01 = privilege;
+  context->auth1 = 0;
+  context->auth2 = 1;
+  context->handle->authContext = &auth;
+  g_real = context->objMgr;
+  g_wrapped = *g_real;
+  g_wrapped.GetProperty = GetProperty;
+  g_wrapped.SetProperty = SetProperty;
+  g_wrapped.GetInstance = GetInstance;
+  g_wrapped.ModifyInstance = ModifyInstance;
+  g_wrapped.InvokeMethod = InvokeMethod;
+  context->objMgr = &g_wrapped;
+
+  const QorctlLegacyStatus status = handler(context, argc - i, argv + i);
+  fflush(stdout);
+  fflush(stderr);
+
+  context->objMgr = g_real;
+  QorctlFreeExecutionContext(context);
+  MapUninit();
+  if (statusFile != nullptr) {
+    FILE* f = fopen(statusFile, "w");
+    if (f == nullptr) Usage("the status file cannot be written");
+    fprintf(f, "%u\n", status);
+    fclose(f);
+  }
+  if (g_calls != nullptr) fclose(g_calls);
+  return 0;
+}

@@ -1,0 +1,96 @@
+// Runs of the legacy test driver: one handler run in a process of its own over the stand-in library
+// and a fresh controller state, with its standard output, standard error, status and the
+// client-interface calls it passed on kept apart.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nsrun.h"
+#include "scenario_writer.h"
+#include "sim_ledger.h"
+
+namespace legacytest {
+
+struct Call {
+  std::string operation, path, name;
+  unsigned status = 0;
+};
+
+struct Result {
+  std::string out, err;
+  unsigned status = 0xDEAD;
+  std::vector<Call> calls;
+  // The properties read, as "path|property".
+  std::vector<std::string> Reads() const {
+    std::vector<std::string> reads;
+    for (const Call& c : calls)
+      if (c.operation == "GetProperty") reads.push_back(c.path + "|" + c.name);
+    return reads;
+  }
+};
+
+struct Options {
+  unsigned iface = 1;
+  unsigned priv = 0xFFFFFFFFu;
+  int qorType = -1;  // add-in indicator; -1 leaves the stand-in's
+  std::vector<std::string> failures;  // "path|property=status"
+  Options& Iface(unsigned v) { iface = v; return *this; }
+  Options& Priv(unsigned v) { priv = v; return *this; }
+  Options& QorType(int v) { qorType = v; return *this; }
+  Options& Fail(const std::string& spec) { failures.push_back(spec); return *this; }
+};
+
+class Driver : public ::testing::Test {
+ protected:
+  Driver() : sim(dir.path()) {}
+  void TearDown() override { EXPECT_EQ(qorsim::ReadViolations(dir.path()), std::vector<std::string>{}); }
+
+  Result Legacy(const std::vector<std::string>& words, const Options& o = Options()) {
+    qortest::NsRunOptions opts;
+    opts.program = qortest::BuildPath("bin/qor_legacy_driver");
+    opts.args = {"--iface", std::to_string(o.iface), "--priv", std::to_string(o.priv), "--status",
+                 dir.file("status"), "--calls", dir.file("calls")};
+    if (o.qorType >= 0) opts.args.insert(opts.args.end(), {"--qortype", std::to_string(o.qorType)});
+    for (const std::string& f : o.failures) opts.args.insert(opts.args.end(), {"--fail", f});
+    opts.args.push_back("--");
+    opts.args.insert(opts.args.end(), words.begin(), words.end());
+    opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QORSIM_DIR=" + dir.path(),
+                "LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl")};
+    qortest::AddClockEnv(opts.env);
+    opts.cwd = dir.path();
+    qortest::NsRunResult r = qortest::NsRun(opts);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    Result run;
+    run.out = r.out;
+    run.err = r.err;
+    std::istringstream status(qortest::ReadFile(dir.file("status")));
+    status >> run.status;
+    std::istringstream lines(qortest::ReadFile(dir.file("calls")));
+    std::string line;
+    while (std::getline(lines, line)) {
+      Call c;
+      std::istringstream fields(line);
+      std::string number;
+      std::getline(fields, c.operation, '\t');
+      std::getline(fields, c.path, '\t');
+      std::getline(fields, c.name, '\t');
+      std::getline(fields, number, '\t');
+      c.status = static_cast<unsigned>(std::stoul(number));
+      run.calls.push_back(c);
+    }
+    return run;
+  }
+
+  qortest::TempDir dir{"legacy"};
+  qorsim::ScenarioWriter sim;
+};
+
+inline const std::string kSyntax =
+    "ERROR: QOR917 : The syntax of the specified command is not correct.\n"
+    "       See the command help text.To see the help text, run\n"
+    "       \"qorctl help <subcommand>\".\n";
+
+}  // namespace legacytest
