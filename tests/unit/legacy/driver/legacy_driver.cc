@@ -21,6 +21,7 @@
 #include "cmdtable.h"
 #include "map.h"
 #include "objmgr.h"
+#include "oem_classes.h"
 #include "qorctl.h"
 #include "qoripmi.h"
 #include "tracelog.h"
@@ -68,7 +69,7 @@ CimStatus ModifyInstance(ObjMgrHandle* h, const char* path, const char* list) {
   Record("ModifyInstance", path, "", status);
   return status;
 }
-CimStatus InvokeMethod(ObjMgrHandle* h, const char* path, const char* method, const char* input,
+CimStatus InvokeMethod(ObjMgrHandle* h, const char* path, const char* method, char* input,
                        uint32_t outputLength, char* output, uint32_t* methodStatus) {
   CimStatus status = g_real->InvokeMethod(h, path, method, input, outputLength, output, methodStatus);
   Record("InvokeMethod", path, method, status);
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
   const QorctlLegacyHandler handler = FindHandler(argv[i]);
   if (handler == nullptr) Usage("no handler for this word");
 
+  ManagedSystemInstall();  // as qorctl's main
   if (MapInit() != 0) Usage("the back end did not start");
   if (g_setQorType) {
     qexaPresent = g_qorType;
