@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -106,6 +107,7 @@ bool ResolveEntryPoints(OpenSslInterface& t, int& failedAt) {
   Resolve(t.SSL_set1_host, "SSL_set1_host");
   Resolve(t.SSL_get0_param, "SSL_get0_param");
   Resolve(t.X509_VERIFY_PARAM_set1_ip_asc, "X509_VERIFY_PARAM_set1_ip_asc");
+  Resolve(t.X509_get_default_cert_dir, "X509_get_default_cert_dir");
   return true;
 }
 
@@ -163,8 +165,15 @@ void FreeContexts() {
   }
 }
 
-// The trust anchors of the default file.
+// The trust anchors: the default directory of hashed names when it exists (an anchor is read only
+// when a verification looks its issuer up), else the default file, which is read whole.
 void LoadTrustAnchors(SSL_CTX* ctx) {
+  const char* dir = pSsl->X509_get_default_cert_dir != nullptr ? pSsl->X509_get_default_cert_dir() : nullptr;
+  struct stat st;
+  if (dir != nullptr && stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (pSsl->SSL_CTX_load_verify_locations(ctx, nullptr, dir) == 1) return;
+    QOR_TRACE_DEBUG("Failed to use the trust directory %s\n", dir);
+  }
   const char* trust = pSsl->X509_get_default_cert_file();
   if (pSsl->SSL_CTX_load_verify_locations(ctx, trust, nullptr) != 1)
     QOR_TRACE_DEBUG("Failed to load the trust store %s\n", trust != nullptr ? trust : "(null)");

@@ -51,6 +51,8 @@ struct OpenSslInterface {
   int (*SSL_set1_host)(SSL* ssl, const char* hostname);
   X509_VERIFY_PARAM* (*SSL_get0_param)(SSL* ssl);
   int (*X509_VERIFY_PARAM_set1_ip_asc)(X509_VERIFY_PARAM* param, const char* ipasc);
+  // Optional: the default directory of trust anchors under their hashed names.
+  const char* (*X509_get_default_cert_dir)();
 };
 
 extern void* pSslLib;            // library handle while loaded

@@ -45,6 +45,27 @@ TEST(TlsSocket, SelfSignedCertificateIsRefusedWithCheckingOnAndAcceptedWithItOff
   EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);  // not loaded
 }
 
+// The stand-in's certificate as the only trust anchor, in either form the socket reads: the
+// default directory holding it under its hashed name, or, with no such directory, the default file.
+struct TrustStore {
+  qortest::TempDir dir{"trust"};
+  std::vector<qortest::NsMount> HashedDirectory(const std::string& pem) {
+    std::string hash;
+    if (FILE* p = popen(("openssl x509 -hash -noout -in '" + pem + "'").c_str(), "r")) {
+      char line[64] = {};
+      if (fgets(line, sizeof line, p) != nullptr) hash.assign(line, strcspn(line, "\n"));
+      pclose(p);
+    }
+    EXPECT_EQ(hash.size(), 8u);
+    qortest::WriteFile(dir.file(hash + ".0"), qortest::ReadFile(pem));
+    return {{"/etc/ssl/certs", dir.path()}};  // the default directory is a link to it
+  }
+  std::vector<qortest::NsMount> FileOnly(const std::string& pem) {
+    qortest::WriteFile(dir.file("cert.pem"), qortest::ReadFile(pem));
+    return {{"/usr/lib/ssl", dir.path()}};  // the default file, and no default directory
+  }
+};
+
 // With checking on and the stand-in's certificate in the trust store, the name must match too.
 TEST(TlsSocket, CheckingOnVerifiesTheHostName) {
   struct Case {
@@ -62,15 +83,18 @@ TEST(TlsSocket, CheckingOnVerifiesTheHostName) {
       {"controller.example", "DNS:controller.example", "localhost",
        "connect=failed certerr=ffff text=hostname mismatch"},
   };
-  const char* trust = "/etc/ssl/certs/ca-certificates.crt";  // where the default trust file points
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.cn) + " " + c.host);
-    std::vector<std::pair<std::string, std::string>> names = {{"cert.cn", c.cn}};
-    if (c.san != nullptr) names.emplace_back("cert.san", c.san);
-    SimWeb web(names);
-    auto r = RunDriver({"verify", c.host, std::to_string(web.port())}, {},
-                       {{trust, web.dir() + "/web-cert.pem"}});
-    EXPECT_EQ(r.out, std::string(c.expect) + "\n") << r.err;
+  for (const bool directory : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(directory ? "directory " : "file ") + c.cn + " " + c.host);
+      std::vector<std::pair<std::string, std::string>> names = {{"cert.cn", c.cn}};
+      if (c.san != nullptr) names.emplace_back("cert.san", c.san);
+      SimWeb web(names);
+      TrustStore trust;
+      const std::string pem = web.dir() + "/web-cert.pem";
+      auto r = RunDriver({"verify", c.host, std::to_string(web.port())}, {},
+                         directory ? trust.HashedDirectory(pem) : trust.FileOnly(pem));
+      EXPECT_EQ(r.out, std::string(c.expect) + "\n") << r.err;
+    }
   }
 }
 
