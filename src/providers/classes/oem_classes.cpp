@@ -11,8 +11,8 @@
 
 // One line per class in registration order; a class not built yet is a "pending" comment at its place.
 const ManagedSystemEntry ManagedSystemTable[] = {
-    // pending: OEM_ZELKOR_QOR
-    // pending: OEM_ZELKOR_System
+    QOR_MANAGED_ROW(QOR, Qor, Qor),
+    QOR_MANAGED_ROW(System, System, System),
     // pending: OEM_ZELKOR_NIC
     // pending: OEM_ZELKOR_DNS
     // pending: OEM_ZELKOR_ActiveDirectory
@@ -20,18 +20,18 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_LDAP_ROLE
     // pending: OEM_ZELKOR_SSAD
     // pending: OEM_ZELKOR_Alert
-    // pending: OEM_ZELKOR_BMC
+    QOR_MANAGED_ROW(BMC, Bmc, Bmc),
     // pending: OEM_ZELKOR_ConsoleRedirection
     // pending: OEM_ZELKOR_CSR
     // pending: OEM_ZELKOR_CSRData
     // pending: OEM_ZELKOR_Certificate
     // pending: OEM_ZELKOR_PEF
     // pending: OEM_ZELKOR_PET
-    // pending: OEM_ZELKOR_Qorctl
+    QOR_MANAGED_ROW(Qorctl, Qorctl, Qorctl),
     QOR_MANAGED_ROW(Security, Security, Security),
     // pending: OEM_ZELKOR_Sensor
     // pending: OEM_ZELKOR_Serial
-    // pending: OEM_ZELKOR_SMCLP
+    QOR_MANAGED_ROW(SMCLP, Smclp, Smclp),
     // pending: OEM_ZELKOR_SMTP
     // pending: OEM_ZELKOR_SNMP
     // pending: OEM_ZELKOR_SOL
@@ -39,7 +39,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_Telnet
     // pending: OEM_ZELKOR_User
     // pending: OEM_ZELKOR_VirtualMedia
-    // pending: OEM_ZELKOR_Watchdog
+    QOR_MANAGED_ROW(Watchdog, Watchdog, Watchdog),
     // pending: OEM_ZELKOR_Webserver
     // pending: OEM_ZELKOR_IPMISerial
     // pending: OEM_ZELKOR_IPMILan
@@ -56,8 +56,8 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_PETIpv6
     // pending: OEM_ZELKOR_RemoteImage
     // pending: OEM_ZELKOR_RemoteSyslog
-    // pending: OEM_ZELKOR_LocalConfig
-    // pending: OEM_ZELKOR_ServerInfo
+    QOR_MANAGED_ROW(LocalConfig, LocalConfigurity, LocalConfig),
+    QOR_MANAGED_ROW(ServerInfo, ServerInfo, ServerInfo),
     // pending: OEM_ZELKOR_PKSSH
     // pending: OEM_ZELKOR_SensorRedundancy
     // pending: OEM_ZELKOR_MemvolSD
