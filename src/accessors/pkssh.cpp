@@ -1,14 +1,10 @@
 // SSH public keys of users 2 to 16: four key slots per user in one key record, uploaded from a host
 // file or a text, shown, or deleted. The controller's status word goes back to the caller always.
-#include <sys/stat.h>
-
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "accessor.h"
+#include "hostfile.h"
 #include "qorext_records.h"
 #include "qoripmi.h"
 #include "tracelog.h"
@@ -17,7 +13,7 @@
 namespace {
 constexpr const char* kAccessorUnit = "pkssh";
 constexpr size_t kKeyRoom = 1025;
-constexpr off_t kLongestFile = 1024;
+constexpr size_t kLongestFile = 1024;
 
 // Hands the status word to the caller when the operation returns, whatever the path.
 class StatusWord {
@@ -33,16 +29,6 @@ class StatusWord {
  private:
   uint32_t* out_;
   uint32_t word_ = 0;
-};
-
-struct FreeRecord {
-  void operator()(PkSshKeySet* r) const { free(r); }
-};
-using KeyRecord = std::unique_ptr<PkSshKeySet, FreeRecord>;
-KeyRecord NewRecord() { return KeyRecord(static_cast<PkSshKeySet*>(calloc(1, sizeof(PkSshKeySet)))); }
-
-struct FileCloser {
-  void operator()(FILE* f) const { fclose(f); }
 };
 
 // The length field and the text of key slot 1 to 4.
@@ -81,29 +67,11 @@ AccessorStatus PKSSHKeyFileUpload(uint8_t user, uint8_t key, const char* path, u
   StatusWord word(controllerStatus);
   if (path == nullptr) return ACCESSOR_FAIL(ACCESSOR_INVALID);
   if (!ValidSlot(user, key)) return ACCESSOR_INVALID;
-  struct stat st;
-  if (stat(path, &st) != 0) {
-    (void)ACCESSOR_FAIL(ACCESSOR_FILE_STAT);
-    ACCESSOR_TRACE_ERROR("Error while attempting to stat %s\n\n", path);
-    return ACCESSOR_FILE_STAT;
-  }
-  if (!S_ISREG(st.st_mode)) return ACCESSOR_FAIL(ACCESSOR_FILE_STAT);
-  if (st.st_size > kLongestFile) return ACCESSOR_FAIL(ACCESSOR_TOO_LONG);
-  KeyRecord record = NewRecord();
+  if (AccessorStatus rc = HostFileCheck(kAccessorUnit, path, kLongestFile, ACCESSOR_TOO_LONG)) return rc;
+  TransferBuffer<PkSshKeySet> record;
   if (!record) return ACCESSOR_FAIL(ACCESSOR_NO_MEMORY);
   size_t length = 0;
-  {
-    std::unique_ptr<FILE, FileCloser> file(fopen(path, "rb"));
-    if (!file) {
-      ACCESSOR_TRACE_ERROR("Unable to open file for reading: %s\n", path);
-      return ACCESSOR_FILE_OPEN;
-    }
-    length = fread(KeyText(record.get(), key), 1, kKeyRoom, file.get());
-  }
-  if (length == 0) {
-    ACCESSOR_TRACE_ERROR("Unable to open file for reading: %s\n", path);
-    return ACCESSOR_FILE_READ;
-  }
+  if (AccessorStatus rc = HostFileRead(kAccessorUnit, path, KeyText(record.get(), key), kKeyRoom, &length)) return rc;
   return SendKey(record.get(), user, key, length, word.get());
 }
 
@@ -114,7 +82,7 @@ AccessorStatus PKSSHKeyTextUpload(uint8_t user, uint8_t key, const char* keyText
   if (!ValidSlot(user, key)) return ACCESSOR_INVALID;
   const size_t length = strlen(keyText);
   if (length >= kKeyRoom) return ACCESSOR_FAIL(ACCESSOR_TOO_LONG);
-  KeyRecord record = NewRecord();
+  TransferBuffer<PkSshKeySet> record;
   if (!record) return ACCESSOR_FAIL(ACCESSOR_NO_MEMORY);
   memcpy(KeyText(record.get(), key), keyText, length);
   return SendKey(record.get(), user, key, length, word.get());
@@ -125,7 +93,7 @@ AccessorStatus PKSSHKeyView(char* out, uint16_t size, uint8_t user, uint8_t key,
   StatusWord word(controllerStatus);
   if (out == nullptr || size < kKeyRoom) return ACCESSOR_FAIL(ACCESSOR_INVALID);
   if (!ValidSlot(user, key)) return ACCESSOR_INVALID;
-  KeyRecord record = NewRecord();
+  TransferBuffer<PkSshKeySet> record;
   if (!record) return ACCESSOR_FAIL(ACCESSOR_NO_MEMORY);
   if (QorIpmiCall<&QorIpmi::getQorPKSSH>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, user, record.get(), word.get()) != 0)
     return ACCESSOR_FAIL(ACCESSOR_FAILED);
@@ -141,7 +109,7 @@ AccessorStatus PKSSHKeyView(char* out, uint16_t size, uint8_t user, uint8_t key,
 AccessorStatus PKSSHKeyDelete(uint8_t user, uint8_t key, uint32_t* controllerStatus) {
   StatusWord word(controllerStatus);
   if (!ValidSlot(user, key)) return ACCESSOR_INVALID;
-  KeyRecord record = NewRecord();
+  TransferBuffer<PkSshKeySet> record;
   if (!record) return ACCESSOR_FAIL(ACCESSOR_NO_MEMORY);
   record->Selector = key;
   if (QorIpmiCall<&QorIpmi::setQorPKSSH>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, user, 0x01u, record.get(), word.get()) != 0)
