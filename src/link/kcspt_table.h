@@ -45,7 +45,8 @@ uint32_t KcsPtGetExitStatus(uint32_t* exitStatus);
 // Sends a file of up to 65535 bytes.
 uint32_t KcsPtSendFile(const uint8_t* buffer, uint8_t fileType, uint32_t length, void* unused);
 // Receives a file into destination; capacity = bytes the destination may take (leave one byte for
-// a terminating zero when the file is read as text). A larger announced size: nothing written, 11.
+// a terminating zero when the file is read as text). A larger announced size: nothing written, the
+// transfer ended, KCSPT_TOO_LARGE (12).
 uint32_t KcsPtReceiveFile(uint8_t* destination, uint8_t fileType, uint32_t capacity);
 uint32_t KcsPtReceiveLargeFile(uint8_t* destination, uint8_t fileType, uint32_t capacity);
 // Step-wise large-file receive (progress lines): start (size and id), one chunk of at most 28
