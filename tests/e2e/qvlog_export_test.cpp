@@ -183,8 +183,8 @@ TEST(QvlogExportFallback, FailuresLeaveNoHostFile) {
   }
 }
 
-// The export to a share (-l): -f and -l values in double quotes, the reply printed, nothing on the
-// host; the refusals before anything is sent.
+// The export to a share (-l): -f and -l values in double quotes, the reply printed, the host file
+// untouched; the refusals before anything is sent or probed.
 TEST(QvlogExportLine, ShareFormAndRefusals) {
   struct Case {
     std::vector<std::string> args;
@@ -202,19 +202,35 @@ TEST(QvlogExportLine, ShareFormAndRefusals) {
       {{"qvlog", "export", "-f", "q.log", "-x"}, "", 4, "", kSyntax},
       {{"qvlog", "export", "-f", "no/such/dir/q.log"}, "", 1, "",
        "ERROR: Unable to open file with specified path and name\n"},
+      // A line that does not fit is refused before the host file is probed.
+      {{"qvlog", "export", "-f", "q.log", "x" + std::string(1010, 'x')}, "", 4, "", kSyntax},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     e2e::XferHost h;
     h.sim.commandGlob("qorctl qvlog export -l *").output("Exported to the share.");
+    qortest::WriteFile(h.files.file("q.log"), "the user's file");
     auto r = h.Qorctl(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(h.RunTexts(), c.line.empty() ? Road{} : Road{c.line});
-    EXPECT_FALSE(Exists(h.files.file("q.log")));
+    EXPECT_EQ(qortest::ReadFile(h.files.file("q.log")), "the user's file");
     EXPECT_TRUE(qorsim::ReadLedger(h.dir(), "tavor").empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The writability probe removes a file it made, never a device named as the target.
+TEST(QvlogExportLine, ProbeLeavesADeviceInPlace) {
+  e2e::XferHost h;
+  h.sim.command("qorctl qvlog export -f sink").writeOnPartition("remoteviewqvlog", kLog);
+  auto r = h.Shell("mknod sink c 1 3 && \"$0\" qvlog export -f sink; echo \"exit=$?\"; test -c sink && echo device");
+  EXPECT_EQ(r.out, kDone + "exit=0\ndevice\n") << r.err;
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
 }
 
 }  // namespace

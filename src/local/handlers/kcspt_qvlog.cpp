@@ -2,6 +2,7 @@
 
 #include <argtable2.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -316,6 +317,8 @@ QorctlStatus Export(int count, char** words) {
   if (kcspt_qvlog_l->count > 0) return ExportToShare(b, count, words);
   if (kcspt_qvlog_u->count > 0 || kcspt_qvlog_p->count > 0) return Syntax();
 
+  if (!KcsPtBuildCommand(nullptr, count, words, b.line, kCommandSize) || !RoomForFallback(b.line)) return Syntax();
+  memcpy(b.fallback, b.line, sizeof b.line);
   // The open only proves that the path can be written; the controller's copy makes the file.
   const char* hostPath = kcspt_qvlog_f->sval[0];
   FILE* probe = fopen(hostPath, "wb+");
@@ -324,9 +327,9 @@ QorctlStatus Export(int count, char** words) {
     return QORCTL_FAILED;
   }
   fclose(probe);
-  remove(hostPath);
-  if (!KcsPtBuildCommand(nullptr, count, words, b.line, kCommandSize) || !RoomForFallback(b.line)) return Syntax();
-  memcpy(b.fallback, b.line, sizeof b.line);
+  // Only a file is removed: a device or pipe named as the target stays in place.
+  struct stat st;
+  if (lstat(hostPath, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) remove(hostPath);
   if (compressed)
     return ExportCompressedLog(b.log.get(), KCSPT_QVLOG_LOG_SIZE, b.reply.get(), KCSPT_QVLOG_REPLY_SIZE, b.line,
                                b.fallback, kCommandSize, hostPath);
