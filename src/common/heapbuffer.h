@@ -82,13 +82,20 @@ inline bool Keep(char* p, size_t size) {
 
 struct HeapBufferFree {
   size_t size = 0;
+  size_t written = static_cast<size_t>(-1);  // bytes that may be non-zero: all, unless a caller knows better
   void operator()(char* p) const {
     if (p == nullptr) return;
-    explicit_bzero(p, size);
+    explicit_bzero(p, written < size ? written : size);
     if (!heapbuffer_detail::Keep(p, size)) free(p);
   }
 };
 using HeapBuffer = std::unique_ptr<char, HeapBufferFree>;
+
+// The caller knows that nothing wrote past the first n bytes of the buffer: only they are wiped at
+// release (the rest is still the zeros it was handed out with, and its pages need not be touched).
+inline void HeapBufferWrittenAtMost(HeapBuffer& buffer, size_t n) {
+  if (n < buffer.get_deleter().written) buffer.get_deleter().written = n;
+}
 
 inline HeapBuffer HeapBufferZeroed(size_t size) {
   char* kept = heapbuffer_detail::Take(size);

@@ -214,6 +214,10 @@ QorctlStatus Qorctl_Kcs_Passthr(int count, char** argv, int index, QorctlExecuti
     QorctlError("The specified command line is too long.");
     return QORCTL_SYNTAX;
   }
+  // Only the text and the output are wiped at release: the link stores a read chunk at a 16-bit
+  // offset at most, then the terminator, whatever the reply's capacity.
+  HeapBufferWrittenAtMost(request, strlen(request.get()) + 1);
+  HeapBufferWrittenAtMost(reply, KCSPT_MAX_REPLY + KCSPT_OUTPUT_CHUNK + 1);
 
   uint32_t start = OSGetTickCount();
   bool legacyGet = KcsPtCutLegacyGet(request.get());
