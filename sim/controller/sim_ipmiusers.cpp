@@ -1,6 +1,7 @@
 #include "sim_ipmiusers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "sim_ledger.h"
@@ -63,6 +64,14 @@ const PefRow* PefRowOf(uint8_t parameter) {
 }
 
 std::string PefKey(const PefRow& r, uint8_t entry) { return std::string(r.prefix) + "." + std::to_string(entry); }
+
+// The last entry the controller has: "pef.filters" bounds the filter table (default all 39).
+uint8_t PefLastEntry(const State& state, const PefRow& r) {
+  if (std::string(r.prefix) != "pef.6") return r.lastEntry;
+  const std::string text = state.valueOr(kControllerFile, "pef.filters", "");
+  if (text.empty()) return r.lastEntry;
+  return static_cast<uint8_t>(std::min<unsigned long>(strtoul(text.c_str(), nullptr, 0), r.lastEntry));
+}
 
 }  // namespace
 
@@ -163,7 +172,7 @@ uint32_t PefGet(const State& state, uint8_t parameter, uint8_t setSelector, uint
                 std::vector<uint8_t>* reply) {
   const PefRow* row = PefRowOf(parameter);
   if (row == nullptr) return kNotSupported;
-  if (setSelector < 1 || setSelector > row->lastEntry) return kOutOfRange;
+  if (setSelector < 1 || setSelector > PefLastEntry(state, *row)) return kOutOfRange;
   const std::vector<uint8_t> stored = Padded(HexValueOr(state, PefKey(*row, setSelector), {}), row->stored);
   *reply = {kParamRevision, setSelector};
   reply->insert(reply->end(), stored.begin(), stored.begin() + row->length);
@@ -180,7 +189,7 @@ uint32_t PefSet(const State& state, uint8_t parameter, std::span<const uint8_t> 
     return kBadLength;
   }
   const uint8_t entry = data[0];
-  if (entry < 1 || entry > row->lastEntry) return kOutOfRange;
+  if (entry < 1 || entry > PefLastEntry(state, *row)) return kOutOfRange;
   const std::string key = PefKey(*row, entry);
   StateLock lock(state);
   std::vector<uint8_t> stored = Padded(HexValueOr(state, key, {}), row->stored);

@@ -23,7 +23,8 @@
 // Event filters: pef.6.<entry> hex of the 20 bytes of filter entry 1-39; parameter 7 is byte 0 of
 // the same entry, so both agree; pef.9.<entry> hex of the 3 bytes of alert policy entry 1-127. Get
 // answers [revision, set selector, data] to the length asked; Set stores by data byte 0. Other
-// parameters answer 0x80 (not supported); an entry out of range 0xC9.
+// parameters answer 0x80 (not supported); an entry out of range 0xC9. pef.filters (default 39): the
+// number of filter entries the controller has; a filter past it is out of range.
 //
 // Alert Immediate is answered 0 and kept in the ledger (channel, destination, string selector).
 //

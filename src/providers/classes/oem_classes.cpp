@@ -25,14 +25,14 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_CSR
     // pending: OEM_ZELKOR_CSRData
     // pending: OEM_ZELKOR_Certificate
-    // pending: OEM_ZELKOR_PEF
+    QOR_MANAGED_ROW(PEF, Pef, Pef),
     // pending: OEM_ZELKOR_PET
     QOR_MANAGED_ROW(Qorctl, Qorctl, Qorctl),
     QOR_MANAGED_ROW(Security, Security, Security),
-    // pending: OEM_ZELKOR_Sensor
+    QOR_MANAGED_ROW(Sensor, Sensor, Sensor),
     // pending: OEM_ZELKOR_Serial
     QOR_MANAGED_ROW(SMCLP, Smclp, Smclp),
-    // pending: OEM_ZELKOR_SMTP
+    QOR_MANAGED_ROW(SMTP, Smtp, Smtp),
     // pending: OEM_ZELKOR_SNMP
     // pending: OEM_ZELKOR_SOL
     // pending: OEM_ZELKOR_SSH
@@ -43,19 +43,19 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_Webserver
     // pending: OEM_ZELKOR_IPMISerial
     // pending: OEM_ZELKOR_IPMILan
-    // pending: OEM_ZELKOR_MessageLog
-    // pending: OEM_ZELKOR_LogRecord
+    QOR_MANAGED_ROW(MessageLog, MessageLog, MessageLog),
+    QOR_MANAGED_ROW(LogRecord, LogRecord, LogRecord),
     // pending: OEM_ZELKOR_PowerSupply
     // pending: OEM_ZELKOR_IPv6LanNetworking
     // pending: OEM_ZELKOR_IPSec
     // pending: OEM_ZELKOR_Ike
     // pending: OEM_ZELKOR_IPv6URL
     // pending: OEM_ZELKOR_UserDomain
-    // pending: OEM_ZELKOR_POWER
+    QOR_MANAGED_ROW(POWER, Power, Power),
     // pending: OEM_ZELKOR_SmartCard
     // pending: OEM_ZELKOR_PETIpv6
     // pending: OEM_ZELKOR_RemoteImage
-    // pending: OEM_ZELKOR_RemoteSyslog
+    QOR_MANAGED_ROW(RemoteSyslog, RemoteSyslog, RemoteSyslog),
     QOR_MANAGED_ROW(LocalConfig, LocalConfigurity, LocalConfig),
     QOR_MANAGED_ROW(ServerInfo, ServerInfo, ServerInfo),
     // pending: OEM_ZELKOR_PKSSH
@@ -63,7 +63,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_MemvolSD
     // pending: OEM_ZELKOR_MemvolPartition
     // pending: OEM_ZELKOR_KMS_Profile
-    // pending: OEM_ZELKOR_SELLogging
+    QOR_MANAGED_ROW(SELLogging, SELLogging, SELLogging),
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -59,3 +59,11 @@ constexpr ProviderRecord BaseSingleInstanceSlots() {
   r.EnumerateInstanceNames = nullptr;
   return r;
 }
+// Property reads and writes and the base methods only: the classes without instance operations.
+constexpr ProviderRecord BasePropertySlots() {
+  ProviderRecord r{};
+  r.GetProperty = MeGetProperty;
+  r.SetProperty = MeSetProperty;
+  r.InvokeMethod = MeInvokeMethod;
+  return r;
+}

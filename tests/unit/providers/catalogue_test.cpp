@@ -7,7 +7,8 @@
 //   class <name>                                  the class (first line)
 //   table none                                    the provider record carries no property table
 //   cq <name> <type> <flag1> <flag2> "<value>"    a class qualifier, in order
-//   p <position> <name> <type> <access> <row>     a class property, in order; access rw, ro, wo, key;
+//   p <position> <name> <type> <access> <row>     a class property, in order (a name holding a blank
+//                                                 in double quotes); access rw, ro, wo, key;
 //                                                 row: the provider table's row of that name: gs, g-,
 //                                                 -s, -- (getter, setter present) or none
 //   q <name> <type> <flag1> <flag2> "<value>"     a qualifier of the property above, in order
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -107,7 +109,7 @@ ClassFixture Load(const std::string& file) {
       last = nullptr;
     } else if (kind == "p") {
       Prop p;
-      words >> p.position >> p.name >> p.type >> p.access >> p.row;
+      words >> p.position >> std::quoted(p.name) >> p.type >> p.access >> p.row;
       auto& props = c.variants[variant].props;
       EXPECT_EQ(p.position, static_cast<int>(props.size())) << where << ": positions count from 0";
       props.push_back(p);
