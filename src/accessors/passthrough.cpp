@@ -1,0 +1,72 @@
+// Configuration command lines through the command pass-through (slot 301): two zeroed 512-byte
+// buffers per exchange, the line and the interpreter's reply.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "accessor_rows.h"
+#include "passthrough.h"
+#include "qoripmi.h"
+
+namespace {
+constexpr size_t kBuffer = 512;
+
+struct Exchange {
+  char line[kBuffer];
+  char reply[kBuffer];
+};
+
+// Formats the line (false when it does not fit in 511 characters) and runs it.
+enum class Ran { Ok, TooLong, Failed };
+template <typename... Args>
+Ran Run(Exchange* x, const char* format, Args... args) {
+  memset(x, 0, sizeof *x);
+  const int n = snprintf(x->line, sizeof x->line, format, args...);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof x->line) return Ran::TooLong;
+  if (QorIpmiCall<&QorIpmi::KcsPtQorProcessCmd>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, x->line, x->reply,
+                                                static_cast<uint32_t>(kBuffer)) != 0)
+    return Ran::Failed;
+  x->reply[kBuffer - 1] = '\0';
+  return Ran::Ok;
+}
+
+// The object name for the line: the other name once the controller did not know the first.
+const char* OtherName(const PassThroughObject& o) { return getQorType() == 1 ? o.modular : o.monolithic; }
+bool Unknown(const PassThroughObject& o, const Exchange& x) {
+  return o.modular != nullptr && strstr(x.reply, "Invalid object name") != nullptr;
+}
+
+bool Quotable(const char* value) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(value); *p != '\0'; ++p)
+    if (*p == '"' || *p == '\\' || *p < 0x20 || *p == 0x7F) return false;
+  return true;
+}
+
+constexpr const char* kGet = "qorctl getconfig -g %s -i %d -o %s";
+constexpr const char* kSet = "qorctl config -g %s -i %d -o %s \"%s\"";
+}  // namespace
+
+AccessorStatus PassThroughGet(const char* unit, const PassThroughObject& o, uint8_t index, char* out, uint16_t size) {
+  if (out == nullptr || size == 0) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  Exchange x;
+  Ran ran = Run(&x, kGet, o.group, index, o.object);
+  if (ran == Ran::Ok && Unknown(o, x)) ran = Run(&x, kGet, o.group, index, OtherName(o));
+  if (ran == Ran::TooLong) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
+  if (ran == Ran::Failed) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  // An error text is not a value: nothing is written (getconfig -f would store it, config -f send it back).
+  if (strstr(x.reply, "ERROR: ") != nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  const size_t length = strlen(x.reply);
+  x.reply[length < 2 ? 0 : length - 2] = '\0';
+  return AccessorPutText(unit, x.reply, out, size);
+}
+
+AccessorStatus PassThroughSet(const char* unit, const PassThroughObject& o, uint8_t index, const char* value) {
+  if (value == nullptr || !Quotable(value)) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  Exchange x;
+  Ran ran = Run(&x, kSet, o.group, index, o.object, value);
+  if (ran == Ran::Ok && Unknown(o, x)) ran = Run(&x, kSet, o.group, index, OtherName(o), value);
+  if (ran == Ran::TooLong) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  if (ran == Ran::Failed) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  if (strstr(x.reply, "ERROR: ") != nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  return ACCESSOR_OK;
+}
