@@ -77,7 +77,7 @@ AccessorStatus KrbKeytabUpload(const char* path) {
 
 AccessorStatus UserCertUpload(uint8_t type, const char* path, uint8_t user) {
   if (path == nullptr || !ValidType(type)) return ACCESSOR_FAIL(ACCESSOR_INVALID);
-  if (!ValidUser(user)) return ACCESSOR_FAIL(ACCESSOR_INVALID);
+  if (!ValidUser(user)) return ACCESSOR_INVALID;  // its own message is the trace
   TransferBuffer<QorUserCertBuffer> buffer;
   return Upload(path, buffer ? &buffer->blob : nullptr, [&] {
     buffer->user = user;
@@ -111,7 +111,7 @@ AccessorStatus CertView(char* out, uint32_t size, uint8_t type, uint8_t) {
 
 AccessorStatus UserCertView(char* out, uint32_t size, uint8_t type, uint8_t user) {
   if (out == nullptr || size < kSmallestView || !ValidType(type)) return ACCESSOR_FAIL(ACCESSOR_INVALID);
-  if (!ValidUser(user)) return ACCESSOR_FAIL(ACCESSOR_INVALID);
+  if (!ValidUser(user)) return ACCESSOR_INVALID;  // its own message is the trace
   TransferBuffer<QorUserCertBuffer> buffer;
   if (!buffer) return ACCESSOR_FAIL(ACCESSOR_NO_MEMORY);
   buffer->user = user;

@@ -97,6 +97,10 @@ TEST_F(CertAccessors, UploadChecks) {
     }
   }
   EXPECT_TRUE(Ledger("extcfg.set").empty());
+  Trace();
+  std::vector<char> view(65535);
+  EXPECT_EQ(UserCertView(view.data(), 65535, 1, 0), 2u);
+  EXPECT_EQ(Trace(), "ERROR: cert [N]: Invalid index specified, expected 1 -16\n\n");  // the one trace
   EXPECT_EQ(CertUpload(1, nullptr, 0), 2u);
   EXPECT_EQ(KrbKeytabUpload(nullptr), 2u);
 }
