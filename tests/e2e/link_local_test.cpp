@@ -72,4 +72,24 @@ TEST(LinkLocal, AStartUpReadsTheGenerationOnceAndLeavesNoReplyUnfreed) {
   EXPECT_EQ(qorsim::ReadViolations(state.path()), std::vector<std::string>{});
 }
 
+// The shutdown walks the real class table (every class uninit, nothing registered): no further
+// exchange and no assertion trace.
+TEST(LinkLocal, ShutdownOverTheClassTableAddsNoExchangeAndNoAssertion) {
+  qortest::TempDir plain("link-state");
+  auto r = RunQorctl("hxl", plain, {"getniccfg"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("IP Address"), std::string::npos) << r.out;
+  qortest::TempDir traced("link-state");
+  auto d = RunQorctl("hxl", traced, {"-d", "getniccfg"});
+  EXPECT_EQ(d.exitCode, 0) << d.err;
+  EXPECT_EQ(Count(d.out, "ASSERT FAILED"), 0u) << d.out;
+  auto channels = [](const qortest::TempDir& state) {
+    std::vector<std::string> out;
+    for (const auto& rec : qorsim::ReadLedger(state.path())) out.push_back(rec.channel + " " + rec.args);
+    return out;
+  };
+  EXPECT_EQ(channels(plain), channels(traced));
+  EXPECT_EQ(qorsim::ReadViolations(plain.path()), std::vector<std::string>{});
+}
+
 }  // namespace
