@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "sim_answers.h"
+#include "sim_extcfg.h"
 #include "sim_fault.h"
 #include "sim_ledger.h"
 #include "sim_partfiles.h"
@@ -395,7 +396,7 @@ bool InitState(const State& state) {
     }
     if (!state.write(file, text)) return false;
   }
-  return true;
+  return ExtCfgPutDefaults(state);
 }
 
 }  // namespace qorsim

@@ -78,6 +78,10 @@ bool ExtCfgGetBlock(const State& state, uint8_t token, uint8_t index, std::strin
   return state.read(ExtCfgBlockName(token, index), block);
 }
 
+bool ExtCfgPutDefaults(const State& state) {
+  return ExtCfgPutRecord(state, 0x16, 5, kSimCertReport) && ExtCfgPutRecord(state, 0x16, 6, kSimCertReport);
+}
+
 bool ExtCfgRead(const State& state, const ExtCfgAddress& address, uint8_t token, uint8_t index, uint16_t offset,
                 uint8_t count, std::vector<uint8_t>* reply, uint32_t* status) {
   const char* channel = "extcfg.get";

@@ -38,6 +38,14 @@ bool ExtCfgPutBlock(const State& state, uint8_t token, uint8_t index, std::strin
 // The block as stored (header included); false when absent.
 bool ExtCfgGetBlock(const State& state, uint8_t token, uint8_t index, std::string* block);
 
+// The readable report that the certificate view items (token 0x16, index 5 server, 6 CA) hold in a
+// fresh default controller.
+inline constexpr char kSimCertReport[] =
+    "serial=0A\nsubject= /C=US/ST=TX/L=City/O=Org/OU=Unit/CN=host\nissuer= /C=US/O=CA/CN=ca\n"
+    "notBefore=Jan  1 00:00:00 2020 GMT\nnotAfter=Jan  1 00:00:00 2030 GMT\n";
+// Writes the store's default blocks (the certificate views).
+bool ExtCfgPutDefaults(const State& state);
+
 // Test side: the first k reads of user's SSH-key block answer with data byte 0 set to 0.
 bool ExtCfgScriptSshZeroReads(const State& state, uint8_t user, long k);
 

@@ -272,9 +272,22 @@ void HandleMemvol(const State& state, const IpmiRequest& r, IpmiResponse* respon
   }
   if (!Expect(state, r, "memvol", shape->dataLength, shape->responseData, response)) return;
   const auto card = Card(state);
-  const uint8_t status = card[0];
+  uint8_t status = card[0];
   response->completionCode = static_cast<uint8_t>(state.numberOr(kControllerFile, "sd.cc", 0));
   auto& out = response->data;
+  // "memvol.<sub> <when> cc W": the card answers the status word W (status byte W >> 16, completion
+  // code the low byte); a faulted change is not applied, a faulted read still answers its data.
+  const Fault fault = TakeFault(state, "memvol." + Hex(sub));
+  if (fault.kind == Fault::Completion) {
+    status = static_cast<uint8_t>(fault.value >> 16);
+    response->completionCode = static_cast<uint8_t>(fault.value);
+    response->result = "cc";
+    const bool read = sub == 0x00 || sub == 0x10 || sub == 0x11 || sub == 0x15 || sub == 0x25;
+    if (!read) {
+      out = {status};
+      return;
+    }
+  }
   out = {status};
   switch (sub) {
     case 0x00:
@@ -354,6 +367,7 @@ void HandleMemvol(const State& state, const IpmiRequest& r, IpmiResponse* respon
       break;
     }
   }
+  if (fault.kind == Fault::Completion) out[0] = status;
 }
 
 }  // namespace qorsim

@@ -309,6 +309,25 @@ TEST_F(OemTest, SdCardInformationAndTheStatusWord) {
   EXPECT_EQ(word, 3u);
 }
 
+// A fault of one sub-command gives its status word; a faulted change is not applied.
+TEST_F(OemTest, ASubCommandFaultGivesItsStatusWord) {
+  const MemvolPartitionLabel label = {{'B', 'A', 'C', 'K', 'U', 'P'}};
+  uint32_t word = 0;
+  ASSERT_EQ(MemvolPartitionCreate(&table_, 3, &label, 1, 4, 1, 512, &word), 0u);
+  Faults("memvol.22 1 cc 0x080000\nmemvol.22 2 cc 0x1A0002\nmemvol.11 1 cc 0x000007\n");
+  const uint32_t mask = 0x0004;
+  EXPECT_EQ(setMemvolPartitionAccessType(&table_, 0, &mask, &word), 0u);
+  EXPECT_EQ(word, 0x00080000u);
+  EXPECT_EQ(setMemvolPartitionAccessType(&table_, 0, &mask, &word), 0u);
+  EXPECT_EQ(word, 0x001A0002u);
+  uint32_t access = 9;
+  EXPECT_EQ(getMemvolPartitionAccessType(&table_, 3, &access, &word), 0u);
+  EXPECT_EQ(word, 0x00000007u);
+  EXPECT_EQ(access, 1u) << "neither refused change was applied; the faulted read still answers";
+  EXPECT_EQ(getMemvolPartitionAccessType(&table_, 3, &access, &word), 0u);
+  EXPECT_EQ(word, 0u);
+}
+
 TEST_F(OemTest, PartitionsCreatedAttachedAndRead) {
   const MemvolPartitionLabel label = {{'B', 'A', 'C', 'K', 'U', 'P'}};
   uint32_t word = 0;
