@@ -21,7 +21,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_SSAD
     // pending: OEM_ZELKOR_Alert
     QOR_MANAGED_ROW(BMC, Bmc, Bmc),
-    // pending: OEM_ZELKOR_ConsoleRedirection
+    QOR_MANAGED_ROW(ConsoleRedirection, Consred, Consred),
     // pending: OEM_ZELKOR_CSR
     // pending: OEM_ZELKOR_CSRData
     // pending: OEM_ZELKOR_Certificate
@@ -35,14 +35,14 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(SMTP, Smtp, Smtp),
     // pending: OEM_ZELKOR_SNMP
     // pending: OEM_ZELKOR_SOL
-    // pending: OEM_ZELKOR_SSH
-    // pending: OEM_ZELKOR_Telnet
+    QOR_MANAGED_ROW(SSH, Ssh, Ssh),
+    QOR_MANAGED_ROW(Telnet, Telnet, Telnet),
     // pending: OEM_ZELKOR_User
-    // pending: OEM_ZELKOR_VirtualMedia
+    QOR_MANAGED_ROW(VirtualMedia, VirtMed, VirtMed),
     QOR_MANAGED_ROW(Watchdog, Watchdog, Watchdog),
-    // pending: OEM_ZELKOR_Webserver
+    QOR_MANAGED_ROW(Webserver, WebServer, WebServer),
     // pending: OEM_ZELKOR_IPMISerial
-    // pending: OEM_ZELKOR_IPMILan
+    QOR_MANAGED_ROW(IPMILan, IpmiLan, IpmiLan),
     QOR_MANAGED_ROW(MessageLog, MessageLog, MessageLog),
     QOR_MANAGED_ROW(LogRecord, LogRecord, LogRecord),
     // pending: OEM_ZELKOR_PowerSupply
@@ -54,13 +54,13 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(POWER, Power, Power),
     // pending: OEM_ZELKOR_SmartCard
     // pending: OEM_ZELKOR_PETIpv6
-    // pending: OEM_ZELKOR_RemoteImage
+    QOR_MANAGED_ROW(RemoteImage, RemoteShr, RemoteShr),
     QOR_MANAGED_ROW(RemoteSyslog, RemoteSyslog, RemoteSyslog),
     QOR_MANAGED_ROW(LocalConfig, LocalConfigurity, LocalConfig),
     QOR_MANAGED_ROW(ServerInfo, ServerInfo, ServerInfo),
     // pending: OEM_ZELKOR_PKSSH
     // pending: OEM_ZELKOR_SensorRedundancy
-    // pending: OEM_ZELKOR_MemvolSD
+    QOR_MANAGED_ROW(MemvolSD, MemvolSD, MemvolSD),
     // pending: OEM_ZELKOR_MemvolPartition
     // pending: OEM_ZELKOR_KMS_Profile
     QOR_MANAGED_ROW(SELLogging, SELLogging, SELLogging),
