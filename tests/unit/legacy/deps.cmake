@@ -1,6 +1,6 @@
 # The legacy tests run the test driver (below) under the namespace runner against the stand-in
 # library and controller state, and read the state with the stand-in's own readers.
-set(QOR_TEST_DEPS qorsim_controller qorvclock)
+set(QOR_TEST_DEPS qor_providers qorsim_controller qorvclock)
 
 # The driver: the legacy handlers over the real back end, outside qorctl.
 add_executable(qor_legacy_driver ${CMAKE_CURRENT_LIST_DIR}/driver/legacy_driver.cc)

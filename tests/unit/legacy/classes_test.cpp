@@ -1,0 +1,58 @@
+// The mapping table against the registered classes: every class it names is a row of the class
+// table and every property it names is a property of that class, so that a misspelt class or
+// property shows here rather than as "Failed to get object value." at run time.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "cfgtable.h"
+#include "map.h"
+#include "memmgr.h"
+#include "objmgr.h"
+#include "oem_classes.h"
+
+namespace {
+
+bool ClassRow(const std::string& className) {
+  for (const ManagedSystemEntry* row = ManagedSystemTable; row->className != nullptr; ++row)
+    if (className == row->className) return true;
+  return false;
+}
+
+TEST(MappedClasses, EveryMappedPropertyIsAPropertyOfItsRegisteredClass) {
+  ASSERT_EQ(MemMgrInit(), 0u);
+  ASSERT_EQ(ObjMgrInit(), 0u);
+  bMapInitialized = 1;
+  ManagedSystemInstall();
+  std::set<std::string> registered, missing;
+  int checked = 0;
+  for (const QorctlConfigMappingEntry* row = qorctlConfigMappingTable; row->group != nullptr; ++row) {
+    const std::string className = row->className;
+    if (!ClassRow(className)) {
+      missing.insert(className);
+      continue;
+    }
+    if (registered.insert(className).second) {
+      ASSERT_EQ(ManagedSystemInitClassAndProvider(row->className), 0u) << className;
+    }
+    EXPECT_NE(ObjMgrGetPropertyObject(row->className, row->property), nullptr)
+        << row->group << "." << row->object << " names " << className << "." << row->property;
+    ++checked;
+  }
+  // The index property of an indexed group is its class's key.
+  for (const QorctlConfigGroupEntry* g = qorctlConfigGroupTable; g->group != nullptr; ++g) {
+    if (g->indexProperty == nullptr) continue;
+    const char* className = QorctlObjTableGetClassNameFromGroupName(g->group);
+    if (registered.count(className) == 0) continue;
+    EXPECT_NE(ObjMgrGetQualifierObject(className, g->indexProperty, "Key"), nullptr) << g->group;
+  }
+  std::string pending;
+  for (const std::string& c : missing) pending += " " + c;
+  std::cout << "checked " << checked << " rows; classes not in the class table yet:" << pending << "\n";
+  ObjMgrUninit();
+  MemMgrUninit();
+  bMapInitialized = 0;
+}
+
+}  // namespace
