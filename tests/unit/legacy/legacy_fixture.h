@@ -10,6 +10,7 @@
 
 #include "nsrun.h"
 #include "scenario_writer.h"
+#include "sim_legacy.h"
 #include "sim_ledger.h"
 
 namespace legacytest {
@@ -45,7 +46,7 @@ struct Options {
 
 class Driver : public ::testing::Test {
  protected:
-  Driver() : sim(dir.path()) {}
+  Driver() : sim(dir.path()) { EXPECT_TRUE(qorsim::SeedLegacyController(sim.state())); }
   void TearDown() override { EXPECT_EQ(qorsim::ReadViolations(dir.path()), std::vector<std::string>{}); }
 
   Result Legacy(const std::vector<std::string>& words, const Options& o = Options()) {

@@ -1,0 +1,99 @@
+#include "sim_legacy.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim_extcfg.h"
+#include "sim_extcfg_groups.h"
+#include "sim_ipmicfg.h"
+#include "sim_ipmiusers.h"
+#include "sim_ledger.h"
+
+namespace qorsim {
+namespace {
+
+struct GroupSlots {
+  uint8_t token;
+  uint8_t first, last;  // index range (0..0 for a single group)
+};
+// The groups with a field list, at every index the controller keeps.
+constexpr GroupSlots kGroups[] = {
+    {0x02, 0, 0}, {0x03, 0, 0}, {0x04, 0, 16}, {0x05, 0, 0}, {0x06, 0, 0}, {0x07, 0, 0},  {0x08, 1, 4},
+    {0x09, 0, 0}, {0x0A, 0, 0}, {0x0B, 0, 0},  {0x0C, 0, 0}, {0x0D, 0, 0}, {0x0E, 0, 0},  {0x10, 0, 0},
+    {0x11, 0, 0}, {0x12, 0, 0}, {0x13, 0, 0},  {0x18, 0, 0}, {0x19, 0, 0}, {0x1B, 1, 5},  {0x1D, 0, 0},
+    {0x1E, 0, 0}, {0x20, 0, 0}, {0x21, 1, 16}, {0x22, 1, 4}, {0x23, 0, 0}, {0x24, 1, 40}, {0x25, 0, 0},
+    {0x27, 0, 0}, {0x28, 0, 0}, {0x29, 0, 0},  {0x2A, 1, 5}, {0x2D, 0, 0},
+};
+constexpr uint8_t kIdentityToken = 0x0F;  // name, description, type, product, hardware version
+constexpr uint8_t kFirmwareToken = 0x10;
+constexpr uint8_t kEmailToken = 0x08;
+constexpr uint8_t kIpv6Token = 0x20;
+constexpr uint8_t kLanChannel = 1;
+constexpr uint8_t kDestinationParameter = 19;
+
+std::string Text(std::string_view text) { return std::string(1, static_cast<char>(text.size())) + std::string(text); }
+
+bool SetField(const State& state, uint8_t token, uint8_t index, uint16_t maskBit, const std::string& bytes) {
+  std::string block;
+  std::string data = ExtCfgGetBlock(state, token, index, &block) && block.size() >= 5 ? block.substr(5)
+                                                                                      : SimGroupZeroData(token);
+  return ExtCfgPutRecord(state, token, index, SimGroupWithField(token, data, maskBit, bytes));
+}
+
+// The IPv6 group in its read layout: enabled, address, gateway, prefix length, auto-configuration,
+// the link-local address and extended address 2, DNS from DHCPv6, two DNS servers, a 16-byte run
+// whose bytes 1 and 2 hold the prefix lengths of extended address 2 and of the link-local address,
+// then extended addresses 3 to 15 as {prefix length, text}. Address 2 is set; 3 to 15 read "::".
+std::string Ipv6Record() {
+  std::string run(16, '\0');
+  run[1] = 64;
+  run[2] = 64;
+  std::string data = std::string(1, '\x01') + Text("2001:db8::10") + Text("2001:db8::1") + std::string(1, 64) +
+                     std::string(1, '\0') + Text("fe80::21a:2bff:fe3c:4d5e") + Text("2001:db8::20") +
+                     std::string(1, '\0') + Text("2001:db8::53") + Text("") + run;
+  for (int k = 3; k <= 15; ++k) data += std::string(1, '\0') + Text("::");
+  return data;
+}
+
+}  // namespace
+
+bool SetControllerIdentity(const State& state, std::string_view name, std::string_view firmwareVersion) {
+  const std::string identity = Text(name) + Text("Integrated management controller") + Text("11") +
+                               Text("Integrated Zelkor Remote Access Controller") + Text("A00");
+  return ExtCfgPutRecord(state, kIdentityToken, 0, identity) &&
+         SetField(state, kFirmwareToken, 0, 0x1, std::string(firmwareVersion));
+}
+
+bool SetUserName(const State& state, int user, std::string_view name) {
+  std::vector<uint8_t> bytes(name.begin(), name.end());
+  return UserNameSet(state, static_cast<uint8_t>(user), bytes) == 0;
+}
+
+bool SeedLegacyController(const State& state) {
+  for (const GroupSlots& g : kGroups) {
+    if (g.token == kIpv6Token) continue;
+    for (int index = g.first; index <= g.last; ++index) {
+      std::string block;
+      if (ExtCfgGetBlock(state, g.token, static_cast<uint8_t>(index), &block)) continue;
+      if (!ExtCfgPutRecord(state, g.token, static_cast<uint8_t>(index), SimGroupZeroData(g.token))) return false;
+    }
+  }
+  if (!SetControllerIdentity(state, "qor-sim", "7.10.30.00")) return false;
+  for (int user = 1; user <= 16; ++user) {
+    const std::string name = user == 1 ? "root" : user == 2 ? "user55" : user == 3 ? "" : "user" + std::to_string(user);
+    if (!SetUserName(state, user, name)) return false;
+  }
+  for (uint8_t n = 1; n <= 4; ++n) {
+    if (!SetField(state, kEmailToken, n, 0x1, std::string(1, n == 1 ? '\x01' : '\x00')) ||
+        !SetField(state, kEmailToken, n, 0x2, "alert" + std::to_string(n) + "@example.com"))
+      return false;
+    // Trap destinations 1-3 at 10.0.0.n; destination 4 stays 0.0.0.0.
+    std::vector<uint8_t> address = {n, 0, 0, 10, 0, 0, n, 0, 0, 0, 0, 0, 0};
+    if (n == 4) address = {n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (CfgParamSet(state, CfgArea::Lan, kLanChannel, kDestinationParameter, address) != 0) return false;
+  }
+  return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record());
+}
+
+}  // namespace qorsim

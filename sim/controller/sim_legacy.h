@@ -1,0 +1,23 @@
+// A controller as the legacy configuration commands meet it: every configuration group present (a
+// real controller has them all; the bare store answers "absent" for a group never written), 16 user
+// slots with names, four e-mail and four trap destinations (the last trap unset at 0.0.0.0),
+// extended IPv6 addresses (one set, one "::"), and the controller's name and firmware version.
+#pragma once
+#include <string_view>
+
+#include "sim_state.h"
+
+namespace qorsim {
+
+// Writes the groups and values above; a group block already stored is kept, except the IPv6 group.
+// The users are 1 "root", 2 "user55", 3 unnamed, 4 to 16 "user4" ... "user16"; the e-mail
+// destinations alert1@example.com ... (only 1 enabled); traps 1-3 at 10.0.0.1-3, 4 at 0.0.0.0.
+bool SeedLegacyController(const State& state);
+
+// The controller's name (identity group) and firmware version (firmware group).
+bool SetControllerIdentity(const State& state, std::string_view name, std::string_view firmwareVersion);
+
+// One user's name (up to 16 characters; empty: the slot is unused).
+bool SetUserName(const State& state, int user, std::string_view name);
+
+}  // namespace qorsim
