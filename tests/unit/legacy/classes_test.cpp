@@ -11,6 +11,7 @@
 #include "memmgr.h"
 #include "objmgr.h"
 #include "oem_classes.h"
+#include "qoripmi.h"
 
 namespace {
 
@@ -20,7 +21,12 @@ bool ClassRow(const std::string& className) {
   return false;
 }
 
-TEST(MappedClasses, EveryMappedPropertyIsAPropertyOfItsRegisteredClass) {
+// The classes as one controller type registers them (some classes have a table per type): the
+// objects offered on that type are checked.
+void CheckOnType(uint16_t indicator, uint16_t otherTypeOnly) {
+  SCOPED_TRACE(indicator == 0x81 ? "modular" : "monolithic");
+  const uint16_t saved = qexaPresent;
+  qexaPresent = indicator;
   ASSERT_EQ(MemMgrInit(), 0u);
   ASSERT_EQ(ObjMgrInit(), 0u);
   bMapInitialized = 1;
@@ -28,6 +34,7 @@ TEST(MappedClasses, EveryMappedPropertyIsAPropertyOfItsRegisteredClass) {
   std::set<std::string> registered, missing;
   int checked = 0;
   for (const QorctlConfigMappingEntry* row = qorctlConfigMappingTable; row->group != nullptr; ++row) {
+    if (row->mask == otherTypeOnly) continue;
     const std::string className = row->className;
     if (!ClassRow(className)) {
       missing.insert(className);
@@ -39,6 +46,17 @@ TEST(MappedClasses, EveryMappedPropertyIsAPropertyOfItsRegisteredClass) {
     EXPECT_NE(ObjMgrGetPropertyObject(row->className, row->property), nullptr)
         << row->group << "." << row->object << " names " << className << "." << row->property;
     ++checked;
+  }
+  // A write-only object is recognised by its qualifier before anything is read, which a class has
+  // only once registered: an earlier row of its group reads the same class first.
+  for (const QorctlConfigMappingEntry* row = qorctlConfigMappingTable; row->group != nullptr; ++row) {
+    if (registered.count(row->className) == 0 ||
+        ObjMgrGetQualifierObject(row->className, row->property, "Write") == nullptr)
+      continue;
+    bool readBefore = false;
+    for (const QorctlConfigMappingEntry* earlier = QorctlConfigFirstRow(row->group); earlier != row; ++earlier)
+      if (std::string(earlier->className) == row->className) readBefore = true;
+    EXPECT_TRUE(readBefore) << row->group << "." << row->object << " is write-only and its class's first row";
   }
   // The index property of an indexed group is its class's key.
   for (const QorctlConfigGroupEntry* g = qorctlConfigGroupTable; g->group != nullptr; ++g) {
@@ -53,6 +71,12 @@ TEST(MappedClasses, EveryMappedPropertyIsAPropertyOfItsRegisteredClass) {
   ObjMgrUninit();
   MemMgrUninit();
   bMapInitialized = 0;
+  qexaPresent = saved;
+}
+
+TEST(MappedClasses, EveryMappedPropertyIsAPropertyOfItsRegisteredClass) {
+  CheckOnType(0x00, CFG_MASK_MODULAR);
+  CheckOnType(0x81, CFG_MASK_MONOLITHIC);
 }
 
 }  // namespace
