@@ -43,8 +43,11 @@ MemPool* MemPoolCreate(uint32_t elementSize, uint32_t count) {
   // Computed wide: a size that does not fit the 32-bit byteSize field is refused.
   uint64_t size = sizeof(MemPool) + uint64_t{count} * ElementStride(elementSize);
   if (size > UINT32_MAX) return nullptr;
-  auto* pool = static_cast<MemPool*>(calloc(1, size));
+  // Only the headers are written here: an element's data is zero-filled when it is taken
+  // (MemPoolGetElement), so the data pages of elements never taken are never touched.
+  auto* pool = static_cast<MemPool*>(malloc(size));
   if (pool == nullptr) return nullptr;
+  *pool = MemPool{};
   pool->elementCount = count;
   pool->freeCount = count;
   pool->elementSize = elementSize;
@@ -53,6 +56,7 @@ MemPool* MemPoolCreate(uint32_t elementSize, uint32_t count) {
   pool->nextPool = nullptr;
   for (uint32_t i = 0; i < count; ++i) {
     MemPoolElement* element = ElementAt(pool, i);
+    *element = MemPoolElement{};
     element->magic = MEMPOOL_ELEMENT_MAGIC;
     element->data = DataOf(element);
     element->dataSize = elementSize;
@@ -76,6 +80,7 @@ MemPoolElement* MemPoolGetElement(MemPool* pool) {
   for (uint32_t i = 0; i < pool->elementCount; ++i) {
     MemPoolElement* element = ElementAt(pool, i);
     if (element->magic == MEMPOOL_ELEMENT_MAGIC && element->inUse == 0) {
+      memset(element->data, 0, element->dataSize);  // never touched before its first use
       element->inUse = 1;
       if (pool->freeCount > 0) --pool->freeCount;
       return element;
