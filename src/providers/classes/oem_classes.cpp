@@ -13,7 +13,7 @@
 const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(QOR, Qor, Qor),
     QOR_MANAGED_ROW(System, System, System),
-    // pending: OEM_ZELKOR_NIC
+    QOR_MANAGED_ROW(NIC, Nic, Nic),
     // pending: OEM_ZELKOR_DNS
     // pending: OEM_ZELKOR_ActiveDirectory
     // pending: OEM_ZELKOR_LDAP
@@ -41,18 +41,18 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(VirtualMedia, VirtMed, VirtMed),
     QOR_MANAGED_ROW(Watchdog, Watchdog, Watchdog),
     QOR_MANAGED_ROW(Webserver, WebServer, WebServer),
-    // pending: OEM_ZELKOR_IPMISerial
+    QOR_MANAGED_ROW(IPMISerial, IpmiSerial, IpmiSerial),
     QOR_MANAGED_ROW(IPMILan, IpmiLan, IpmiLan),
     QOR_MANAGED_ROW(MessageLog, MessageLog, MessageLog),
     QOR_MANAGED_ROW(LogRecord, LogRecord, LogRecord),
     // pending: OEM_ZELKOR_PowerSupply
-    // pending: OEM_ZELKOR_IPv6LanNetworking
-    // pending: OEM_ZELKOR_IPSec
-    // pending: OEM_ZELKOR_Ike
-    // pending: OEM_ZELKOR_IPv6URL
+    QOR_MANAGED_ROW(IPv6LanNetworking, IPv6, IPv6),
+    QOR_MANAGED_ROW(IPSec, IPSec, IPSec),
+    QOR_MANAGED_ROW(Ike, Ike, Ike),
+    QOR_MANAGED_ROW(IPv6URL, IPv6URL, IPv6URL),
     // pending: OEM_ZELKOR_UserDomain
     QOR_MANAGED_ROW(POWER, Power, Power),
-    // pending: OEM_ZELKOR_SmartCard
+    QOR_MANAGED_ROW(SmartCard, SmartCard, SmartCard),
     // pending: OEM_ZELKOR_PETIpv6
     QOR_MANAGED_ROW(RemoteImage, RemoteShr, RemoteShr),
     QOR_MANAGED_ROW(RemoteSyslog, RemoteSyslog, RemoteSyslog),

@@ -1,0 +1,71 @@
+// Writes checked by the classes' qualifiers and checks: what is refused sends nothing, what is
+// accepted reaches the controller.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "providers_fixture.h"
+
+namespace {
+
+class ClassWrites : public provtest::ProvidersTest {
+ protected:
+  size_t Exchanges() const { return qorsim::ReadLedger(dir()).size(); }
+};
+
+struct Write {
+  const char* path;
+  const char* property;
+  std::string value;
+  CimStatus status;
+};
+
+TEST_F(ClassWrites, ValuesAgainstTheCatalogue) {
+  const Write writes[] = {
+      {"OEM_ZELKOR_NIC", "MTU", "575", 4},
+      {"OEM_ZELKOR_NIC", "MTU", "1501", 4},
+      {"OEM_ZELKOR_NIC", "MTU", "576", 0},
+      {"OEM_ZELKOR_NIC", "VLanId", "0", 4},
+      {"OEM_ZELKOR_NIC", "VLanId", "4095", 4},
+      {"OEM_ZELKOR_NIC", "VLanId", "4094", 0},
+      {"OEM_ZELKOR_NIC", "Mode", "4", 4},
+      {"OEM_ZELKOR_NIC", "Mode", "01", 4},
+      {"OEM_ZELKOR_NIC", "TeamingMode", "7", 4},
+      {"OEM_ZELKOR_NIC", "TeamingMode", "6", 0},
+      {"OEM_ZELKOR_IPv6LanNetworking", "PrefixLen", "0", 4},
+      {"OEM_ZELKOR_IPv6LanNetworking", "PrefixLen", "129", 4},
+      {"OEM_ZELKOR_IPv6LanNetworking", "PrefixLen", "128", 0},
+      {"OEM_ZELKOR_IPSec.IPSecurityId=1", "ProtocolPort", "0", 4},
+      {"OEM_ZELKOR_IPSec.IPSecurityId=1", "ProtocolPort", "65535", 0},
+      {"OEM_ZELKOR_IPSec.IPSecurityId=1", "TransformGroupSetting", "16", 4},
+      {"OEM_ZELKOR_IPSec.IPSecurityId=1", "TransformGroupSetting", "20", 0},
+      {"OEM_ZELKOR_IPSec.IPSecurityId=1", "RemotePrefix", "24", 4},
+      {"OEM_ZELKOR_Ike.IKeyExchangeId=1", "RemotePrefix", "24", 4},
+      {"OEM_ZELKOR_Ike.IKeyExchangeId=1", "PFSmode", "3", 4},
+      {"OEM_ZELKOR_Ike.IKeyExchangeId=1", "PFSmode", "2", 0},
+      {"OEM_ZELKOR_IPMISerial", "InputNLSequence", "0", 4},
+      {"OEM_ZELKOR_IPMISerial", "InputNLSequence", "1", 0},
+      {"OEM_ZELKOR_SmartCard", "SCLEnabled", "3", 4},
+      {"OEM_ZELKOR_SmartCard", "SCLEnabled", "2", 0},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(std::string(w.path) + " " + w.property + "=" + w.value);
+    const size_t before = Exchanges();
+    EXPECT_EQ(api->SetProperty(h, w.path, w.property, w.value.c_str()), w.status);
+    if (w.status != 0) {
+      EXPECT_EQ(Exchanges(), before) << "nothing sent";
+    } else {
+      EXPECT_GT(Exchanges(), before) << "written";
+    }
+  }
+}
+
+TEST_F(ClassWrites, IPv6HasNoInstanceOperationsAndNoRowForTheAddressCount) {
+  char out[64];
+  EXPECT_EQ(api->GetProperty(h, "OEM_ZELKOR_IPv6LanNetworking", "NumberOfExtendedIP", sizeof out, out), 6u);
+  alignas(8) char buffer[4096];
+  ObjMgrInstance* instance = api->InitInstance(buffer, sizeof buffer);
+  EXPECT_EQ(api->GetInstance(h, "OEM_ZELKOR_IPv6LanNetworking", nullptr, instance), 7u);
+}
+
+}  // namespace
