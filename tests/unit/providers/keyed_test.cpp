@@ -2,6 +2,7 @@
 // instance built key first, the statuses of the four operations and ModifyInstance's order.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -13,20 +14,23 @@ namespace {
 
 using Props = std::vector<std::pair<std::string, std::string>>;
 
-// The properties of an instance buffer in the order they were added.
+// The properties of an instance buffer in the order they were added (its records are unaligned).
 Props Properties(const ObjMgrInstance* instance) {
+  auto field = [](const void* record, size_t offset, auto* out) {
+    std::memcpy(out, static_cast<const char*>(record) + offset, sizeof *out);
+  };
   Props out;
   uint32_t count = 0;
-  ObjMgrInstanceProperty** array = nullptr;
-  std::memcpy(&count, &instance->propertyCount, sizeof count);
-  std::memcpy(&array, &instance->properties, sizeof array);
+  const char* array = nullptr;
+  field(instance, offsetof(ObjMgrInstance, propertyCount), &count);
+  field(instance, offsetof(ObjMgrInstance, properties), &array);
   for (uint32_t i = 0; i < count; ++i) {
-    ObjMgrInstanceProperty* p = nullptr;
-    std::memcpy(&p, &array[i], sizeof p);
-    char* name = nullptr;
-    char* value = nullptr;
-    std::memcpy(&name, &p->name, sizeof name);
-    std::memcpy(&value, &p->value, sizeof value);
+    const char* p = nullptr;
+    const char* name = nullptr;
+    const char* value = nullptr;
+    field(array + i * sizeof(void*), 0, &p);
+    field(p, offsetof(ObjMgrInstanceProperty, name), &name);
+    field(p, offsetof(ObjMgrInstanceProperty, value), &value);
     out.emplace_back(name, value);
   }
   return out;
