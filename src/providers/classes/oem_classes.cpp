@@ -33,7 +33,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_Serial
     QOR_MANAGED_ROW(SMCLP, Smclp, Smclp),
     QOR_MANAGED_ROW(SMTP, Smtp, Smtp),
-    // pending: OEM_ZELKOR_SNMP
+    QOR_MANAGED_ROW(SNMP, Snmp, Snmp),
     // pending: OEM_ZELKOR_SOL
     QOR_MANAGED_ROW(SSH, Ssh, Ssh),
     QOR_MANAGED_ROW(Telnet, Telnet, Telnet),
