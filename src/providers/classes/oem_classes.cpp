@@ -59,7 +59,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(LocalConfig, LocalConfigurity, LocalConfig),
     QOR_MANAGED_ROW(ServerInfo, ServerInfo, ServerInfo),
     // pending: OEM_ZELKOR_PKSSH
-    // pending: OEM_ZELKOR_SensorRedundancy
+    QOR_MANAGED_ROW(SensorRedundancy, SensorRedundancy, SensorRedundancy),
     QOR_MANAGED_ROW(MemvolSD, MemvolSD, MemvolSD),
     // pending: OEM_ZELKOR_MemvolPartition
     // pending: OEM_ZELKOR_KMS_Profile

@@ -38,6 +38,8 @@ TEST_F(AlertPowerClasses, LengthsAndTypesAreJudgedByTheClassFirst) {
   EXPECT_EQ(Read("OEM_ZELKOR_RemoteSyslog", "Server 1"), "syslog.example");
   ExpectWrite("OEM_ZELKOR_RemoteSyslog", "Server1", "x", 6, false);
   ExpectWrite("OEM_ZELKOR_SELLogging", "CircularLogging", "yes", 4, false);
+  // The redundancy policy has display names but no value map: its validator judges the text.
+  ExpectWrite("OEM_ZELKOR_SensorRedundancy", "RedundancyPolicy", "3+1Redundant", 4, false);
 }
 
 TEST_F(AlertPowerClasses, PowerTableFollowsTheControllerKindAtEachRegistration) {
