@@ -83,7 +83,9 @@ CimStatus OemClassInit(const OemClassDef& def) {
   if (def.classQualifiers == nullptr) return CIM_SUCCESS;  // a class without tables
   const ClassPropertyTableEntry* properties = def.properties;
   if (def.chooseOther != nullptr && def.chooseOther() != 0) properties = def.otherProperties;
-  return prov->SetClassTables(def.name, def.classQualifiers, properties);
+  status = prov->SetClassTables(def.name, def.classQualifiers, properties);
+  if (status != CIM_SUCCESS) QOR_TRACE_ASSERT();  // the rows loaded before the failing one stay
+  return status;
 }
 
 CimStatus OemClassUninit(const OemClassDef& def) {

@@ -49,8 +49,7 @@ class BaseProvider : public ::testing::Test {
     ObjMgrInstance* instance = ObjMgrInitInstance(buffer, sizeof buffer);
     EXPECT_EQ(MeGetInstance(&record, "C", filter, instance), want) << (filter ? filter : "(none)");
     std::vector<std::string> out;
-    for (uint32_t i = 0; i < instance->propertyCount; ++i)
-      out.push_back(std::string(instance->properties[i]->name) + "=" + instance->properties[i]->value);
+    for (const auto& [name, value] : provtest::InstanceProperties(instance)) out.push_back(name + "=" + value);
     return out;
   }
   ProviderRecord record{};
@@ -203,6 +202,22 @@ TEST_F(CommonValidate, PortsAndIdleTimeouts) {
 TEST_F(CommonValidate, APortThatCannotBeReadLetsTheValuePass) {
   Faults("extcfg.get 1.. cc 0xcc\n");
   EXPECT_EQ(Check("OEM_ZELKOR_SSH", "PortNumber", "23"), 0u);
+}
+
+class ConsoleMethods : public provtest::ProvidersTest {};
+
+TEST_F(ConsoleMethods, TheInputIsTheSwitchTextAndTheAccessorStatusTheMethodStatus) {
+  ProviderRecord record = BaseProviderSlots();
+  char on[] = "1", bad[] = "2";
+  uint32_t status = 9;
+  const size_t before = Ledger("extcfg.set").size() + Ledger("hxl").size();
+  EXPECT_EQ(MeInvokeMethod(&record, "C", "Post_vKVM_disable", on, 0, nullptr, &status), 0u);
+  EXPECT_EQ(status, 0u);
+  const size_t written = Ledger("extcfg.set").size() + Ledger("hxl").size();
+  EXPECT_GT(written, before) << "the switch was written";
+  EXPECT_EQ(MeInvokeMethod(&record, "C", "Local_vKVM_disable", bad, 0, nullptr, &status), 0u);
+  EXPECT_EQ(status, 2u) << "the accessor's refusal of the text";
+  EXPECT_EQ(Ledger("extcfg.set").size() + Ledger("hxl").size(), written) << "nothing more sent";
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(Controller, InstancesReadEveryRowInTableOrder) {
   alignas(8) static uint8_t buffer[16384];
   auto names = [](ObjMgrInstance* instance) {
     std::vector<std::string> out;
-    for (uint32_t i = 0; i < instance->propertyCount; ++i) out.push_back(instance->properties[i]->name);
+    for (const auto& property : provtest::InstanceProperties(instance)) out.push_back(property.first);
     return out;
   };
   for (int token = 0; token < 256; ++token)  // every group the stand-in knows, zero

@@ -4,7 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link_test_support.h"
@@ -66,6 +69,25 @@ class ProvidersTest : public linktest::SimTest {
  private:
   AuthContext auth_{};
 };
+
+// The name=value pairs of an instance in order (its records may sit unaligned in the buffer).
+inline std::vector<std::pair<std::string, std::string>> InstanceProperties(const ObjMgrInstance* instance) {
+  auto load = [](const void* at) {
+    const void* p = nullptr;
+    std::memcpy(&p, at, sizeof p);
+    return p;
+  };
+  uint32_t count = 0;
+  std::memcpy(&count, reinterpret_cast<const uint8_t*>(instance) + offsetof(ObjMgrInstance, propertyCount), sizeof count);
+  const auto* slots = static_cast<const uint8_t*>(load(reinterpret_cast<const uint8_t*>(instance) + offsetof(ObjMgrInstance, properties)));
+  std::vector<std::pair<std::string, std::string>> out;
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto* record = static_cast<const uint8_t*>(load(slots + i * sizeof(void*)));
+    out.emplace_back(static_cast<const char*>(load(record + offsetof(ObjMgrInstanceProperty, name))),
+                     static_cast<const char*>(load(record + offsetof(ObjMgrInstanceProperty, value))));
+  }
+  return out;
+}
 
 inline Bytes Hex(const std::string& hex) {
   Bytes b;
