@@ -67,9 +67,10 @@ std::ostream& operator<<(std::ostream& os, const Qual& q) {
 struct VariantSetup {
   std::function<void()> apply, undo;
 };
+uint16_t savedQexa = 0;
 const std::map<std::string, VariantSetup>& Variants() {
   static const std::map<std::string, VariantSetup> variants = {
-      {"modular", {[] { qexaPresent = 0x81; }, [] { qexaPresent = 0; }}},
+      {"modular", {[] { savedQexa = qexaPresent; qexaPresent = 0x81; }, [] { qexaPresent = savedQexa; }}},
   };
   return variants;
 }
