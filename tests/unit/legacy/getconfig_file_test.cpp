@@ -1,0 +1,85 @@
+// getconfig -f: the configuration file of one group or of all, its blocks per slot, the progress
+// line, the closing message, and the file kept to its owner.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "legacy_fixture.h"
+#include "sim_legacy.h"
+
+namespace {
+
+using legacytest::Driver;
+using legacytest::Options;
+
+using GetconfigFile = Driver;
+
+const std::string kWipe = "\r" + std::string(77, ' ') + "\r";
+const std::string kSaved = "QOR configuration saved to file successfully\n";
+
+std::string PefBlock(int slot) {
+  const std::string n = std::to_string(slot);
+  return "[cfgIpmiPef]\n# cfgIpmiPefIndex=" + n + "\ncfgIpmiPefEnable=0\n# cfgIpmiPefName=Unknown\ncfgIpmiPefAction=0\n\n";
+}
+
+unsigned Mode(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFF;
+}
+
+TEST_F(GetconfigFile, OneGroupIntoAFileForTheOwnerOnly) {
+  const std::string path = dir.file("out.ini");
+  qortest::WriteFile(path, "an older file that anyone could read\n", 0644);
+  auto r = Legacy({"getconfig", "-f", path, "-g", "CORVANEINFO"});
+  EXPECT_EQ(r.out, kWipe + "[corvaneInfo]" + kWipe + kSaved);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(qortest::ReadFile(path),
+            "[corvaneInfo]\n# corvaneType=11\n# corvaneProductInfo=Integrated Zelkor Remote Access Controller\n"
+            "# corvaneDescriptionInfo=Integrated management controller\n# corvaneVersionInfo=7.10.30.00\n"
+            "# corvaneBuildInfo=\n# corvaneName=qor-sim\n\n");
+  EXPECT_EQ(Mode(path), 0600u) << "it holds keys and community strings";
+  // A new file is made for the owner only as well; the captured interface gets no closing lines.
+  const std::string fresh = dir.file("fresh.ini");
+  r = Legacy({"getconfig", "-f", fresh, "-g", "corvaneInfo"}, Options().Iface(2));
+  EXPECT_EQ(r.out, kWipe + "[corvaneInfo]");
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(Mode(fresh), 0600u);
+}
+
+TEST_F(GetconfigFile, EverySlotOfAnIndexedGroupAndTheNineFiltersOfCorvane) {
+  const std::string path = dir.file("pef.ini");
+  auto r = Legacy({"getconfig", "-f", path, "-g", "cfgIpmiPef"});
+  std::string blocks, progress;
+  for (int slot = 1; slot <= 22; ++slot) {
+    blocks += PefBlock(slot);
+    progress += kWipe + "[cfgIpmiPef]";
+  }
+  EXPECT_EQ(qortest::ReadFile(path), blocks);
+  EXPECT_EQ(r.out, progress + kWipe + kSaved);
+  EXPECT_EQ(r.status, 0u);
+  // The name is compared exactly: a controller named "Corvane" has nine filters in the file.
+  ASSERT_TRUE(qorsim::SetControllerIdentity(sim.state(), "Corvane", "02.10"));
+  r = Legacy({"getconfig", "-f", path, "-g", "cfgIpmiPef"});
+  blocks.clear();
+  for (int slot = 1; slot <= 9; ++slot) blocks += PefBlock(slot);
+  EXPECT_EQ(qortest::ReadFile(path), blocks);
+  EXPECT_EQ(r.status, 0u);
+  ASSERT_TRUE(qorsim::SetControllerIdentity(sim.state(), "corvane", "02.10"));
+  Legacy({"getconfig", "-f", path, "-g", "cfgIpmiPef"});
+  EXPECT_EQ(qortest::ReadFile(path).size(), 22 * PefBlock(1).size() + 13);  // slots 10-22 have two digits
+}
+
+TEST_F(GetconfigFile, AFailingGroupEndsTheFileWithItsStatus) {
+  const std::string path = dir.file("out.ini");
+  auto r = Legacy({"getconfig", "-f", path, "-g", "corvaneInfo"}, Options().Fail("OEM_ZELKOR_QOR|Name=1"));
+  EXPECT_EQ(r.out, kWipe + "[corvaneInfo]");
+  EXPECT_EQ(r.err, "ERROR: Failed to get object value.\n");
+  EXPECT_EQ(r.status, 1u);
+  const std::string written = qortest::ReadFile(path);
+  EXPECT_EQ(written.substr(0, 31), "[corvaneInfo]\n# corvaneType=11\n") << "the file as written so far";
+  EXPECT_EQ(written.substr(written.size() - 2), "\n\n");
+}
+
+}  // namespace
