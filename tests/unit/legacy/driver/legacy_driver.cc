@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cmdtable.h"
+#include "getconfig.h"
 #include "map.h"
 #include "objmgr.h"
 #include "oem_classes.h"
@@ -76,10 +77,27 @@ CimStatus InvokeMethod(ObjMgrHandle* h, const char* path, const char* method, ch
   return status;
 }
 
-// Handlers without a row of their own.
+[[noreturn]] void Usage(const char* why) {
+  fprintf(stderr, "qor_legacy_driver: %s\n", why);
+  exit(120);
+}
+
+// Handlers without a row of their own, and the display routines getniccfg calls (group, object,
+// index, mode words after the name).
 QorctlLegacyStatus RunDefaultCommand(QorctlExecutionContext*, int32_t, char**) { return QorctlDefaultCommand(); }
+QorctlLegacyStatus RunDisplayObject(QorctlExecutionContext* context, int32_t argc, char** argv) {
+  if (argc != 5) Usage("displayobject GROUP OBJECT INDEX MODE");
+  return QorctlGetConfigDisplayObject(context, argv[1], argv[2], static_cast<uint16_t>(atoi(argv[3])),
+                                      static_cast<uint16_t>(atoi(argv[4])));
+}
+QorctlLegacyStatus RunIpAddress(QorctlExecutionContext* context, int32_t argc, char** argv) {
+  if (argc != 4) Usage("ipaddress GROUP OBJECT INDEX");
+  return QorctlGetConfigIPAddress(context, argv[1], argv[2], static_cast<uint16_t>(atoi(argv[3])));
+}
 const std::map<std::string, QorctlLegacyHandler> kRowless = {
     {"defaultcommand", RunDefaultCommand},
+    {"displayobject", RunDisplayObject},
+    {"ipaddress", RunIpAddress},
 };
 
 QorctlLegacyHandler FindHandler(const char* word) {
@@ -88,11 +106,6 @@ QorctlLegacyHandler FindHandler(const char* word) {
       if (strcmp(row->name, word) == 0) return row->handler;
   auto rowless = kRowless.find(word);
   return rowless != kRowless.end() ? rowless->second : nullptr;
-}
-
-[[noreturn]] void Usage(const char* why) {
-  fprintf(stderr, "qor_legacy_driver: %s\n", why);
-  exit(120);
 }
 
 }  // namespace
