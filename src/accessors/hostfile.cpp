@@ -32,6 +32,7 @@ AccessorStatus HostFileRead(const char* unit, const char* path, uint8_t* into, s
     Message(unit, __LINE__, "Unable to open file for reading: ", path);
     return ACCESSOR_FILE_OPEN;
   }
+  setvbuf(file, nullptr, _IONBF, 0);  // straight into `into`: no copy of a key left in a stdio buffer
   *length = fread(into, 1, capacity, file);
   fclose(file);
   if (*length == 0) {
