@@ -22,9 +22,9 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_Alert
     QOR_MANAGED_ROW(BMC, Bmc, Bmc),
     QOR_MANAGED_ROW(ConsoleRedirection, Consred, Consred),
-    // pending: OEM_ZELKOR_CSR
+    QOR_MANAGED_ROW(CSR, Csr, Csr),
     // pending: OEM_ZELKOR_CSRData
-    // pending: OEM_ZELKOR_Certificate
+    QOR_MANAGED_ROW(Certificate, Cert, Cert),
     QOR_MANAGED_ROW(PEF, Pef, Pef),
     // pending: OEM_ZELKOR_PET
     QOR_MANAGED_ROW(Qorctl, Qorctl, Qorctl),
@@ -58,7 +58,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(RemoteSyslog, RemoteSyslog, RemoteSyslog),
     QOR_MANAGED_ROW(LocalConfig, LocalConfigurity, LocalConfig),
     QOR_MANAGED_ROW(ServerInfo, ServerInfo, ServerInfo),
-    // pending: OEM_ZELKOR_PKSSH
+    QOR_MANAGED_ROW(PKSSH, PKSSH, PKSSH),
     QOR_MANAGED_ROW(SensorRedundancy, SensorRedundancy, SensorRedundancy),
     QOR_MANAGED_ROW(MemvolSD, MemvolSD, MemvolSD),
     // pending: OEM_ZELKOR_MemvolPartition

@@ -5,6 +5,7 @@
 #include "nic/ipmi_lan_provider.h"
 #include "oem_classes.h"
 #include "provider.h"
+#include "validators.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr ClassPropertyTableEntry oemIpmiLanClassPropertyTable[] = {
 
 constexpr ProviderRecord Slots() {
   ProviderRecord r = BaseProviderSlots();
+  r.PropertyValidate = MeIpmiLanPropertyValidate;
   r.CreateInstance = nullptr;
   r.DeleteInstance = nullptr;
   r.GetProperty = MeIpmiLanGetProperty;

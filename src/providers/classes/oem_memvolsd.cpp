@@ -4,6 +4,7 @@
 #include "memvol/memvol_provider.h"
 #include "oem_classes.h"
 #include "provider.h"
+#include "validators.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ constexpr ClassPropertyTableEntry oemMemvolSDClassPropertyTable[] = {
 
 constexpr ProviderRecord Slots() {
   ProviderRecord r = BaseProviderSlots();
+  r.PropertyValidate = MeMemvolSDPropertyValidate;
   r.GetProperty = MeMemvolSDGetProperty;
   r.SetProperty = MeMemvolSDSetProperty;
   r.InvokeMethod = MeMemvolSDInvokeMethod;

@@ -134,12 +134,14 @@ TEST_F(IpmiLanKey, WrittenDigitsFillTheKeyFromByteZeroAndALeadingHexMarkIsNoDigi
   } cases[] = {
       {"a1b2c3", 0, "A1B2C3" + std::string(34, '0')},
       {"0x" + std::string(38, '7'), 0, std::string(38, '7') + "00"},
-      {"0X" + std::string(2, 'e'), 0, "EE" + std::string(38, '0')},
-      {"abc", 0, "AB" + std::string(38, '0')},  // a lone last digit is dropped
-      {std::string(41, '1'), 4, ""},             // longer than the class allows
-      {"", 1, ""},
-      {"0x", 1, ""},
-      {"zz", 1, ""},
+      {std::string(40, 'F'), 0, std::string(40, 'F')},
+      // The class check lets through an even count of digits only, at most 40 with the mark.
+      {"0X" + std::string(2, 'e'), 4, ""},
+      {"abc", 4, ""},
+      {std::string(42, '1'), 4, ""},
+      {"", 4, ""},
+      {"0x", 4, ""},
+      {"zz", 4, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
