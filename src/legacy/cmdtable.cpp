@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "commonlog.h"
 #include "frame.h"
 #include "fwupdate.h"
 #include "getconfig.h"
@@ -40,13 +41,13 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"fwupdate", RunFwupdate, "update the QOR firmware", nullptr, kAll},
     {"getconfig", QorctlGetconfig, "display QOR configuration properties", QorctlGetconfigHelp, kAll},
     {"getniccfg", nullptr, "display current network settings", nullptr, kAll},
-    {"getqorlog", nullptr, "display the QOR log", nullptr, kAll},
+    {"getqorlog", QorctlGetqorlog, "display the QOR log", QorctlGetqorlogHelp, kAll},
     {"getqortime", nullptr, "display the current QOR time", nullptr, kAll},
-    {"getsel", nullptr, "display records from the System Event Log (SEL)", nullptr, kAll},
+    {"getsel", QorctlGetsel, "display records from the System Event Log (SEL)", QorctlGetselHelp, kAll},
     {"getssninfo", nullptr, "display session information", nullptr, kAll},
     {"getunittag", nullptr, "display unit tag information", nullptr, kAll},
     {"getsysinfo", nullptr, "display general QOR and system information", nullptr, kAll},
-    {"gettracelog", nullptr, "display the QOR diagnostic trace log", nullptr, kAll},
+    {"gettracelog", QorctlGettracelog, "display the QOR diagnostic trace log", QorctlGettracelogHelp, kAll},
     {"ifconfig", nullptr, "display network interface information", nullptr, 0x3000003A},
     {"krbkeytabupload", nullptr, "upload kerberose keytab file to the QOR", nullptr, 0x30000003},
     {"localconredirdisable", nullptr, "disable the Virtual Console from a local Console", nullptr, 0x30000001},

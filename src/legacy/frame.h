@@ -17,6 +17,11 @@ inline constexpr char kQorctlNoMemoryMessage[] = "Unable to allocate memory need
 inline constexpr char kQorctlNoOptionsMessage[] = "Invalid syntax. The specified subcommand does not require any options.";
 inline constexpr char kQorctlNotSupportedMessage[] = "The specified option is not supported with the interface being used.";
 
+// Written over a progress line or a prompt: a carriage return, 77 blanks and a carriage return.
+inline constexpr char kQorctlLineWipe[] =
+    "\r                                                                             \r";
+static_assert(sizeof kQorctlLineWipe == 80, "77 blanks between two carriage returns");
+
 // Room for parse errors in every option table's end marker.
 inline constexpr int kQorctlArgEndErrors = 20;
 

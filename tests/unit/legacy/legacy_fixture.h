@@ -38,10 +38,12 @@ struct Options {
   unsigned priv = 0xFFFFFFFFu;
   int qorType = -1;  // add-in indicator; -1 leaves the stand-in's
   std::vector<std::string> failures;  // "path|property=status"
+  std::string input;                  // standard input of the run
   Options& Iface(unsigned v) { iface = v; return *this; }
   Options& Priv(unsigned v) { priv = v; return *this; }
   Options& QorType(int v) { qorType = v; return *this; }
   Options& Fail(const std::string& spec) { failures.push_back(spec); return *this; }
+  Options& Input(const std::string& text) { input = text; return *this; }
 };
 
 class Driver : public ::testing::Test {
@@ -62,6 +64,7 @@ class Driver : public ::testing::Test {
                 "LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl")};
     qortest::AddClockEnv(opts.env);
     opts.cwd = dir.path();
+    opts.stdinData = o.input;
     qortest::NsRunResult r = qortest::NsRun(opts);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     Result run;
