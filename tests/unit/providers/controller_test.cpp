@@ -223,6 +223,26 @@ TEST_F(Controller, CloseSsnTakesTheFirstSelectorPresent) {
   EXPECT_EQ(std::string(sets[0].begin(), sets[0].end()).find("root"), std::string::npos);
 }
 
+TEST_F(Controller, SessionRowsIntoTheCallersArray) {
+  // Two sessions as the controller lists them: {type, login u32, address, media, name, address text, id}.
+  const std::string root = std::string("\x05\0\0\0\0\x0a\0\0\x01\x03\x04root\0\x11\0", 18);
+  const std::string admin = std::string("\x05\0\0\0\0\x0a\0\0\x02\x03\x05" "admin\0\x02\0", 19);
+  ASSERT_TRUE(qorsim::ExtCfgPutRecord(state(), 0x17, 0, root + admin));
+  std::vector<SessionInfoRow> rows(32);
+  const std::string input =
+      "SessionArray=" + std::to_string(reinterpret_cast<uintptr_t>(rows.data())) + ",NumSessions=32,UserName=admin";
+  EXPECT_EQ(Invoke("OEM_ZELKOR_QOR", "GetSessionInfo", input.c_str()), 0u);
+  EXPECT_EQ(methodStatus, 0u);
+  EXPECT_EQ(Output(), "NumSessions=1");
+  EXPECT_STREQ(rows[0].userName, "admin");
+  EXPECT_STREQ(rows[0].sessionId, "2");
+
+  const std::string small = "SessionArray=" + std::to_string(reinterpret_cast<uintptr_t>(rows.data())) + ",NumSessions=31";
+  EXPECT_EQ(Invoke("OEM_ZELKOR_QOR", "GetSessionInfo", small.c_str()), 0u) << "the operation's failure is its status";
+  EXPECT_EQ(methodStatus, 2u);
+  EXPECT_EQ(Output(), "");
+}
+
 TEST_F(Controller, FirmwareUpdateStatusText) {
   QorFwUpdateResetForTest();
   EXPECT_EQ(Invoke("OEM_ZELKOR_QOR", "GetFirmwareUpdateStatus", nullptr, 256), 0u);
