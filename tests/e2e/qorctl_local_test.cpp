@@ -450,3 +450,27 @@ TEST(LocalMode, UnwritablePidFileStopsTheRun) {
 }
 
 }  // namespace
+
+// The whole class set is in the managed-system table, yet a pass-through registers none of it:
+// the run's exchanges are the start-up reads and the command's own, and the shutdown (which
+// unregisters every class of the set) sends nothing after the exit status.
+TEST(LocalMode, ThePassThroughLeavesTheClassSetUntouched) {
+  Local l;
+  l.sim.command("qorctl getniccfg").output("NIC Enabled = 1").exitStatus(0);
+  auto r = l.Run({"getniccfg"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "NIC Enabled = 1\n");
+  EXPECT_EQ(r.err, "");
+  std::vector<std::string> channels;
+  for (const auto& record : ReadLedger(l.state.path()))
+    if (channels.empty() || channels.back() != record.channel) channels.push_back(record.channel);
+  // Each step of the command service is carried by one raw command.
+  const std::vector<std::string> want = {
+      "hxl.HXLIPMGetBMCSlaveAddress", "hxl.HXLIPMGetSystemInfoParameter",
+      "cmd.check", "hxl.HXLIPMCommand", "cmd.open", "hxl.HXLIPMCommand", "run.local", "cmd.send",
+      "hxl.HXLIPMCommand", "cmd.poll", "hxl.HXLIPMCommand", "cmd.read", "hxl.HXLIPMCommand",
+      "cmd.exit", "hxl.HXLIPMCommand",
+  };
+  EXPECT_EQ(channels, want);
+  EXPECT_TRUE(qorsim::ReadViolations(l.state.path()).empty());
+}
