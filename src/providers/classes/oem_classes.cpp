@@ -19,14 +19,14 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_LDAP
     // pending: OEM_ZELKOR_LDAP_ROLE
     // pending: OEM_ZELKOR_SSAD
-    // pending: OEM_ZELKOR_Alert
+    QOR_MANAGED_ROW(Alert, Alert, Alert),
     QOR_MANAGED_ROW(BMC, Bmc, Bmc),
     QOR_MANAGED_ROW(ConsoleRedirection, Consred, Consred),
     QOR_MANAGED_ROW(CSR, Csr, Csr),
     // pending: OEM_ZELKOR_CSRData
     QOR_MANAGED_ROW(Certificate, Cert, Cert),
     QOR_MANAGED_ROW(PEF, Pef, Pef),
-    // pending: OEM_ZELKOR_PET
+    QOR_MANAGED_ROW(PET, Pet, Pet),
     QOR_MANAGED_ROW(Qorctl, Qorctl, Qorctl),
     QOR_MANAGED_ROW(Security, Security, Security),
     QOR_MANAGED_ROW(Sensor, Sensor, Sensor),
@@ -45,7 +45,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(IPMILan, IpmiLan, IpmiLan),
     QOR_MANAGED_ROW(MessageLog, MessageLog, MessageLog),
     QOR_MANAGED_ROW(LogRecord, LogRecord, LogRecord),
-    // pending: OEM_ZELKOR_PowerSupply
+    QOR_MANAGED_ROW(PowerSupply, PowerSupply, PowerSupply),
     QOR_MANAGED_ROW(IPv6LanNetworking, IPv6, IPv6),
     QOR_MANAGED_ROW(IPSec, IPSec, IPSec),
     QOR_MANAGED_ROW(Ike, Ike, Ike),
@@ -53,7 +53,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     // pending: OEM_ZELKOR_UserDomain
     QOR_MANAGED_ROW(POWER, Power, Power),
     QOR_MANAGED_ROW(SmartCard, SmartCard, SmartCard),
-    // pending: OEM_ZELKOR_PETIpv6
+    QOR_MANAGED_ROW(PETIpv6, PetIpv6, PetIpv6),
     QOR_MANAGED_ROW(RemoteImage, RemoteShr, RemoteShr),
     QOR_MANAGED_ROW(RemoteSyslog, RemoteSyslog, RemoteSyslog),
     QOR_MANAGED_ROW(LocalConfig, LocalConfigurity, LocalConfig),

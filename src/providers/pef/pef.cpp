@@ -9,8 +9,8 @@
 
 #include "accessor.h"
 #include "instance_util.h"
+#include "keyed_provider.h"
 #include "provider.h"
-#include "nvpair.h"
 #include "pef.h"
 #include "strlib.h"
 #include "tracelog.h"
@@ -26,7 +26,6 @@ constexpr const char* kKeyName = "FilterIndex";
 constexpr uint16_t kPathArea = 256;
 constexpr uint16_t kRowBuffer = 256;
 constexpr uint16_t kActionBuffer = 64;
-constexpr uint16_t kValueBuffer = 255;
 
 constexpr uint32_t kAlertBit = 0x1;
 constexpr uint32_t kPowerOffBit = 0x2;
@@ -41,6 +40,16 @@ constexpr PropertyTableEntry mePefPropertyTable[] = {
     {"FilterKeyValue", PefGetFilterKeyValue, nullptr},
     {"Displayable", PefGetFilterDisplayable, nullptr},
     {},
+};
+
+constexpr KeyedMember kPefMember = {
+    .keyName = kKeyName,
+    .first = 1,
+    .last = PEF_MAX_DISPLAY_INDEXES,
+    .rangeTrace = "Invalid PEF Index specified in Object Path: ",
+    .table = [] { return &mePefPropertyTable[0]; },
+    .parseKey = MePefGetIndexFromObjectPath,
+    .modifyRefusal = CIM_INVALID_PARAMETER,
 };
 
 void PutText(const char* text, uint16_t size, char* out) { snprintf(out, size, "%s", text); }
@@ -286,25 +295,7 @@ CimStatus MePefSetProperty(ProviderRecord* record, const char* objectPath, const
 }
 
 // Every table row named in the list is written through the record's SetProperty slot, in table
-// order; it never touches EnableAlerts. 4 where the other keyed providers answer 1.
+// order, as the keyed providers do; it never touches EnableAlerts. 4 where they answer 1.
 CimStatus MePefModifyInstance(ProviderRecord* record, const char* objectPath, const char* list) {
-  if (record == nullptr || record->authContext == nullptr || objectPath == nullptr) {
-    QOR_TRACE_ASSERT();
-    return CIM_INVALID_PARAMETER;
-  }
-  if (ProviderLacks(record, OBJMGR_PRIV_CONFIGURE)) return CIM_ACCESS_DENIED;
-  if (list == nullptr) return CIM_INVALID_PARAMETER;
-  bool taken = false;
-  for (const PropertyTableEntry* row = mePefPropertyTable; row->name != nullptr; ++row) {
-    if (std::strstr(list, row->name) == nullptr) continue;
-    char value[kValueBuffer] = "";
-    if (NvPairListGetValue(list, row->name, sizeof value, value) != 0) return CIM_INVALID_PARAMETER;
-    if (record->SetProperty == nullptr) {
-      QOR_TRACE_ASSERT();
-      return CIM_NOT_SUPPORTED;
-    }
-    if (CimStatus status = record->SetProperty(record, objectPath, row->name, value)) return status;
-    taken = true;
-  }
-  return taken ? CIM_SUCCESS : CIM_INVALID_PARAMETER;
+  return KeyedModifyInstance(kPefMember, record, objectPath, list);
 }

@@ -20,16 +20,7 @@ class InstanceTest : public ProvidersTest {
     if (CimStatus status = api->GetInstance(h, path.c_str(), filter, instance))
       return "status " + std::to_string(status);
     std::string out;
-    for (uint32_t i = 0; i < instance->propertyCount; ++i) {
-      unsigned char* property = nullptr;
-      std::memcpy(&property, reinterpret_cast<unsigned char*>(instance->properties) + i * sizeof(void*),
-                  sizeof property);
-      char* name = nullptr;
-      char* value = nullptr;
-      std::memcpy(&name, property + offsetof(ObjMgrInstanceProperty, name), sizeof name);
-      std::memcpy(&value, property + offsetof(ObjMgrInstanceProperty, value), sizeof value);
-      out += std::string(name) + "=" + value + "\n";
-    }
+    for (const auto& [name, value] : InstanceProperties(instance)) out += name + "=" + value + "\n";
     return out;
   }
   // GetProperty's text, or "status N".

@@ -64,6 +64,9 @@ struct Member {
 constexpr Member kMembers[] = {
     {"OEM_ZELKOR_IPSec", "IPSecurityId", "ipsecurityid", 16, "FilterPolicyName", "web"},
     {"OEM_ZELKOR_Ike", "IKeyExchangeId", "ikeyexchangeid", 4, "FilterPolicyName", "web"},
+    {"OEM_ZELKOR_Alert", "AlertID", "alertid", 4, "CustomMessage", "disk full"},
+    {"OEM_ZELKOR_PET", "EventIndex", "eventindex", 4, "DestinationAddress", "10.0.0.9"},
+    {"OEM_ZELKOR_PETIpv6", "IPv6EventIndex", "ipv6eventindex", 4, "IPv6Enabled", "0"},
 };
 
 std::string Path(const Member& m, const std::string& keys) { return std::string(m.className) + "." + keys; }
