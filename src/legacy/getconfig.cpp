@@ -14,6 +14,7 @@
 #include "cmdtable.h"
 #include "frame.h"
 #include "kcspt_table.h"
+#include "memvol_errors.h"
 #include "objmgr.h"
 #include "output.h"
 #include "qor.h"
@@ -434,6 +435,7 @@ QorctlLegacyStatus WriteConfigurationFile(QorctlExecutionContext* context, const
       if (LocalTool(context) && !QorctlConfigGroupOffered(groupRow->mask, context->interfaceType)) continue;
       QorctlPrintNoNewline("%s", kProgressWipe);
       QorctlPrintNoNewline("[%s]", row->group);
+      file_flag_getconfig = 1;
       if (SlotUnused(context, *groupRow, slot)) continue;
       fprintf(context->file, "[%s]\n", row->group);
       last = QorctlGetConfigDisplayGroup(context, row->group, slot, 0);
@@ -584,6 +586,7 @@ QorctlLegacyStatus QorctlGetconfigToFile(QorctlExecutionContext* context, const 
   }
   context->file = file;
   QorctlLegacyStatus status = WriteConfigurationFile(context, group);
+  file_flag_getconfig = 0;
   context->file = nullptr;
   fclose(file);
   if (status != LEGACY_SUCCESS) return status;

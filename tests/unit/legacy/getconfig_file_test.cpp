@@ -40,6 +40,12 @@ TEST_F(GetconfigFile, OneGroupIntoAFileForTheOwnerOnly) {
             "# corvaneDescriptionInfo=Integrated management controller\n# corvaneVersionInfo=7.10.30.00\n"
             "# corvaneBuildInfo=\n# corvaneName=qor-sim\n\n");
   EXPECT_EQ(Mode(path), 0600u) << "it holds keys and community strings";
+  // The SD-card providers see the file flag set during every read, and it is clear afterwards.
+  ASSERT_FALSE(r.calls.empty());
+  for (const legacytest::Call& c : r.calls)
+    EXPECT_EQ(c.fileFlag, c.operation == "End" ? 0u : 1u) << c.operation << " " << c.name;
+  EXPECT_EQ(r.calls.back().operation, "End");
+  for (const legacytest::Call& c : Legacy({"getconfig", "-g", "corvaneInfo"}).calls) EXPECT_EQ(c.fileFlag, 0u);
   // A new file is made for the owner only as well; the captured interface gets no closing lines.
   const std::string fresh = dir.file("fresh.ini");
   r = Legacy({"getconfig", "-f", fresh, "-g", "corvaneInfo"}, Options().Iface(2));
@@ -77,6 +83,7 @@ TEST_F(GetconfigFile, AFailingGroupEndsTheFileWithItsStatus) {
   EXPECT_EQ(r.out, kWipe + "[corvaneInfo]");
   EXPECT_EQ(r.err, "ERROR: Failed to get object value.\n");
   EXPECT_EQ(r.status, 1u);
+  EXPECT_EQ(r.calls.back().fileFlag, 0u) << "cleared on the failing way out too";
   const std::string written = qortest::ReadFile(path);
   EXPECT_EQ(written.substr(0, 31), "[corvaneInfo]\n# corvaneType=11\n") << "the file as written so far";
   EXPECT_EQ(written.substr(written.size() - 2), "\n\n");

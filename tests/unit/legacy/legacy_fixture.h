@@ -18,6 +18,7 @@ namespace legacytest {
 struct Call {
   std::string operation, path, name;
   unsigned status = 0;
+  unsigned fileFlag = 0;  // file_flag_getconfig during the call
 };
 
 struct Result {
@@ -27,7 +28,7 @@ struct Result {
   // The properties read, as "path|property".
   std::vector<std::string> Reads() const {
     std::vector<std::string> reads;
-    for (const Call& c : calls)
+    for (const Call& c : calls)  // the last call is the driver's "End"
       if (c.operation == "GetProperty") reads.push_back(c.path + "|" + c.name);
     return reads;
   }
@@ -83,6 +84,8 @@ class Driver : public ::testing::Test {
       std::getline(fields, c.name, '\t');
       std::getline(fields, number, '\t');
       c.status = static_cast<unsigned>(std::stoul(number));
+      std::getline(fields, number, '\t');
+      c.fileFlag = static_cast<unsigned>(std::stoul(number));
       run.calls.push_back(c);
     }
     return run;

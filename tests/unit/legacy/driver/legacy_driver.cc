@@ -8,7 +8,9 @@
 //     --qortype HEX    add-in indicator: set before the first class lookup, restored after every
 //                      readiness query (which resets it)
 //     --status FILE    the handler's status, as a decimal line
-//     --calls FILE     one line per client-interface call passed on: operation, path, name, status
+//     --calls FILE     one line per client-interface call passed on: operation, path, name, status,
+//                      and file_flag_getconfig as the provider saw it; a last line "End" after the
+//                      handler
 //     --fail P|N=S     GetProperty of path P and property N answers S without reaching the provider
 //     -d               the trace on standard output, as qorctl -d
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "cmdtable.h"
 #include "getconfig.h"
 #include "map.h"
+#include "memvol_errors.h"
 #include "objmgr.h"
 #include "oem_classes.h"
 #include "qorctl.h"
@@ -45,7 +48,8 @@ QorIpmiStatus QorStatusKeepingType(QorIpmi* table, uint32_t* status) {
 
 void Record(const char* operation, const char* path, const char* name, CimStatus status) {
   if (g_calls == nullptr) return;
-  fprintf(g_calls, "%s\t%s\t%s\t%u\n", operation, path != nullptr ? path : "", name != nullptr ? name : "", status);
+  fprintf(g_calls, "%s\t%s\t%s\t%u\t%u\n", operation, path != nullptr ? path : "", name != nullptr ? name : "",
+          status, file_flag_getconfig);
   fflush(g_calls);
 }
 
@@ -178,6 +182,7 @@ int main(int argc, char** argv) {
   context->objMgr = &g_wrapped;
 
   const QorctlLegacyStatus status = handler(context, argc - i, argv + i);
+  Record("End", "", "", status);  // the flag as the handler left it
   fflush(stdout);
   fflush(stderr);
 
