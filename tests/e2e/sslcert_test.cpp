@@ -106,13 +106,14 @@ TEST(SslcertUpload, CommandTextsAndOutcomesByType) {
 TEST(SslcertUpload, PinIsMaskedInTheTrace) {
   e2e::XferHost h;
   qortest::WriteFile(h.files.file("c.pem"), "CERT");
-  h.sim.command("qorctl sslcertupload -f sslcertfile -t 3 -p \"1234\"").expectFile(0).output("done");
-  auto r = h.Qorctl({"-d", "sslcertupload", "-f", "c.pem", "-t", "3", "-p", "1234"});
+  // A PIN that no trace line, count or dump can hold by chance.
+  h.sim.command("qorctl sslcertupload -f sslcertfile -t 3 -p \"pQ7zKw\"").expectFile(0).output("done");
+  auto r = h.Qorctl({"-d", "sslcertupload", "-f", "c.pem", "-t", "3", "-p", "pQ7zKw"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(h.RunTexts(), Texts{"qorctl sslcertupload -f sslcertfile -t 3 -p \"1234\""});
+  EXPECT_EQ(h.RunTexts(), Texts{"qorctl sslcertupload -f sslcertfile -t 3 -p \"pQ7zKw\""});
   const std::string all = r.out + r.err;
   EXPECT_NE(all.find("sslcertupload -f sslcertfile -t 3 -p ********"), std::string::npos) << all.substr(0, 3000);
-  for (const char* leak : {"1234", "31 32 33 34", "31323334"}) EXPECT_EQ(all.find(leak), std::string::npos) << leak;
+  for (const char* leak : {"pQ7zKw", "70 51 37 7a 4b 77", "7051377a4b77", "70 51 37 7A 4B 77", "7051377A4B77"}) EXPECT_EQ(all.find(leak), std::string::npos) << leak;
 }
 
 TEST(SslcertUpload, RefusalsSendNothing) {
