@@ -71,6 +71,10 @@ uint16_t savedQexa = 0;
 const std::map<std::string, VariantSetup>& Variants() {
   static const std::map<std::string, VariantSetup> variants = {
       {"modular", {[] { savedQexa = qexaPresent; qexaPresent = 0x81; }, [] { qexaPresent = savedQexa; }}},
+      // The controller's command service does not answer when the class registers.
+      {"command-service-unavailable",
+       {[] { qorsim::State::FromEnv().setValue(qorsim::kControllerFile, "cmdservice.unavailable", "1"); },
+        [] { qorsim::State::FromEnv().setValue(qorsim::kControllerFile, "cmdservice.unavailable", "0"); }}},
   };
   return variants;
 }
