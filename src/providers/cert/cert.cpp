@@ -6,6 +6,7 @@
 #include "cert.h"
 #include "cert_provider.h"
 #include "cert_report.h"
+#include "keyed_provider.h"
 #include "nvpair.h"
 #include "tracelog.h"
 
@@ -48,7 +49,7 @@ CimStatus View(const char* input, uint8_t type, const uint8_t* user, uint32_t ou
 }  // namespace
 
 uint8_t CertByteParameter(const char* text) {
-  const unsigned long long n = strtoull(text, nullptr, 10);
+  const uint32_t n = KeyedLeadingNumber(text);
   return n > 255 ? 0 : static_cast<uint8_t>(n);
 }
 

@@ -6,6 +6,7 @@
 
 #include "cert_provider.h"
 #include "cert_report.h"
+#include "keyed_provider.h"
 #include "nvpair.h"
 #include "user.h"
 #include "tracelog.h"
@@ -25,8 +26,9 @@ CimStatus Missing(const char* what) {
 
 // A user or key number at full width; false above 255.
 bool Number(const char* value, uint8_t* out) {
-  if (strtoull(value, nullptr, 10) > 255) return false;
-  *out = CertByteParameter(value);
+  const uint32_t n = KeyedLeadingNumber(value);
+  if (n > 255) return false;
+  *out = static_cast<uint8_t>(n);
   return true;
 }
 

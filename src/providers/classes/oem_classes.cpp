@@ -23,7 +23,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(BMC, Bmc, Bmc),
     QOR_MANAGED_ROW(ConsoleRedirection, Consred, Consred),
     QOR_MANAGED_ROW(CSR, Csr, Csr),
-    // pending: OEM_ZELKOR_CSRData
+    QOR_MANAGED_ROW(CSRData, CsrData, CsrData),
     QOR_MANAGED_ROW(Certificate, Cert, Cert),
     QOR_MANAGED_ROW(PEF, Pef, Pef),
     QOR_MANAGED_ROW(PET, Pet, Pet),
@@ -61,8 +61,8 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(PKSSH, PKSSH, PKSSH),
     QOR_MANAGED_ROW(SensorRedundancy, SensorRedundancy, SensorRedundancy),
     QOR_MANAGED_ROW(MemvolSD, MemvolSD, MemvolSD),
-    // pending: OEM_ZELKOR_MemvolPartition
-    // pending: OEM_ZELKOR_KMS_Profile
+    QOR_MANAGED_ROW(MemvolPartition, MemvolPartition, MemvolPartition),
+    QOR_MANAGED_ROW(KMS_Profile, KmsProfile, KmsProfile),
     QOR_MANAGED_ROW(SELLogging, SELLogging, SELLogging),
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "providers_fixture.h"
+#include "scenario_writer.h"
 
 namespace {
 
@@ -198,6 +199,70 @@ TEST_F(CertMethods, CsrMethodsCheckTheirOutputFirst) {
   EXPECT_EQ(api->SetProperty(h, kCsr, "CountryCode", "USA"), 4u);
   EXPECT_EQ(api->SetProperty(h, kCsr, "CountryCode", "DE"), 0u);
   EXPECT_EQ(Get(kCsr, "CountryCode", 8), "DE");
+}
+
+// ---- the CSR data sets and the KMS profiles: configuration command lines ----
+
+class CommandLineMembers : public CertMethods {
+ protected:
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (const auto& r : Ledger("run")) out.push_back(r.args);
+    return out;
+  }
+};
+
+TEST_F(CommandLineMembers, WritesSendOneQuotedLineAndAnErrorReplyIsAnInvalidValue) {
+  qorsim::ScenarioWriter w(dir(), false);
+  w.command("qorctl config -g cfgKMSProfile -i 2 -o cfgKMSProfilePortNumber \"5696\"").output("Object value modified successfully\n");
+  w.commandGlob("qorctl config -g cfgQorSecurityData -i 1 *").output("ERROR: The object value is not valid.\n");
+  w.command("qorctl getconfig -g cfgKMSProfile -i 2 -o cfgKMSProfilePortNumber").output("5696\r\n");
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_KMS_Profile.KmsProfileIndex=2", "KmsProfilePortNumber", "5696"), 0u);
+  EXPECT_EQ(Get("OEM_ZELKOR_KMS_Profile.KmsProfileIndex=2", "KmsProfilePortNumber", 64), "5696");
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_CSRData.cfgQorSecCsrIndex=1", "cfgQorSecCsrCommonName", "host"), 4u);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
+                         "qorctl config -g cfgKMSProfile -i 2 -o cfgKMSProfilePortNumber \"5696\"",
+                         "qorctl getconfig -g cfgKMSProfile -i 2 -o cfgKMSProfilePortNumber",
+                         "qorctl config -g cfgQorSecurityData -i 1 -o cfgQorSecCsrCommonName \"host\""}));
+  // An empty CSR data value sends nothing; the key rows answer without a command.
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_CSRData.cfgQorSecCsrIndex=2", "cfgQorSecCsrCommonName", ""), 0u);
+  EXPECT_EQ(Get("OEM_ZELKOR_CSRData.cfgQorSecCsrIndex=2", "cfgQorSecCsrIndex", 8), "2");
+  EXPECT_EQ(Get("OEM_ZELKOR_KMS_Profile.KmsProfileIndex=1", "KmsProfileIndex", 8), "1");
+  EXPECT_EQ(Lines().size(), 3u);
+}
+
+TEST_F(CommandLineMembers, KeysChecksAndTheEmptySlots) {
+  const size_t before = Ledger("run").size();
+  char out[64];
+  EXPECT_EQ(api->GetProperty(h, "OEM_ZELKOR_CSRData.cfgQorSecCsrIndex=3", "cfgQorSecCsrCommonName", sizeof out, out), 4u);
+  EXPECT_EQ(api->GetProperty(h, "OEM_ZELKOR_KMS_Profile.KmsProfileIndex=0", "KmsProfileTimeout", sizeof out, out), 4u);
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_KMS_Profile.KmsProfileIndex=258", "KmsProfileTimeout", "60"), 4u);
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_KMS_Profile.KmsProfileIndex=1", "KmsProfilePortNumber", "0"), 4u);
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_KMS_Profile.KmsProfileIndex=1", "KmsProfileDevGroup", "a-b"), 4u);
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_KMS_Profile.KmsProfileIndex=1", "KmsProfileIndex", "2"), 4u)
+      << "the check refuses the index";
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_CSRData.cfgQorSecCsrIndex=1", "cfgQorSecCsrCountryCode", "U1"), 4u);
+  EXPECT_EQ(api->ModifyInstance(h, "OEM_ZELKOR_KMS_Profile.KmsProfileIndex=1", "KmsProfileTimeout=60"), 7u);
+  std::vector<uint8_t> buffer(4096);
+  EXPECT_EQ(api->GetInstance(h, "OEM_ZELKOR_KMS_Profile.KmsProfileIndex=1", nullptr,
+                             api->InitInstance(buffer.data(), static_cast<uint32_t>(buffer.size()))),
+            7u);
+  EXPECT_EQ(Ledger("run").size(), before) << "nothing sent";
+}
+
+TEST_F(CommandLineMembers, TheirMethodsAcceptAnyNameAndDoNothing) {
+  const size_t before = Ledger("hxl").size() + Ledger("run").size();
+  char input[] = "Address=10.0.0.1";
+  ms = 99;
+  EXPECT_EQ(api->InvokeMethod(h, "OEM_ZELKOR_CSRData", "Generate", nullptr, 0, nullptr, &ms), 0u);
+  EXPECT_EQ(ms, 99u) << "the method status is not written";
+  EXPECT_EQ(api->InvokeMethod(h, "OEM_ZELKOR_KMS_Profile", "TestConnectivity", input, 0, nullptr, &ms), 0u);
+  EXPECT_EQ(api->InvokeMethod(h, "OEM_ZELKOR_KMS_Profile", "TestConnectivity", nullptr, 0, nullptr, &ms), 4u);
+  EXPECT_EQ(api->InvokeMethod(h, "OEM_ZELKOR_CSRData", "Generate", nullptr, 0, nullptr, nullptr), 4u);
+  Privilege(OBJMGR_PRIV_READ);
+  EXPECT_EQ(api->InvokeMethod(h, "OEM_ZELKOR_CSRData", "Anything", nullptr, 0, nullptr, &ms), 2u);
+  EXPECT_EQ(api->InvokeMethod(h, "OEM_ZELKOR_KMS_Profile", "Anything", input, 0, nullptr, &ms), 2u);
+  EXPECT_EQ(Ledger("hxl").size() + Ledger("run").size(), before);
 }
 
 }  // namespace
