@@ -348,12 +348,11 @@ TEST_F(MemvolTest, PartitionCheckAndPrivileges) {
 
 TEST_F(MemvolTest, AnInstanceHoldsTheKeyFirstThenEveryRow) {
   Create(3);
-  std::vector<uint8_t> buffer(8192);
-  ObjMgrInstance* instance = api->InitInstance(buffer.data(), static_cast<uint32_t>(buffer.size()));
+  alignas(8) char buffer[8192];
+  ObjMgrInstance* instance = api->InitInstance(buffer, sizeof buffer);
   ASSERT_EQ(api->GetInstance(h, kPart3, nullptr, instance), 0u);
   std::vector<std::string> props;
-  for (uint32_t i = 0; i < instance->propertyCount; ++i)
-    props.push_back(std::string(instance->properties[i]->name) + "=" + instance->properties[i]->value);
+  for (const auto& [name, value] : provtest::InstanceProperties(instance)) props.push_back(name + "=" + value);
   EXPECT_EQ(props, (std::vector<std::string>{"MemvolPartitionIndex=3", "MemvolPartitionIndex=3",
                                               "MemvolPartitionSize=64 MB", "MemvolEmulationType=HDD",
                                               "MemvolPartitionFlashOSVolLabel=DATA3", "MemvolPartitionFormatType=FAT16",
