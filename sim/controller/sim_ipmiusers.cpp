@@ -111,8 +111,10 @@ uint32_t UserPassword(const State& state, uint8_t userByte, uint8_t operation, u
     state.setValueUnlocked(kControllerFile, UserKey(id, "form"), std::to_string(formLength));
     return 0;
   }
-  const bool same = state.valueOr(kControllerFile, UserKey(id, "password"), "") == field &&
-                    state.numberOr(kControllerFile, UserKey(id, "form"), 0) == formLength;
+  // A user whose password was never set has the empty password, in either form.
+  const std::string stored = state.valueOr(kControllerFile, UserKey(id, "password"), "");
+  if (stored.empty()) return field == ToHex(Padded({}, 20)) ? 0 : kPasswordMismatch;
+  const bool same = stored == field && state.numberOr(kControllerFile, UserKey(id, "form"), 0) == formLength;
   return same ? 0 : kPasswordMismatch;
 }
 

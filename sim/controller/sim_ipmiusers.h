@@ -4,7 +4,7 @@
 // Users 1-16:
 //   user.<id>.name              hex of the 16-byte name field (default zeros)
 //   user.<id>.password          hex of the 20-byte password field; user.<id>.form 16 or 20, the form
-//                               it was set in (no password until one is set)
+//                               it was set in (until one is set, the empty password in either form)
 //   user.<id>.enable            enable status as Get User Access shows it in bits 7-6 of byte 1:
 //                               1 enabled, 2 disabled, 3 both bits, 0 unspecified (default);
 //                               user.<id>.enable.<channel> answers in its place on that channel

@@ -14,11 +14,11 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(QOR, Qor, Qor),
     QOR_MANAGED_ROW(System, System, System),
     QOR_MANAGED_ROW(NIC, Nic, Nic),
-    // pending: OEM_ZELKOR_DNS
-    // pending: OEM_ZELKOR_ActiveDirectory
-    // pending: OEM_ZELKOR_LDAP
-    // pending: OEM_ZELKOR_LDAP_ROLE
-    // pending: OEM_ZELKOR_SSAD
+    QOR_MANAGED_ROW(DNS, Dns, Dns),
+    QOR_MANAGED_ROW(ActiveDirectory, Ad, Ad),
+    QOR_MANAGED_ROW(LDAP, LDAP, LDAP),
+    QOR_MANAGED_ROW(LDAP_ROLE, LDAPRole, LDAPRole),
+    QOR_MANAGED_ROW(SSAD, Ssad, Ssad),
     QOR_MANAGED_ROW(Alert, Alert, Alert),
     QOR_MANAGED_ROW(BMC, Bmc, Bmc),
     QOR_MANAGED_ROW(ConsoleRedirection, Consred, Consred),
@@ -30,14 +30,14 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(Qorctl, Qorctl, Qorctl),
     QOR_MANAGED_ROW(Security, Security, Security),
     QOR_MANAGED_ROW(Sensor, Sensor, Sensor),
-    // pending: OEM_ZELKOR_Serial
+    QOR_MANAGED_ROW(Serial, Serial, Serial),
     QOR_MANAGED_ROW(SMCLP, Smclp, Smclp),
     QOR_MANAGED_ROW(SMTP, Smtp, Smtp),
     QOR_MANAGED_ROW(SNMP, Snmp, Snmp),
-    // pending: OEM_ZELKOR_SOL
+    QOR_MANAGED_ROW(SOL, Sol, Sol),
     QOR_MANAGED_ROW(SSH, Ssh, Ssh),
     QOR_MANAGED_ROW(Telnet, Telnet, Telnet),
-    // pending: OEM_ZELKOR_User
+    QOR_MANAGED_ROW(User, User, User),
     QOR_MANAGED_ROW(VirtualMedia, VirtMed, VirtMed),
     QOR_MANAGED_ROW(Watchdog, Watchdog, Watchdog),
     QOR_MANAGED_ROW(Webserver, WebServer, WebServer),
@@ -50,7 +50,7 @@ const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(IPSec, IPSec, IPSec),
     QOR_MANAGED_ROW(Ike, Ike, Ike),
     QOR_MANAGED_ROW(IPv6URL, IPv6URL, IPv6URL),
-    // pending: OEM_ZELKOR_UserDomain
+    QOR_MANAGED_ROW(UserDomain, Ud, Ud),
     QOR_MANAGED_ROW(POWER, Power, Power),
     QOR_MANAGED_ROW(SmartCard, SmartCard, SmartCard),
     QOR_MANAGED_ROW(PETIpv6, PetIpv6, PetIpv6),

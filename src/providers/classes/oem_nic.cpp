@@ -7,6 +7,7 @@
 #include "oem_classes.h"
 #include "provider.h"
 #include "qoripmi.h"
+#include "validators.h"
 
 namespace {
 constexpr QualifierTableEntry oemNicClassQualifierTable[] = {
@@ -59,27 +60,37 @@ constexpr QualifierTableEntry oemNicClassCorvaneModVlanPriorityQualTable[] = {
     QualRead(), QualMin("0"), QualMax("7"), QualEnd()};
 
 // Rows 0 to 18, shared by both tables.
-#define QOR_NIC_COMMON_ROWS                                                                  \
-  {"Enabled", "0", STR_TYPE_BOOLEAN, nullptr}, {"IPv4Enabled", "0", STR_TYPE_BOOLEAN, nullptr}, {"IpAddress", "", STR_TYPE_IPADDRESS, nullptr}, \
-  {"SubnetMask", "", STR_TYPE_IPADDRESS, nullptr}, {"Gateway", "", STR_TYPE_IPADDRESS, nullptr},                                     \
-  {"MacAddress", "", STR_TYPE_STRING, oemNicClassMacAddressQualTable}, {"DhcpEnabled", "0", STR_TYPE_BOOLEAN, nullptr},          \
-  {"Speed", "1", STR_TYPE_UINT8, oemNicClassPropSpeedQualTable}, {"Duplex", "1", STR_TYPE_UINT8, oemNicClassPropDuplexQualTable}, \
-  {"MTU", "1500", STR_TYPE_UINT16, oemNicClassPropMtuQualTable}, {"AutoNegotiation", "1", STR_TYPE_BOOLEAN, nullptr},           \
-  {"TcpRetransmitMin", "6", STR_TYPE_UINT32, oemNicClassPropTcpRexmitMinQualTable},                              \
-  {"TcpRetransmitMax", "128", STR_TYPE_UINT32, oemNicClassPropTcpRexmitMaxQualTable},                            \
-  {"TcpMsl", "60", STR_TYPE_UINT32, oemNicClassPropTcpMslQualTable}, {"IpTtl", "64", STR_TYPE_UINT32, oemNicClassPropIpTtlQualTable}, \
-  {"ReassTtl", "60", STR_TYPE_UINT32, oemNicClassPropReassTtlQualTable}, {"SrttBase", "0", STR_TYPE_UINT32, oemNicClassSrttBaseQualTable}, \
-  {"SrttDefault", "6", STR_TYPE_UINT32, oemNicClassSrttDefaultQualTable}, {"IpSubnetsLocal", "1", STR_TYPE_BOOLEAN, nullptr}
+#define QOR_NIC_COMMON_ROWS                                                           \
+  {"Enabled", "0", STR_TYPE_BOOLEAN, nullptr},                                        \
+  {"IPv4Enabled", "0", STR_TYPE_BOOLEAN, nullptr},                                    \
+  {"IpAddress", "", STR_TYPE_IPADDRESS, nullptr},                                     \
+  {"SubnetMask", "", STR_TYPE_IPADDRESS, nullptr},                                    \
+  {"Gateway", "", STR_TYPE_IPADDRESS, nullptr},                                       \
+  {"MacAddress", "", STR_TYPE_STRING, oemNicClassMacAddressQualTable},                \
+  {"DhcpEnabled", "0", STR_TYPE_BOOLEAN, nullptr},                                    \
+  {"Speed", "1", STR_TYPE_UINT8, oemNicClassPropSpeedQualTable},                      \
+  {"Duplex", "1", STR_TYPE_UINT8, oemNicClassPropDuplexQualTable},                    \
+  {"MTU", "1500", STR_TYPE_UINT16, oemNicClassPropMtuQualTable},                      \
+  {"AutoNegotiation", "1", STR_TYPE_BOOLEAN, nullptr},                                \
+  {"TcpRetransmitMin", "6", STR_TYPE_UINT32, oemNicClassPropTcpRexmitMinQualTable},   \
+  {"TcpRetransmitMax", "128", STR_TYPE_UINT32, oemNicClassPropTcpRexmitMaxQualTable}, \
+  {"TcpMsl", "60", STR_TYPE_UINT32, oemNicClassPropTcpMslQualTable},                  \
+  {"IpTtl", "64", STR_TYPE_UINT32, oemNicClassPropIpTtlQualTable},                    \
+  {"ReassTtl", "60", STR_TYPE_UINT32, oemNicClassPropReassTtlQualTable},              \
+  {"SrttBase", "0", STR_TYPE_UINT32, oemNicClassSrttBaseQualTable},                   \
+  {"SrttDefault", "6", STR_TYPE_UINT32, oemNicClassSrttDefaultQualTable},             \
+  {"IpSubnetsLocal", "1", STR_TYPE_BOOLEAN, nullptr}
 // Rows 22 to 31.
-#define QOR_NIC_MODE_ROWS                                                                          \
-  {"Mode", "2", STR_TYPE_UINT8, oemNicClassNicSelectionQualTable}, {"TeamingMode", "1", STR_TYPE_UINT8, oemNicClassTeamModeQualTable}, \
-  {"TeamingPollMode", "0", STR_TYPE_UINT8, oemNicClassTeamPollModeQualTable},                                  \
-  {"TeamingArpInterval", "1000", STR_TYPE_UINT32, oemNicClassTeamArpIntervalQualTable},                         \
-  {"TeamingArpTarget", "", STR_TYPE_STRING, oemNicClassTeamArpTargetQualTable},                                 \
-  {"TeamingLacpRate", "0", STR_TYPE_UINT8, oemNicClassTeamLacpRateQualTable},                                  \
-  {"TeamingDownDelay", "0", STR_TYPE_UINT32, oemNicClassTeamDownDelayQualTable},                                \
-  {"TeamingUpDelay", "0", STR_TYPE_UINT32, oemNicClassTeamUpDelayQualTable},                                    \
-  {"TeamingMiiMon", "500", STR_TYPE_UINT32, oemNicClassTeamMiiMonQualTable},                                    \
+#define QOR_NIC_MODE_ROWS                                                               \
+  {"Mode", "2", STR_TYPE_UINT8, oemNicClassNicSelectionQualTable},                      \
+  {"TeamingMode", "1", STR_TYPE_UINT8, oemNicClassTeamModeQualTable},                   \
+  {"TeamingPollMode", "0", STR_TYPE_UINT8, oemNicClassTeamPollModeQualTable},           \
+  {"TeamingArpInterval", "1000", STR_TYPE_UINT32, oemNicClassTeamArpIntervalQualTable}, \
+  {"TeamingArpTarget", "", STR_TYPE_STRING, oemNicClassTeamArpTargetQualTable},         \
+  {"TeamingLacpRate", "0", STR_TYPE_UINT8, oemNicClassTeamLacpRateQualTable},           \
+  {"TeamingDownDelay", "0", STR_TYPE_UINT32, oemNicClassTeamDownDelayQualTable},        \
+  {"TeamingUpDelay", "0", STR_TYPE_UINT32, oemNicClassTeamUpDelayQualTable},            \
+  {"TeamingMiiMon", "500", STR_TYPE_UINT32, oemNicClassTeamMiiMonQualTable},            \
   {"TeamingPrimary", "0", STR_TYPE_UINT8, oemNicClassTeamPrimaryQualTable}
 
 constexpr ClassPropertyTableEntry oemNicClassPropertyTable[] = {
@@ -110,6 +121,7 @@ constexpr ProviderRecord NicSlots() {
   ProviderRecord r = BaseProviderSlots();
   r.CreateInstance = nullptr;
   r.DeleteInstance = nullptr;
+  r.PropertyValidate = MeNicPropertyValidate;
   r.InvokeMethod = MeNicInvokeMethod;
   return r;
 }

@@ -64,22 +64,20 @@ CimStatus KeyedModifyInstance(const KeyedMember& m, ProviderRecord* record, cons
 // The named functions of a member over its descriptor M.
 #define QOR_KEYED_GET_INDEX(fn, M) \
   CimStatus fn(const char* path, uint8_t* index) { return KeyedGetIndex(M, path, index); }
-#define QOR_KEYED_GET_INSTANCE(fn, M)                                                                  \
+#define QOR_KEYED_GET_INSTANCE(fn, M)                                                               \
   CimStatus fn(ProviderRecord* r, const char* path, const char* filter, ObjMgrInstance* instance) { \
-    return KeyedGetInstance(M, r, path, filter, instance);                                           \
+    return KeyedGetInstance(M, r, path, filter, instance);                                          \
   }
-#define QOR_KEYED_GET_PROPERTY(fn, M)                                                                      \
+#define QOR_KEYED_GET_PROPERTY(fn, M)                                                                 \
   CimStatus fn(ProviderRecord* r, const char* path, const char* property, uint16_t size, char* out) { \
-    return KeyedGetProperty(M, r, path, property, size, out);                                            \
+    return KeyedGetProperty(M, r, path, property, size, out);                                         \
   }
 #define QOR_KEYED_SET_PROPERTY(fn, M)                                                          \
   CimStatus fn(ProviderRecord* r, const char* path, const char* property, const char* value) { \
     return KeyedSetProperty(M, r, path, property, value);                                      \
   }
-#define QOR_KEYED_MODIFY_INSTANCE(fn, M)                                      \
-  CimStatus fn(ProviderRecord* r, const char* path, const char* list) {    \
-    return KeyedModifyInstance(M, r, path, list);                           \
-  }
+#define QOR_KEYED_MODIFY_INSTANCE(fn, M) \
+  CimStatus fn(ProviderRecord* r, const char* path, const char* list) { return KeyedModifyInstance(M, r, path, list); }
 // A member with all five.
 #define QOR_KEYED_MEMBER(M, getIndex, getInstance, getProperty, setProperty, modifyInstance) \
   QOR_KEYED_GET_INDEX(getIndex, M)                                                           \

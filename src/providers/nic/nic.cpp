@@ -1,11 +1,11 @@
 // The NIC provider's methods: ping, interface, ARP, network and teaming information, and a reset
 // that does nothing. Each method needs one privilege bit of a set (a record without a context is not
 // tested); the operation's status is the method status.
-#include "nic_provider.h"
+#include "nic.h"
 
 #include <cstring>
 
-#include "nic.h"
+#include "nic_provider.h"
 #include "provider.h"
 #include "tracelog.h"
 

@@ -4,5 +4,5 @@
 
 #include "objmgr.h"
 
-CimStatus MeNicInvokeMethod(ProviderRecord* p, const char* path, const char* method, char* input,
-                            uint32_t outputLength, char* output, uint32_t* methodStatus);
+CimStatus MeNicInvokeMethod(ProviderRecord* p, const char* path, const char* method, char* input, uint32_t outputLength,
+                            char* output, uint32_t* methodStatus);

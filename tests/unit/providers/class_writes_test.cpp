@@ -21,6 +21,7 @@ struct Write {
 };
 
 TEST_F(ClassWrites, ValuesAgainstTheCatalogue) {
+  Set("user.2.name", "726f6f74000000000000000000000000");  // "root": a named slot takes writes
   const Write writes[] = {
       {"OEM_ZELKOR_NIC", "MTU", "575", 4},
       {"OEM_ZELKOR_NIC", "MTU", "1501", 4},
@@ -47,6 +48,33 @@ TEST_F(ClassWrites, ValuesAgainstTheCatalogue) {
       {"OEM_ZELKOR_IPMISerial", "InputNLSequence", "1", 0},
       {"OEM_ZELKOR_SmartCard", "SCLEnabled", "3", 4},
       {"OEM_ZELKOR_SmartCard", "SCLEnabled", "2", 0},
+      {"OEM_ZELKOR_DNS", "QorName", std::string(64, 'q'), 4},  // the DNS check passes, MaxLen refuses
+      {"OEM_ZELKOR_DNS", "QorName", std::string(63, 'q'), 0},
+      {"OEM_ZELKOR_DNS", "QorName", "-qor", 4},
+      {"OEM_ZELKOR_Serial", "BaudRate", "38400", 4},
+      {"OEM_ZELKOR_Serial", "BaudRate", "57600", 0},
+      {"OEM_ZELKOR_Serial", "HistBufSize", "8193", 4},
+      {"OEM_ZELKOR_Serial", "IdleTimeout", "30", 4},  // the common idle-time rule
+      {"OEM_ZELKOR_Serial", "IdleTimeout", "1921", 4},
+      {"OEM_ZELKOR_Serial", "IdleTimeout", "1920", 0},
+      {"OEM_ZELKOR_SOL", "AccumulateInterval", "0", 4},
+      {"OEM_ZELKOR_SOL", "ChannelPrivLimit", "4", 0},
+      {"OEM_ZELKOR_User.UserID=2", "UserName", std::string(17, 'u'), 4},
+      {"OEM_ZELKOR_User.UserID=2", "UserName", "ops.admin", 4},
+      {"OEM_ZELKOR_User.UserID=2", "Password", "", 4},
+      {"OEM_ZELKOR_User.UserID=2", "LanPrivilege", "1", 4},
+      {"OEM_ZELKOR_User.UserID=2", "LanPrivilege", "15", 0},
+      {"OEM_ZELKOR_ActiveDirectory", "Timeout", "14", 4},
+      {"OEM_ZELKOR_ActiveDirectory", "Timeout", "301", 4},
+      {"OEM_ZELKOR_ActiveDirectory", "Timeout", "300", 0},
+      {"OEM_ZELKOR_ActiveDirectory", "Type", "3", 4},
+      {"OEM_ZELKOR_LDAP", "Port", "0", 4},
+      {"OEM_ZELKOR_LDAP", "ServerName", std::string(1024, 's'), 0},
+      {"OEM_ZELKOR_LDAP", "ServerName", std::string(1025, 's'), 4},
+      {"OEM_ZELKOR_LDAP_ROLE.LDAPRoleGroupId=1", "LDAPRoleGroupPrivilege", "512", 4},
+      {"OEM_ZELKOR_LDAP_ROLE.LDAPRoleGroupId=1", "LDAPRoleGroupPrivilege", "511", 0},
+      {"OEM_ZELKOR_UserDomain.UserDomainId=41", "UserDomainName", "corp", 4},
+      {"OEM_ZELKOR_UserDomain.UserDomainId=40", "UserDomainName", "corp", 0},
   };
   for (const Write& w : writes) {
     SCOPED_TRACE(std::string(w.path) + " " + w.property + "=" + w.value);
@@ -58,6 +86,14 @@ TEST_F(ClassWrites, ValuesAgainstTheCatalogue) {
       EXPECT_GT(Exchanges(), before) << "written";
     }
   }
+}
+
+TEST_F(ClassWrites, NoStaticAddressWhileDhcpIsOn) {
+  Set("nic.ipv4.dhcp", "1");
+  const size_t before = Requests("hxl.HXLIPMSetLANConfigurationParameter").size();
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_NIC", "IpAddress", "10.0.0.5"), 7u);
+  EXPECT_EQ(api->SetProperty(h, "OEM_ZELKOR_NIC", "Gateway", "0.0.0.0"), 0u);
+  EXPECT_EQ(Requests("hxl.HXLIPMSetLANConfigurationParameter").size(), before + 1) << "only the gateway";
 }
 
 TEST_F(ClassWrites, IPv6HasNoInstanceOperationsAndNoRowForTheAddressCount) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "providers_fixture.h"
+#include "sim_extcfg.h"
+#include "sim_extcfg_groups.h"
 
 namespace {
 
@@ -67,6 +69,9 @@ constexpr Member kMembers[] = {
     {"OEM_ZELKOR_Alert", "AlertID", "alertid", 4, "CustomMessage", "disk full"},
     {"OEM_ZELKOR_PET", "EventIndex", "eventindex", 4, "DestinationAddress", "10.0.0.9"},
     {"OEM_ZELKOR_PETIpv6", "IPv6EventIndex", "ipv6eventindex", 4, "IPv6Enabled", "0"},
+    {"OEM_ZELKOR_SSAD", "RoleGroupId", "rolegroupid", 5, "RoleGroupName", "admins"},
+    {"OEM_ZELKOR_LDAP_ROLE", "LDAPRoleGroupId", "ldaprolegroupid", 5, "LDAPRoleGroupDN", "example.com"},
+    {"OEM_ZELKOR_UserDomain", "UserDomainId", "userdomainid", 40, "UserDomainName", "corp.example.com"},
 };
 
 std::string Path(const Member& m, const std::string& keys) { return std::string(m.className) + "." + keys; }
@@ -75,13 +80,13 @@ TEST_F(Keyed, PathsWithoutOneValidKeyAreRefusedByEveryOperationWithNothingSent) 
   for (const Member& m : kMembers) {
     const std::string key = m.key;
     const std::vector<std::string> bad = {
-        key + "=1," + key + "=2",                  // two keys
-        std::string(m.keyLower) + "=1",            // the key name in another case
-        key + "=0",                                // below the range
-        key + "=" + std::to_string(m.max + 1),     // above it
-        key + "=257",                              // 257 is not instance 1
-        key + "=4294967297",                       // nor is 2^32 + 1
-        key + "=x",                                // no leading digits: 0
+        key + "=1," + key + "=2",               // two keys
+        std::string(m.keyLower) + "=1",         // the key name in another case
+        key + "=0",                             // below the range
+        key + "=" + std::to_string(m.max + 1),  // above it
+        key + "=257",                           // 257 is not instance 1
+        key + "=4294967297",                    // nor is 2^32 + 1
+        key + "=x",                             // no leading digits: 0
     };
     for (const std::string& keys : bad) {
       const std::string path = Path(m, keys);
@@ -106,7 +111,7 @@ TEST_F(Keyed, LeadingDigitsNameTheInstance) {
     ASSERT_EQ(api->SetProperty(h, Path(m, std::string(m.key) + "=1").c_str(), m.row, m.value), 0u);
     const std::string path = Path(m, std::string(m.key) + "=1a");
     EXPECT_EQ(Get(path.c_str(), m.key, 64), "1");
-    EXPECT_EQ(Get(path.c_str(), m.row, 64), m.value);
+    EXPECT_EQ(Get(path.c_str(), m.row, 1026), m.value);
     const std::string last = Path(m, std::string(m.key) + "=" + std::to_string(m.max));
     EXPECT_EQ(Get(last.c_str(), m.key, 64), std::to_string(m.max));
   }
@@ -117,10 +122,17 @@ TEST_F(Keyed, GetInstanceAddsTheKeyTwiceThenEveryRowInTableOrder) {
   ASSERT_EQ(api->ModifyInstance(h, path, "FilterPolicyName=vpn,SAlifetime=600,Hash=1"), 0u);
   Props props;
   ASSERT_EQ(Instance(path, nullptr, &props), 0u);
-  const Props want = {{"IKeyExchangeId", "3"}, {"IKeyExchangeId", "3"}, {"FilterPolicyName", "vpn"},
-                      {"RemoteAddress", ""},   {"RemotePrefix", "0"},   {"SAlifetime", "600"},
-                      {"PFSmode", "0"},        {"DHgroup", "0"},        {"Authentication", "0"},
-                      {"Encryption", "0"},     {"Hash", "1"}};
+  const Props want = {{"IKeyExchangeId", "3"},
+                      {"IKeyExchangeId", "3"},
+                      {"FilterPolicyName", "vpn"},
+                      {"RemoteAddress", ""},
+                      {"RemotePrefix", "0"},
+                      {"SAlifetime", "600"},
+                      {"PFSmode", "0"},
+                      {"DHgroup", "0"},
+                      {"Authentication", "0"},
+                      {"Encryption", "0"},
+                      {"Hash", "1"}};
   EXPECT_EQ(props, want);
 
   // A filter takes the rows whose names occur in it; the key always comes first.
@@ -169,6 +181,53 @@ TEST_F(Keyed, ModifyWritesTheNamedRowsInTableOrderAndStopsAtAFailure) {
   EXPECT_EQ(Get(path, "TunnelAddress", 64), "10.0.0.9");
 
   EXPECT_EQ(api->ModifyInstance(h, path, ""), 1u) << "a list that names no row";
+}
+
+}  // namespace
+
+namespace {
+
+// A role group's record in the stand-in's store, field by field.
+void RoleGroup(const qorsim::State& st, uint8_t index, const std::string& name, const std::string& domain,
+               uint32_t privilege) {
+  std::string data = qorsim::SimGroupZeroData(0x1B);
+  data = qorsim::SimGroupWithField(0x1B, data, 0x1, name);
+  data = qorsim::SimGroupWithField(0x1B, data, 0x2, domain);
+  data = qorsim::SimGroupWithField(0x1B, data, 0x4, std::string(reinterpret_cast<const char*>(&privilege), 4));
+  ASSERT_TRUE(qorsim::ExtCfgPutRecord(st, 0x1B, index, data));
+}
+
+TEST_F(Keyed, RoleGroupInstanceWithTheStandInsValues) {
+  const std::string name(255, 'n');  // a name of 255 characters needs a row buffer of 257 bytes
+  RoleGroup(state(), 2, name, "corp.example.com", 0x1FF);
+  Props props;
+  ASSERT_EQ(Instance("OEM_ZELKOR_SSAD.RoleGroupId=2", nullptr, &props), 0u);
+  EXPECT_EQ(props, (Props{{"RoleGroupId", "2"},
+                          {"RoleGroupId", "2"},
+                          {"RoleGroupName", name},
+                          {"RoleGroupDomain", "corp.example.com"},
+                          {"RoleGroupPrivilge", "0x000001ff"}}));
+  ASSERT_EQ(Instance("OEM_ZELKOR_SSAD.RoleGroupId=2", "RoleGroupName,RoleGroupDomain", &props), 0u);
+  EXPECT_EQ(props, (Props{{"RoleGroupId", "2"}, {"RoleGroupName", name}, {"RoleGroupDomain", "corp.example.com"}}));
+
+  const size_t before = Requests("extcfg.set", "token=0x1b").size();
+  EXPECT_EQ(api->ModifyInstance(h, "OEM_ZELKOR_SSAD.RoleGroupId=2", "RoleGroupDomain=example.org,RoleGroupName=ops"),
+            0u);
+  EXPECT_EQ(Masks(Requests("extcfg.set", "token=0x1b")).size(), before + 2);
+  EXPECT_EQ(Get("OEM_ZELKOR_SSAD.RoleGroupId=2", "RoleGroupName", 300), "ops");
+}
+
+TEST_F(Keyed, LdapRoleGroupDnOf1023CharactersPassesModifyWhole) {
+  std::string dn(1023, 'a');
+  dn[500] = '.';
+  const std::string list = "LDAPRoleGroupDN=" + dn + ",LDAPRoleGroupPrivilege=3";
+  ASSERT_EQ(api->ModifyInstance(h, "OEM_ZELKOR_LDAP_ROLE.LDAPRoleGroupId=4", list.c_str()), 0u);
+  Props props;
+  ASSERT_EQ(Instance("OEM_ZELKOR_LDAP_ROLE.LDAPRoleGroupId=4", nullptr, &props), 0u);
+  EXPECT_EQ(props, (Props{{"LDAPRoleGroupId", "4"},
+                          {"LDAPRoleGroupId", "4"},
+                          {"LDAPRoleGroupDN", dn},
+                          {"LDAPRoleGroupPrivilege", "0x00000003"}}));
 }
 
 }  // namespace

@@ -29,10 +29,18 @@ TEST_F(NicProvider, MethodsByPrivilege) {
     uint32_t methodStatus;  // the stub operations answer 2
   };
   const Case cases[] = {
-      {"GetArpInfo", 2, 2, 0},          {"GetArpInfo", 256, 0, 2},        {"GetNetworkInfo", 2, 2, 0},
-      {"GetNetworkInfo", 256, 0, 2},    {"GetInterfaceInfo", 2, 0, 2},    {"GetInterfaceInfo", 256, 0, 2},
-      {"GetInterfaceInfo", 1, 2, 0},    {"GetTeamingInfo", 1, 0, 2},      {"GetTeamingInfo", 2, 2, 0},
-      {"Reset", 1, 0, 0},               {"Reset", 2, 2, 0},               {"reset", 0x1FF, 7, 0},
+      {"GetArpInfo", 2, 2, 0},
+      {"GetArpInfo", 256, 0, 2},
+      {"GetNetworkInfo", 2, 2, 0},
+      {"GetNetworkInfo", 256, 0, 2},
+      {"GetInterfaceInfo", 2, 0, 2},
+      {"GetInterfaceInfo", 256, 0, 2},
+      {"GetInterfaceInfo", 1, 2, 0},
+      {"GetTeamingInfo", 1, 0, 2},
+      {"GetTeamingInfo", 2, 2, 0},
+      {"Reset", 1, 0, 0},
+      {"Reset", 2, 2, 0},
+      {"reset", 0x1FF, 7, 0},
       {"NoSuchMethod", 0x1FF, 7, 0},
   };
   for (const Case& c : cases) {
