@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "oem_classes.h"
 #include "providers_fixture.h"
 #include "tracelog.h"
 
@@ -92,6 +93,14 @@ TEST_F(ProvidersTest, VirtualMediaMethodsTakeNoParametersNorOutputAndNeedTheMedi
   EXPECT_EQ(ms, 1u) << "the operation is not offered";
   EXPECT_EQ(api->InvokeMethod(h, kVm, "DisconnectDevices", nullptr, 0, nullptr, &ms), 0u);
   EXPECT_EQ(api->InvokeMethod(h, kVm, "Eject", nullptr, 0, nullptr, &ms), 7u);
+}
+
+TEST_F(ProvidersTest, ASecondProviderInitFailsExceptForIpmiLan) {
+  char out[8];
+  for (const char* cls : {"OEM_ZELKOR_IPMILan", "OEM_ZELKOR_SSH"})  // registers the class and its provider
+    api->GetProperty(h, cls, "Enabled", sizeof out, out);
+  EXPECT_EQ(MeIpmiLanInit(), 0u);
+  EXPECT_EQ(MeSshInit(), 505u);
 }
 
 // ---- the channel encryption key ----
