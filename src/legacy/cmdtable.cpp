@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "commonlog.h"
+#include "config.h"
 #include "frame.h"
 #include "fwupdate.h"
 #include "getconfig.h"
@@ -35,7 +36,7 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"closessn", nullptr, "close a session", nullptr, kAll},
     {"clrqorlog", nullptr, "clear the QOR log", nullptr, kAll},
     {"clrsel", nullptr, "clear the System Event Log (SEL)", nullptr, kAll},
-    {"config", nullptr, "modify QOR configuration properties", nullptr, kAll},
+    {"config", QorctlConfig, "modify QOR configuration properties", QorctlConfigHelp, kAll},
     {"coredump", nullptr, "display the last QOR coredump", nullptr, kAll},
     {"coredumpdelete", nullptr, "delete the last QOR coredump", nullptr, kAll},
     {"fwupdate", RunFwupdate, "update the QOR firmware", nullptr, kAll},

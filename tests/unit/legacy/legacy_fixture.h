@@ -40,11 +40,21 @@ struct Options {
   int qorType = -1;  // add-in indicator; -1 leaves the stand-in's
   std::vector<std::string> failures;  // "path|property=status"
   std::string input;                  // standard input of the run
+  std::vector<std::string> scripted;  // driver options that script a slot: "--set-fail", spec, ...
   Options& Iface(unsigned v) { iface = v; return *this; }
   Options& Priv(unsigned v) { priv = v; return *this; }
   Options& QorType(int v) { qorType = v; return *this; }
   Options& Fail(const std::string& spec) { failures.push_back(spec); return *this; }
   Options& Input(const std::string& text) { input = text; return *this; }
+  // SetProperty "path|property=status"; ValidateProperty "class|property=status";
+  // InvokeMethod "path|method=status,methodstatus[,output]": answered without the provider.
+  Options& SetFail(const std::string& spec) { return Script("--set-fail", spec); }
+  Options& ValidateFail(const std::string& spec) { return Script("--validate-fail", spec); }
+  Options& Method(const std::string& spec) { return Script("--method", spec); }
+  Options& Script(const std::string& option, const std::string& spec) {
+    scripted.insert(scripted.end(), {option, spec});
+    return *this;
+  }
 };
 
 class Driver : public ::testing::Test {
@@ -59,6 +69,7 @@ class Driver : public ::testing::Test {
                  dir.file("status"), "--calls", dir.file("calls")};
     if (o.qorType >= 0) opts.args.insert(opts.args.end(), {"--qortype", std::to_string(o.qorType)});
     for (const std::string& f : o.failures) opts.args.insert(opts.args.end(), {"--fail", f});
+    opts.args.insert(opts.args.end(), o.scripted.begin(), o.scripted.end());
     opts.args.push_back("--");
     opts.args.insert(opts.args.end(), words.begin(), words.end());
     opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QORSIM_DIR=" + dir.path(),

@@ -12,6 +12,11 @@
 //                      and file_flag_getconfig as the provider saw it; a last line "End" after the
 //                      handler
 //     --fail P|N=S     GetProperty of path P and property N answers S without reaching the provider
+//     --set-fail P|N=S SetProperty of path P and property N answers S without reaching the provider
+//     --validate-fail C|N=S   ValidateProperty of class C and property N answers S (calls are
+//                      listed as ValidateProperty with the class as path)
+//     --method P|M=S,MS[,TEXT]  InvokeMethod of method M on path P answers S, with the method status
+//                      MS and TEXT written into the output, without reaching the provider
 //     -d               the trace on standard output, as qorctl -d
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +42,14 @@ bool g_setQorType = false;
 QorIpmiFn_getQorStatus g_realQorStatus = nullptr;
 FILE* g_calls = nullptr;
 std::map<std::string, CimStatus> g_failures;  // "path|property"
+std::map<std::string, CimStatus> g_setFailures;
+std::map<std::string, CimStatus> g_validateFailures;  // "class|property"
+struct MethodAnswer {
+  CimStatus status;
+  uint32_t methodStatus;
+  std::string output;
+};
+std::map<std::string, MethodAnswer> g_methods;  // "path|method"
 ObjMgrInterface g_wrapped;
 const ObjMgrInterface* g_real = nullptr;
 
@@ -59,8 +72,13 @@ CimStatus GetProperty(ObjMgrHandle* h, const char* path, const char* property, u
   Record("GetProperty", path, property, status);
   return status;
 }
+std::string Key(const char* path, const char* name) {
+  return std::string(path != nullptr ? path : "") + "|" + (name != nullptr ? name : "");
+}
+
 CimStatus SetProperty(ObjMgrHandle* h, const char* path, const char* property, const char* value) {
-  CimStatus status = g_real->SetProperty(h, path, property, value);
+  auto failure = g_setFailures.find(Key(path, property));
+  CimStatus status = failure != g_setFailures.end() ? failure->second : g_real->SetProperty(h, path, property, value);
   Record("SetProperty", path, property, status);
   return status;
 }
@@ -74,8 +92,22 @@ CimStatus ModifyInstance(ObjMgrHandle* h, const char* path, const char* list) {
   Record("ModifyInstance", path, "", status);
   return status;
 }
+CimStatus ValidateProperty(const char* className, const char* property, const char* value) {
+  auto failure = g_validateFailures.find(Key(className, property));
+  CimStatus status =
+      failure != g_validateFailures.end() ? failure->second : g_real->ValidateProperty(className, property, value);
+  Record("ValidateProperty", className, property, status);
+  return status;
+}
 CimStatus InvokeMethod(ObjMgrHandle* h, const char* path, const char* method, char* input,
                        uint32_t outputLength, char* output, uint32_t* methodStatus) {
+  auto answer = g_methods.find(Key(path, method));
+  if (answer != g_methods.end()) {
+    if (output != nullptr && outputLength > 0) snprintf(output, outputLength, "%s", answer->second.output.c_str());
+    if (methodStatus != nullptr) *methodStatus = answer->second.methodStatus;
+    Record("InvokeMethod", path, method, answer->second.status);
+    return answer->second.status;
+  }
   CimStatus status = g_real->InvokeMethod(h, path, method, input, outputLength, output, methodStatus);
   Record("InvokeMethod", path, method, status);
   return status;
@@ -142,6 +174,23 @@ int main(int argc, char** argv) {
       const size_t equals = spec.rfind('=');
       if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("--fail wants PATH|NAME=STATUS");
       g_failures[spec.substr(0, equals)] = static_cast<CimStatus>(strtoul(spec.c_str() + equals + 1, nullptr, 0));
+    } else if (option == "--set-fail" || option == "--validate-fail") {
+      std::string spec = value();
+      const size_t equals = spec.rfind('=');
+      if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("wants PATH|NAME=STATUS");
+      auto& map = option == "--set-fail" ? g_setFailures : g_validateFailures;
+      map[spec.substr(0, equals)] = static_cast<CimStatus>(strtoul(spec.c_str() + equals + 1, nullptr, 0));
+    } else if (option == "--method") {
+      std::string spec = value();
+      const size_t equals = spec.find('=', spec.find('|'));
+      if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("--method wants PATH|M=S,MS[,TEXT]");
+      char* end = nullptr;
+      MethodAnswer answer;
+      answer.status = static_cast<CimStatus>(strtoul(spec.c_str() + equals + 1, &end, 0));
+      if (*end != ',') Usage("--method wants PATH|M=S,MS[,TEXT]");
+      answer.methodStatus = static_cast<uint32_t>(strtoul(end + 1, &end, 0));
+      if (*end == ',') answer.output = end + 1;
+      g_methods[spec.substr(0, equals)] = answer;
     } else if (option == "-d") {
       TraceLogSetLevel(0xFFFFFFFFu);
       TraceLogSetComponent(0xFFFFFFFFu);
@@ -174,6 +223,7 @@ int main(int argc, char** argv) {
   context->handle->authContext = &auth;
   g_real = context->objMgr;
   g_wrapped = *g_real;
+  g_wrapped.ValidateProperty = ValidateProperty;
   g_wrapped.GetProperty = GetProperty;
   g_wrapped.SetProperty = SetProperty;
   g_wrapped.GetInstance = GetInstance;
