@@ -24,6 +24,7 @@ struct Call {
 struct Result {
   std::string out, err;
   unsigned status = 0xDEAD;
+  long long sleptMs = -1;  // on the virtual clock
   std::vector<Call> calls;
   // The properties read, as "path|property".
   std::vector<std::string> Reads() const {
@@ -51,10 +52,23 @@ struct Options {
   Options& SetFail(const std::string& spec) { return Script("--set-fail", spec); }
   Options& ValidateFail(const std::string& spec) { return Script("--validate-fail", spec); }
   Options& Method(const std::string& spec) { return Script("--method", spec); }
+  Options& Trace() {  // the trace on standard output
+    scripted.push_back("-d");
+    return *this;
+  }
   Options& Script(const std::string& option, const std::string& spec) {
     scripted.insert(scripted.end(), {option, spec});
     return *this;
   }
+};
+
+// One run of a table of cases: the words after the subcommand, the options, what it must print
+// and return.
+struct Case {
+  std::vector<std::string> words;
+  Options options;
+  std::string out, err;
+  unsigned status;
 };
 
 class Driver : public ::testing::Test {
@@ -83,7 +97,7 @@ class Driver : public ::testing::Test {
     run.out = r.out;
     run.err = r.err;
     std::istringstream status(qortest::ReadFile(dir.file("status")));
-    status >> run.status;
+    status >> run.status >> run.sleptMs;
     std::istringstream lines(qortest::ReadFile(dir.file("calls")));
     std::string line;
     while (std::getline(lines, line)) {
@@ -100,6 +114,19 @@ class Driver : public ::testing::Test {
       run.calls.push_back(c);
     }
     return run;
+  }
+
+  // Runs the subcommand with the case's words and checks its output and status.
+  Result Expect(const std::string& subcommand, const Case& c) {
+    std::vector<std::string> words = {subcommand};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    std::string what;
+    for (const std::string& w : words) what += w.substr(0, 24) + " ";
+    Result r = Legacy(words, c.options);
+    EXPECT_EQ(r.out, c.out) << what;
+    EXPECT_EQ(r.err, c.err) << what;
+    EXPECT_EQ(r.status, c.status) << what;
+    return r;
   }
 
   qortest::TempDir dir{"legacy"};

@@ -7,7 +7,8 @@
 //     --priv MASK      privilege mask of the context and of the handle (default 0xFFFFFFFF)
 //     --qortype HEX    add-in indicator: set before the first class lookup, restored after every
 //                      readiness query (which resets it)
-//     --status FILE    the handler's status, as a decimal line
+//     --status FILE    the handler's status, as a decimal line, then the milliseconds the run slept
+//                      on the virtual clock (-1 without it)
 //     --calls FILE     one line per client-interface call passed on: operation, path, name, status,
 //                      and file_flag_getconfig as the provider saw it; a last line "End" after the
 //                      handler
@@ -18,6 +19,8 @@
 //     --method P|M=S,MS[,TEXT]  InvokeMethod of method M on path P answers S, with the method status
 //                      MS and TEXT written into the output, without reaching the provider
 //     -d               the trace on standard output, as qorctl -d
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -242,7 +245,9 @@ int main(int argc, char** argv) {
   if (statusFile != nullptr) {
     FILE* f = fopen(statusFile, "w");
     if (f == nullptr) Usage("the status file cannot be written");
-    fprintf(f, "%u\n", status);
+    // The virtual clock is preloaded by the tests; its reader is looked up, not linked.
+    auto slept = reinterpret_cast<long long (*)()>(dlsym(RTLD_DEFAULT, "qor_vclock_slept_ns"));
+    fprintf(f, "%u\n%lld\n", status, slept != nullptr ? slept() / 1000000 : -1LL);
     fclose(f);
   }
   if (g_calls != nullptr) fclose(g_calls);
