@@ -24,6 +24,20 @@ bool HasBit(const ProviderRecord* r, uint32_t bit) { return (r->authContext->pri
 // meUserPropertyTable, in its row order.
 const PropertyTableEntry* UserTable() { return ProviderPropertyTable<UserAccessorEntries>(); }
 
+// The 256-byte work area of a path parse, wiped when released: a creation path holds the password.
+class PathArea {
+ public:
+  PathArea() = default;
+  PathArea(const PathArea&) = delete;
+  PathArea& operator=(const PathArea&) = delete;
+  ~PathArea() { explicit_bzero(bytes_, sizeof bytes_); }
+  uint32_t Parse(const char* text) { return ObjectPathInit(path(), sizeof bytes_, text); }
+  ObjectPath* path() { return reinterpret_cast<ObjectPath*>(bytes_); }
+
+ private:
+  alignas(ObjectPath) uint8_t bytes_[256];
+};
+
 // UserID of a creation or deletion: at most three characters, 1 to 16.
 CimStatus SlotFromKeys(const char* path, uint8_t* id) {
   char text[256];
@@ -109,9 +123,9 @@ QOR_KEYED_MODIFY_INSTANCE(MeUserModifyInstance, kUserMember)
 
 CimStatus MeUserGetUserId(const char* path, uint8_t* id) {
   if (path == nullptr || id == nullptr) return CIM_INVALID_PARAMETER;
-  alignas(ObjectPath) uint8_t area[256];
-  ObjectPath* op = reinterpret_cast<ObjectPath*>(area);
-  if (uint32_t rc = ObjectPathInit(op, sizeof area, path); rc != 0) return rc;
+  PathArea area;
+  const ObjectPath* op = area.path();
+  if (uint32_t rc = area.Parse(path); rc != 0) return rc;
   if (op->keyCount != 1 || strcmp(op->keys[0].name, "UserID") != 0) return CIM_INVALID_PARAMETER;
   const uint32_t value = KeyedLeadingNumber(op->keys[0].value);
   if (value > kSlots) return CIM_INVALID_PARAMETER;
@@ -121,9 +135,9 @@ CimStatus MeUserGetUserId(const char* path, uint8_t* id) {
 
 CimStatus MeUserGetKeyValue(const char* path, const char* keyName, char* out, uint16_t size) {
   if (path == nullptr || keyName == nullptr || out == nullptr) return CIM_INVALID_PARAMETER;
-  alignas(ObjectPath) uint8_t area[256];
-  ObjectPath* op = reinterpret_cast<ObjectPath*>(area);
-  if (uint32_t rc = ObjectPathInit(op, sizeof area, path); rc != 0) return rc;
+  PathArea area;
+  const ObjectPath* op = area.path();
+  if (uint32_t rc = area.Parse(path); rc != 0) return rc;
   const char* value = op->keyCount > 0 ? ObjectPathGetPropertyValue(op, keyName) : nullptr;
   if (value == nullptr) return CIM_NOT_FOUND;
   const size_t length = strlen(value);
@@ -134,7 +148,7 @@ CimStatus MeUserGetKeyValue(const char* path, const char* keyName, char* out, ui
 
 CimStatus MeUserDoesUserExist(const char* name) {
   for (uint8_t slot = 1; slot <= kSlots; ++slot) {
-    char held[256] = {};
+    char held[255] = {};
     if (UserGetName(slot, held, sizeof held) != 0) return CIM_FAILED;
     if (name != nullptr && strcmp(held, name) == 0) return CIM_ALREADY_EXISTS;
   }

@@ -151,6 +151,16 @@ TEST_F(Keyed, PropertyStatuses) {
   ASSERT_NE(provider, nullptr);
   EXPECT_EQ(provider->SetProperty(provider, path, "NoSuchProperty", "3"), 1u);
 
+  // Unlike the base provider, a call without a client context is refused, not let through.
+  AuthContext* saved = provider->authContext;
+  provider->authContext = nullptr;
+  alignas(8) char buffer[1024];
+  EXPECT_EQ(provider->GetProperty(provider, path, "FilterPolicyName", sizeof out, out), 4u);
+  EXPECT_EQ(provider->SetProperty(provider, path, "FilterPolicyName", "web"), 4u);
+  EXPECT_EQ(provider->GetInstance(provider, path, nullptr, api->InitInstance(buffer, sizeof buffer)), 4u);
+  EXPECT_EQ(provider->ModifyInstance(provider, path, "FilterPolicyName=web"), 1u);
+  provider->authContext = saved;
+
   Faults("extcfg.get 1.. cc 0x10CB\n");
   EXPECT_EQ(api->GetProperty(h, path, "FilterPolicyName", sizeof out, out), 1u) << "a failing accessor";
 }
