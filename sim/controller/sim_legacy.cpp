@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim_extcfg.h"
@@ -28,9 +29,24 @@ constexpr GroupSlots kGroups[] = {
 constexpr uint8_t kIdentityToken = 0x0F;  // name, description, type, product, hardware version
 constexpr uint8_t kFirmwareToken = 0x10;
 constexpr uint8_t kEmailToken = 0x08;
+constexpr uint8_t kNicToken = 0x02;
+constexpr uint8_t kDnsToken = 0x06;
 constexpr uint8_t kIpv6Token = 0x20;
 constexpr uint8_t kLanChannel = 1;
 constexpr uint8_t kDestinationParameter = 19;
+constexpr uint8_t kSerialChannel = 2;
+
+// Serial parameters a controller never holds as zeros: basic mode (3), 115200 bit/s (7, code 10),
+// terminal mode with line editing, <CR> in and <CR-LF> out (29).
+struct SerialParameter {
+  uint8_t parameter;
+  std::vector<uint8_t> data;
+};
+const SerialParameter kSerialParameters[] = {
+    {3, {0x01}},
+    {7, {0x00, 0x0A}},
+    {29, {0x20, 0x11}},
+};
 
 std::string Text(std::string_view text) { return std::string(1, static_cast<char>(text.size())) + std::string(text); }
 
@@ -80,6 +96,19 @@ bool SeedLegacyController(const State& state) {
     }
   }
   if (!SetControllerIdentity(state, "qor-sim", "7.10.30.00")) return false;
+  // The NIC enabled with IPv4 and full duplex at 1 Gb/s, auto-negotiated, dedicated; DNS servers
+  // set by hand, the controller registered as "qor-sim" in "example.com".
+  const std::pair<uint16_t, std::string> nic[] = {
+      {0x1, "\x01"}, {0x2, "\x01"}, {0x4, "\x02"}, {0x8, "\x02"}, {0x10, "\x01"}, {0x20, "\x01"}};
+  for (const auto& [bit, bytes] : nic)
+    if (!SetField(state, kNicToken, 0, bit, bytes)) return false;
+  const std::pair<uint16_t, std::string> dns[] = {{0x2, std::string("\xC0\xA8\x00\x05", 4)},
+                                                  {0x4, std::string("\xC0\xA8\x00\x06", 4)},
+                                                  {0x8, "\x01"},
+                                                  {0x10, "qor-sim"},
+                                                  {0x40, "example.com"}};
+  for (const auto& [bit, bytes] : dns)
+    if (!SetField(state, kDnsToken, 0, bit, bytes)) return false;
   for (int user = 1; user <= 16; ++user) {
     const std::string name = user == 1 ? "root" : user == 2 ? "user55" : user == 3 ? "" : "user" + std::to_string(user);
     if (!SetUserName(state, user, name)) return false;
@@ -93,6 +122,8 @@ bool SeedLegacyController(const State& state) {
     if (n == 4) address = {n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (CfgParamSet(state, CfgArea::Lan, kLanChannel, kDestinationParameter, address) != 0) return false;
   }
+  for (const SerialParameter& p : kSerialParameters)
+    if (CfgParamSet(state, CfgArea::Serial, kSerialChannel, p.parameter, p.data) != 0) return false;
   return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record());
 }
 

@@ -1,5 +1,6 @@
 // A controller as the legacy configuration commands meet it: every configuration group present (a
-// real controller has them all; the bare store answers "absent" for a group never written), 16 user
+// real controller has them all; the bare store answers "absent" for a group never written), the NIC
+// and DNS settings, valid serial parameters, 16 user
 // slots with names, four e-mail and four trap destinations (the last trap unset at 0.0.0.0),
 // extended IPv6 addresses (one set, one "::"), and the controller's name and firmware version.
 #pragma once
