@@ -428,7 +428,9 @@ QorctlLegacyStatus WriteConfigurationFile(QorctlExecutionContext* context, const
     uint16_t first = 0, lastSlot = 0;
     if (groupRow->keyProperty != nullptr) {
       first = 1;
-      lastSlot = (cases & CFG_CASE_PEF_NINE) != 0 && corvane ? 9 : groupRow->maxIndex;
+      // The display refuses filters past 9 on the variant-1 controller: the file asks for no more.
+      const bool nine = corvane || getSpecificQorType() == 1;
+      lastSlot = (cases & CFG_CASE_PEF_NINE) != 0 && nine ? 9 : groupRow->maxIndex;
     }
     for (uint16_t slot = first; slot <= lastSlot; ++slot) {
       if (group != nullptr && !StrEqualNoCase(group, row->group)) continue;

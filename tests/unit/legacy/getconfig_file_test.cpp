@@ -75,6 +75,11 @@ TEST_F(GetconfigFile, EverySlotOfAnIndexedGroupAndTheNineFiltersOfCorvane) {
   ASSERT_TRUE(qorsim::SetControllerIdentity(sim.state(), "corvane", "02.10"));
   Legacy({"getconfig", "-f", path, "-g", "cfgIpmiPef"});
   EXPECT_EQ(qortest::ReadFile(path).size(), 22 * PefBlock(1).size() + 13);  // slots 10-22 have two digits
+  // The variant-1 controller shows nine filters whatever its name, so its file holds nine.
+  r = Legacy({"getconfig", "-f", path, "-g", "cfgIpmiPef"}, Options().QorType(0x81));
+  EXPECT_EQ(qortest::ReadFile(path), blocks);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0u);
 }
 
 TEST_F(GetconfigFile, AFailingGroupEndsTheFileWithItsStatus) {
