@@ -58,22 +58,19 @@ void CheckOnType(uint16_t indicator, uint16_t otherTypeOnly) {
       if (std::string(earlier->className) == row->className) readBefore = true;
     EXPECT_TRUE(readBefore) << row->group << "." << row->object << " is write-only and its class's first row";
   }
-  // The index property of an indexed group is read only (its getter answers the slot number) and
-  // its class's key; the CSR data sets, the KMS profiles
-  // and the SD card partitions mark theirs read-only and give it no "Key".
+  // The index property of an indexed group is read only (its getter answers the slot number) and its
+  // class's key; the CSR data sets, the KMS profiles and the SD card partitions give it no "Key".
   const std::set<std::string> keyless = {"OEM_ZELKOR_CSRData", "OEM_ZELKOR_KMS_Profile", "OEM_ZELKOR_MemvolPartition"};
   for (const QorctlConfigGroupEntry* g = qorctlConfigGroupTable; g->group != nullptr; ++g) {
     if (g->indexProperty == nullptr) continue;
     const char* className = QorctlObjTableGetClassNameFromGroupName(g->group);
     if (registered.count(className) == 0) continue;
-    const char* qualifier = keyless.count(className) != 0 ? "Read" : "Key";
-    EXPECT_NE(ObjMgrGetQualifierObject(className, g->indexProperty, qualifier), nullptr) << g->group;
-    if (keyless.count(className) != 0) EXPECT_EQ(ObjMgrGetQualifierObject(className, g->indexProperty, "Key"), nullptr);
     EXPECT_NE(ObjMgrGetQualifierObject(className, g->indexProperty, "Read"), nullptr) << g->group;
+    EXPECT_EQ(ObjMgrGetQualifierObject(className, g->indexProperty, "Key") != nullptr, keyless.count(className) == 0)
+        << g->group;
   }
-  std::string pending;
-  for (const std::string& c : missing) pending += " " + c;
-  std::cout << "checked " << checked << " rows; classes not in the class table yet:" << pending << "\n";
+  EXPECT_EQ(missing, std::set<std::string>{}) << "classes named by the mapping table without a class-table row";
+  EXPECT_GT(checked, 250);
   ObjMgrUninit();
   MemMgrUninit();
   bMapInitialized = 0;
