@@ -26,7 +26,7 @@ CimStatus MeMemvolPartitionInvokeMethod(ProviderRecord* p, const char* path, con
 // Shared by the two providers.
 bool MemvolIsText(const char* text, const char* wanted);
 // One answer into the parameter text, cut to kMemvolAnswerSize.
-void MemvolAnswer(char* parameters, const char* format, int value);
+void MemvolAnswer(char* parameters, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A read's result: the status word decoded, or while getconfig writes a file, 1000 for the size
 // property of an absent card or partition (text "0" or a non-zero word) and 0 otherwise.
 CimStatus MemvolGetResult(const char* property, const char* sizeProperty, const char* text, uint32_t word);

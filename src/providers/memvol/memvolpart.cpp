@@ -140,7 +140,7 @@ CimStatus MeMemvolPartitionInvokeMethod(ProviderRecord* p, const char* path, con
     uint16_t count = 0;
     const AccessorStatus rc =
         MemvolPartition_Status(reinterpret_cast<MemvolPartitionStatusRow*>(output), &count, methodStatus);
-    if (rc == ACCESSOR_OK) MemvolAnswer(parameters, "NumPartitions=%d", count);
+    if (rc == ACCESSOR_OK) MemvolAnswer(parameters, "NumPartitions=%d", static_cast<int>(count));
     return rc;
   }
   if (MemvolIsText(method, "MemvolPartitionStatusIndex")) {
@@ -170,7 +170,7 @@ CimStatus MeMemvolPartitionInvokeMethod(ProviderRecord* p, const char* path, con
     if (!RowsFit(output, outputSize, 16 * sizeof(MemvolPartitionListRow))) return Refuse();
     uint16_t count = 0;
     const AccessorStatus rc = MemvolPartition_List(reinterpret_cast<MemvolPartitionListRow*>(output), &count, methodStatus);
-    if (rc == ACCESSOR_OK) MemvolAnswer(parameters, "Return=%d", count);
+    if (rc == ACCESSOR_OK) MemvolAnswer(parameters, "Return=%d", static_cast<int>(count));
     return rc;
   }
   return CIM_NOT_SUPPORTED;

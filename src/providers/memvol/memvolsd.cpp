@@ -3,6 +3,7 @@
 // status.
 #include "memvol_provider.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -16,8 +17,11 @@ constexpr uint16_t kWorkSize = 256;
 
 bool MemvolIsText(const char* text, const char* wanted) { return strcmp(text, wanted) == 0; }
 
-void MemvolAnswer(char* parameters, const char* format, int value) {
-  snprintf(parameters, kMemvolAnswerSize, format, value);
+void MemvolAnswer(char* parameters, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vsnprintf(parameters, kMemvolAnswerSize, format, args);
+  va_end(args);
 }
 
 CimStatus MemvolGetResult(const char* property, const char* sizeProperty, const char* text, uint32_t word) {
@@ -34,13 +38,13 @@ AccessorStatus MemvolCheckPresentEnabled(char* parameters, AccessorStatus (*pres
   char work[kWorkSize] = {};
   if (AccessorStatus rc = present(work, sizeof work, cardStatus)) return rc;
   if (!MemvolIsText(work, "1")) {
-    MemvolAnswer(parameters, "Present=0,Enabled=0", 0);
+    MemvolAnswer(parameters, "Present=0,Enabled=0");
     return ACCESSOR_OK;
   }
-  MemvolAnswer(parameters, "Present=1", 0);
+  MemvolAnswer(parameters, "Present=1");
   memset(work, 0, sizeof work);
   if (AccessorStatus rc = enabled(work, sizeof work, cardStatus)) return rc;
-  MemvolAnswer(parameters, MemvolIsText(work, "1") ? "Present=1,Enabled=1" : "Present=1,Enabled=0", 0);
+  MemvolAnswer(parameters, "Present=1,Enabled=%d", MemvolIsText(work, "1") ? 1 : 0);
   return ACCESSOR_OK;
 }
 
