@@ -9,7 +9,7 @@
 #define QOR_MANAGED_ROW(Class, OemName, MeName) \
   {"OEM_ZELKOR_" #Class, Oem##OemName##Init, Oem##OemName##Uninit, Me##MeName##Init, Me##MeName##Uninit}
 
-// One line per class in registration order; a class not built yet is a "pending" comment at its place.
+// The 53 classes, one line each, in registration order.
 const ManagedSystemEntry ManagedSystemTable[] = {
     QOR_MANAGED_ROW(QOR, Qor, Qor),
     QOR_MANAGED_ROW(System, System, System),

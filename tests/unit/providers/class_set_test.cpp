@@ -1,6 +1,6 @@
-// The whole class set through the real managed-system table: every class and provider registered
-// at once within the object manager's pools and string space, the classes alone through
-// OemClassesInit, and their clean-up.
+// The whole class set through the real managed-system table: the 53 rows in their order, every class
+// and provider registered at once within the object manager's pools and string space, the classes
+// alone through OemClassesInit, and their clean-up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,16 @@
 
 namespace {
 
+// The rows as the registration table lists them (written out from it, not read from the code).
+const std::vector<std::string> kRows = {
+    "QOR", "System", "NIC", "DNS", "ActiveDirectory", "LDAP", "LDAP_ROLE", "SSAD", "Alert", "BMC",
+    "ConsoleRedirection", "CSR", "CSRData", "Certificate", "PEF", "PET", "Qorctl", "Security", "Sensor", "Serial",
+    "SMCLP", "SMTP", "SNMP", "SOL", "SSH", "Telnet", "User", "VirtualMedia", "Watchdog", "Webserver", "IPMISerial",
+    "IPMILan", "MessageLog", "LogRecord", "PowerSupply", "IPv6LanNetworking", "IPSec", "Ike", "IPv6URL", "UserDomain",
+    "POWER", "SmartCard", "PETIpv6", "RemoteImage", "RemoteSyslog", "LocalConfig", "ServerInfo", "PKSSH",
+    "SensorRedundancy", "MemvolSD", "MemvolPartition", "KMS_Profile", "SELLogging",
+};
+
 class ClassSet : public provtest::ProvidersTest {
  protected:
   static std::vector<std::string> TableNames() {
@@ -21,7 +31,14 @@ class ClassSet : public provtest::ProvidersTest {
       names.push_back(row->className);
     return names;
   }
+  static std::string Full(const std::string& name) { return "OEM_ZELKOR_" + name; }
 };
+
+TEST_F(ClassSet, TheTableHoldsTheFiftyThreeClassesInOrder) {
+  std::vector<std::string> want;
+  for (const std::string& name : kRows) want.push_back(Full(name));
+  EXPECT_EQ(TableNames(), want);
+}
 
 TEST_F(ClassSet, EveryClassAndProviderRegistersAtOnce) {
   // The eager walk stops at the first failure: 0 means all 53 class and provider inits passed, with
