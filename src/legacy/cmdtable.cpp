@@ -7,6 +7,7 @@
 #include "frame.h"
 #include "fwupdate.h"
 #include "getconfig.h"
+#include "network.h"
 #include "output.h"
 #include "qorctl.h"
 #include "qoripmi.h"
@@ -31,7 +32,7 @@ constexpr uint32_t kAll = QORCTL_MASK_EVERYWHERE;
 // treats them as rows without a usage printer.
 const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"help", QorctlHelp, "display usage summary for a subcommand", QorctlShowHelp, kAll},
-    {"arp", nullptr, "display the networking ARP table", nullptr, 0x3000003A},
+    {"arp", QorctlArp, "display the networking ARP table", QorctlArpHelp, 0x3000003A},
     {"clearasrscreen", nullptr, "clear the last ASR (crash) screen", nullptr, kAll},
     {"closessn", nullptr, "close a session", nullptr, kAll},
     {"clrqorlog", nullptr, "clear the QOR log", nullptr, kAll},
@@ -41,7 +42,7 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"coredumpdelete", nullptr, "delete the last QOR coredump", nullptr, kAll},
     {"fwupdate", RunFwupdate, "update the QOR firmware", nullptr, kAll},
     {"getconfig", QorctlGetconfig, "display QOR configuration properties", QorctlGetconfigHelp, kAll},
-    {"getniccfg", nullptr, "display current network settings", nullptr, kAll},
+    {"getniccfg", QorctlGetniccfg, "display current network settings", QorctlGetniccfgHelp, kAll},
     {"getqorlog", QorctlGetqorlog, "display the QOR log", QorctlGetqorlogHelp, kAll},
     {"getqortime", nullptr, "display the current QOR time", nullptr, kAll},
     {"getsel", QorctlGetsel, "display records from the System Event Log (SEL)", QorctlGetselHelp, kAll},
@@ -49,17 +50,17 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"getunittag", nullptr, "display unit tag information", nullptr, kAll},
     {"getsysinfo", nullptr, "display general QOR and system information", nullptr, kAll},
     {"gettracelog", QorctlGettracelog, "display the QOR diagnostic trace log", QorctlGettracelogHelp, kAll},
-    {"ifconfig", nullptr, "display network interface information", nullptr, 0x3000003A},
+    {"ifconfig", QorctlIfconfig, "display network interface information", QorctlIfconfigHelp, 0x3000003A},
     {"krbkeytabupload", nullptr, "upload kerberose keytab file to the QOR", nullptr, 0x30000003},
     {"localconredirdisable", nullptr, "disable the Virtual Console from a local Console", nullptr, 0x30000001},
-    {"netstat", nullptr, "display routing table and network statistics", nullptr, 0x3000003A},
-    {"ping", nullptr, "send ICMP echo packets on the network", nullptr, 0x3000003A},
+    {"netstat", QorctlNetstat, "display routing table and network statistics", QorctlNetstatHelp, 0x3000003A},
+    {"ping", QorctlPing, "send ICMP echo packets on the network", QorctlPingHelp, 0x3000003A},
     {"qordump", nullptr, "display QOR diagnostic information", nullptr, 0x3000003A},
     {"qorreset", nullptr, "perform a QOR reset operation", nullptr, kAll},
     {"qorresetcfg", nullptr, "restore the QOR configuration to factory defaults", nullptr, kAll},
     {"remoteimage", nullptr, "Makes a remote ISO image available to the server", nullptr, kAll},
     {"serveraction", nullptr, "perform system power management operations", nullptr, kAll},
-    {"setniccfg", nullptr, "modify network configuration properties", nullptr, kAll},
+    {"setniccfg", QorctlSetniccfg, "modify network configuration properties", QorctlSetniccfgHelp, kAll},
     {"sshpkauth", nullptr, "manage SSH PK authentication keys on the QOR", nullptr, kAll},
     {"sslcertdownload", nullptr, "download an SSL certificate from the QOR", nullptr, 0x30000003},
     {"sslcertupload", nullptr, "upload an SSL certificate to the QOR", nullptr, 0x30000003},

@@ -54,6 +54,8 @@ constexpr char kSetFailed[] = "Failed to set the object value.";
 constexpr char kNotOnType[] = "This option is not supported on this type of Corvex.";
 constexpr char kDuplicateUser[] = "The specified user already exists. Duplicate user names are not allowed.";
 
+bool g_failedSilently = false;
+
 bool FileMode(const QorctlExecutionContext* context) { return context->applying != nullptr; }
 
 bool IsObject(const char* object, const char* name) { return StrEqualNoCase(object, name) != 0; }
@@ -325,7 +327,9 @@ QorctlLegacyStatus Set(const SetterCall& call, const std::string& path, const ch
   const CimStatus status = call.context->objMgr->SetProperty(call.context->handle, path.c_str(), call.property, value);
   if (const StatusAnswer* answer = FindAnswer(kSetAnswers, std::size(kSetAnswers), status, call))
     return Answer(*answer, call);
-  return StrEqualNoCase(call.group, "cfgUserAdmin") && FileMode(call.context) ? LEGACY_SUCCESS : LEGACY_FAILED;
+  if (StrEqualNoCase(call.group, "cfgUserAdmin") && FileMode(call.context)) return LEGACY_SUCCESS;
+  g_failedSilently = true;
+  return LEGACY_FAILED;
 }
 
 // ---- The handler ----
@@ -485,6 +489,7 @@ QorctlLegacyStatus QorctlConfig(QorctlExecutionContext* context, int32_t argc, c
 
 QorctlLegacyStatus QorctlConfigSetObjectValue(QorctlExecutionContext* context, const char* group, const char* object,
                                               uint16_t index, const char* value, uint32_t validateOnly) {
+  g_failedSilently = false;
   if (context == nullptr || group == nullptr || object == nullptr || value == nullptr) {
     QOR_TRACE_ASSERT();
     return LEGACY_SYNTAX;
@@ -541,6 +546,8 @@ QorctlLegacyStatus QorctlConfigSetObjectValue(QorctlExecutionContext* context, c
   const SetterCall call = {context, group, object, className, property, index};
   return validateOnly != 0 ? Validate(call, value) : Set(call, path, value);
 }
+
+bool QorctlConfigFailedSilently() { return g_failedSilently; }
 
 QorctlLegacyStatus QorctlConfigSection(QorctlExecutionContext* context, IniSection* section, uint32_t validateOnly) {
   struct ClearFlag {

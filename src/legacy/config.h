@@ -26,6 +26,8 @@ inline constexpr uint16_t kQorctlConfigBadIndex = 0xFFFE;
 // 1000 failure already reported. A null context gives 2.
 QorctlLegacyStatus QorctlConfigSetObjectValue(QorctlExecutionContext* context, const char* group, const char* object,
                                               uint16_t index, const char* value, uint32_t validateOnly);
+// True when the last QorctlConfigSetObjectValue ended with 1 without printing a message.
+bool QorctlConfigFailedSilently();
 // One section of a configuration file: 0, 1, 2, 5 or 13 (no free slot).
 QorctlLegacyStatus QorctlConfigSection(QorctlExecutionContext* context, IniSection* section, uint32_t validateOnly);
 // A whole configuration file; bits: the option bits of config (-p 16 removes the password lines

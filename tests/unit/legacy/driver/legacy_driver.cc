@@ -31,6 +31,7 @@
 #include "cmdtable.h"
 #include "getconfig.h"
 #include "map.h"
+#include "network.h"
 #include "memvol_errors.h"
 #include "objmgr.h"
 #include "oem_classes.h"
@@ -135,6 +136,7 @@ QorctlLegacyStatus RunIpAddress(QorctlExecutionContext* context, int32_t argc, c
 }
 const std::map<std::string, QorctlLegacyHandler> kRowless = {
     {"defaultcommand", RunDefaultCommand},
+    {"getteaminfo", QorctlGetteaminfo},
     {"displayobject", RunDisplayObject},
     {"ipaddress", RunIpAddress},
 };
