@@ -1,5 +1,7 @@
 // Process entry of qorctl: signal handling, the lone "version", -d, the private argument copy, the
 // front ends, and the exit code.
+#include <malloc.h>
+
 #include <cstring>
 
 #include "entry.h"
@@ -13,6 +15,10 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
+  // Large blocks always come from fresh mappings. glibc would otherwise raise its threshold when the
+  // generation read frees its large private block, and the zero-filled buffers after it would come
+  // from reused heap, cleared by hand and touched whole.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   ManagedSystemInstall();
   if (QorctlOsInit() != 0) {
     QOR_TRACE_DEBUG("OS-Specific Init failed\n\n");
