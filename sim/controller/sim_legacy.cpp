@@ -81,6 +81,11 @@ bool SetControllerIdentity(const State& state, std::string_view name, std::strin
          SetField(state, kFirmwareToken, 0, 0x1, std::string(firmwareVersion));
 }
 
+bool SetSdCardPresent(const State& state, bool present) {
+  // The card record of the SD-card requests: status, flags, size and free size in MB.
+  return state.setValue(kControllerFile, "sd.card", present ? "0094803E0000E02E0000" : "01000000000000000000");
+}
+
 bool SetUserName(const State& state, int user, std::string_view name) {
   std::vector<uint8_t> bytes(name.begin(), name.end());
   return UserNameSet(state, static_cast<uint8_t>(user), bytes) == 0;
@@ -122,6 +127,8 @@ bool SeedLegacyController(const State& state) {
     if (n == 4) address = {n, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (CfgParamSet(state, CfgArea::Lan, kLanChannel, kDestinationParameter, address) != 0) return false;
   }
+  // No SD card: status "not present", no flags, no sizes (a test puts one in with SetSdCardPresent).
+  if (!SetSdCardPresent(state, false)) return false;
   for (const SerialParameter& p : kSerialParameters)
     if (CfgParamSet(state, CfgArea::Serial, kSerialChannel, p.parameter, p.data) != 0) return false;
   return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record());

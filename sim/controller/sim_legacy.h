@@ -2,7 +2,8 @@
 // real controller has them all; the bare store answers "absent" for a group never written), the NIC
 // and DNS settings, valid serial parameters, 16 user
 // slots with names, four e-mail and four trap destinations (the last trap unset at 0.0.0.0),
-// extended IPv6 addresses (one set, one "::"), and the controller's name and firmware version.
+// extended IPv6 addresses (one set, one "::"), the controller's name and firmware version, and no
+// SD card.
 #pragma once
 #include <string_view>
 
@@ -17,6 +18,9 @@ bool SeedLegacyController(const State& state);
 
 // The controller's name (identity group) and firmware version (firmware group).
 bool SetControllerIdentity(const State& state, std::string_view name, std::string_view firmwareVersion);
+
+// An SD card of 16000 MB with 12000 MB free, or none (the seed's default).
+bool SetSdCardPresent(const State& state, bool present);
 
 // One user's name (up to 16 characters; empty: the slot is unused).
 bool SetUserName(const State& state, int user, std::string_view name);

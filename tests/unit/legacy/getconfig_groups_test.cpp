@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "legacy_fixture.h"
+#include "sim_legacy.h"
 
 namespace {
 
@@ -99,6 +100,40 @@ TEST_F(GetconfigGroups, WithoutTheReadPrivilege) {
   r = Legacy({"getconfig", "-g", "corvaneInfo", "-o", "corvaneName"}, Options().Priv(2));
   EXPECT_EQ(r.err, "ERROR: Insufficient user privileges to perform operation.\n");
   EXPECT_EQ(r.status, 9u);
+}
+
+}  // namespace
+
+namespace {
+
+// The SD card and its partitions are probed before they are shown.
+TEST_F(GetconfigGroups, AbsentSdCardAndPartition) {
+  // No card: the partition's probe answers 1000 and the display ends quietly with 0 after the
+  // provider's message. The card's own probe (its free space) reads "Card not Initialized" without
+  // a card, so the card display ends at its first row's 1000.
+  auto r = Legacy({"getconfig", "-g", "cfgMemvolPartition", "-i", "1"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ERROR: SD card not present.\n");
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(r.Reads(), std::vector<std::string>{"OEM_ZELKOR_MemvolPartition.MemvolPartitionIndex=1|MemvolPartitionSize"});
+  r = Legacy({"getconfig", "-g", "cfgMemvolSD"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ERROR: SD card not present.\n");
+  EXPECT_EQ(r.status, 1000u);
+  EXPECT_EQ(r.Reads(), (std::vector<std::string>{"OEM_ZELKOR_MemvolSD|MemvolSDAvailableSize", "OEM_ZELKOR_MemvolSD|MemvolSDSize"}));
+  // A probe answering 1000 ends the card display with 0.
+  r = Legacy({"getconfig", "-g", "cfgMemvolSD"}, Options().Fail("OEM_ZELKOR_MemvolSD|MemvolSDAvailableSize=1000"));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(r.Reads().size(), 1u);
+  // With a card every row is probed first.
+  ASSERT_TRUE(qorsim::SetSdCardPresent(sim.state(), true));
+  r = Legacy({"getconfig", "-g", "cfgMemvolSD"});
+  EXPECT_EQ(r.out,
+            "# cfgMemvolSDSize=16000 MB\n# cfgMemvolSDAvailableSize=12000 MB\n# cfgMemvolSDHealth=OK\n"
+            "# cfgMemvolSDWriteProtect=0\ncfgMemvolSDEnable=1\n");
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(r.Reads().size(), 10u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "legacy_fixture.h"
+#include "sim_legacy.h"
 
 namespace {
 
@@ -42,17 +43,13 @@ const std::vector<std::pair<std::string, int>> kUp = {
     {"cfgServerPower", 1},     {"cfgServerPowerSupply", 8}, {"cfgSessionManagement", 1}, {"cfgSmartCard", 1},
     {"cfgStandardSchema", 5},  {"cfgUserAdmin", 15},        {"cfgUserDomain", 40},
 };
-const std::vector<std::pair<std::string, int>> kTail = {{"cfgMemvolSD", 1}, {"corvaneInfo", 1}, {"ifcQorManagedNodeOs", 1}};
+// No SD card: neither the card nor its partitions have a block.
+const std::vector<std::pair<std::string, int>> kTail = {{"corvaneInfo", 1}, {"ifcQorManagedNodeOs", 1}};
 
 std::vector<std::pair<std::string, int>> Without(std::vector<std::pair<std::string, int>> blocks,
                                                  const std::vector<std::string>& groups) {
   std::erase_if(blocks, [&](const auto& b) { return std::find(groups.begin(), groups.end(), b.first) != groups.end(); });
   return blocks;
-}
-
-// The blocks but those of the SD card's partitions, whose presence is the stand-in card's own.
-std::vector<std::pair<std::string, int>> WithoutPartitions(std::vector<std::pair<std::string, int>> blocks) {
-  return Without(std::move(blocks), {"cfgMemvolPartition"});
 }
 
 TEST_F(GetconfigWholeFile, EveryGroupInTableOrder) {
@@ -65,7 +62,7 @@ TEST_F(GetconfigWholeFile, EveryGroupInTableOrder) {
   EXPECT_EQ(r.out.substr(r.out.size() - saved.size()), saved);
   std::vector<std::pair<std::string, int>> expected = kUp;
   expected.insert(expected.end(), kTail.begin(), kTail.end());
-  EXPECT_EQ(WithoutPartitions(Blocks(qortest::ReadFile(path))), expected);
+  EXPECT_EQ(Blocks(qortest::ReadFile(path)), expected);
   for (const legacytest::Call& c : r.calls) EXPECT_EQ(c.fileFlag, c.operation == "End" ? 0u : 1u) << c.name;
 
   // The command service down: its three groups go, the CSR settings come.
@@ -78,7 +75,17 @@ TEST_F(GetconfigWholeFile, EveryGroupInTableOrder) {
     down.push_back(b);
     if (b.first == "cfgOobSnmp") down.push_back({"cfgQorSecurity", 1});
   }
-  EXPECT_EQ(WithoutPartitions(Blocks(qortest::ReadFile(path))), down);
+  EXPECT_EQ(Blocks(qortest::ReadFile(path)), down);
+
+  // With a card, its block follows the user domains.
+  sim.value("cmdservice.unavailable", "0");
+  ASSERT_TRUE(qorsim::SetSdCardPresent(sim.state(), true));
+  r = Legacy({"getconfig", "-f", path});
+  EXPECT_EQ(r.status, 0u);
+  const std::string file = qortest::ReadFile(path);
+  EXPECT_NE(file.find("\n\n[cfgMemvolSD]\n# cfgMemvolSDSize=16000 MB\n"), std::string::npos);
+  EXPECT_LT(file.find("[cfgUserDomain]"), file.find("[cfgMemvolSD]"));
+  EXPECT_LT(file.find("[cfgMemvolSD]"), file.find("[corvaneInfo]"));
 }
 
 TEST_F(GetconfigWholeFile, ModularControllerLeavesOutTheMonolithicGroups) {
@@ -90,7 +97,7 @@ TEST_F(GetconfigWholeFile, ModularControllerLeavesOutTheMonolithicGroups) {
   for (auto& b : expected)
     if (b.first == "cfgIpmiPef") b.second = 9;  // the filters its display shows
   expected.insert(expected.end(), kTail.begin(), kTail.end());
-  EXPECT_EQ(WithoutPartitions(Blocks(qortest::ReadFile(path))), expected);
+  EXPECT_EQ(Blocks(qortest::ReadFile(path)), expected);
   EXPECT_EQ(r.out.find("[cfgIpmiSerial]"), std::string::npos) << "no progress for a refused group";
 }
 
