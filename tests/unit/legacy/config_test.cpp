@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "legacy_fixture.h"
@@ -49,14 +50,18 @@ TEST_F(Config, SetsOneObjectAndTheNextReadSeesIt) {
 }
 
 TEST_F(Config, ValidateOnlyNeverSets) {
-  auto r = Legacy({"config", "-c", "-g", "cfgIpmiSerial", "-o", "cfgIpmiSerialBaudRate", "57600"});
-  EXPECT_EQ(r.out, "Object value is valid\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0u);
-  EXPECT_EQ(Operations(r, "ValidateProperty"), (std::vector<std::string>{"OEM_ZELKOR_IPMISerial|BaudRate"}));
-  EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{});
+  for (const auto& [group, object, path] :
+       {std::tuple<const char*, const char*, const char*>{"cfgSerial", "cfgSerialBaudRate", "OEM_ZELKOR_Serial|BaudRate"},
+        {"cfgIpmiSerial", "cfgIpmiSerialBaudRate", "OEM_ZELKOR_IPMISerial|BaudRate"}}) {
+    auto r = Legacy({"config", "-c", "-g", group, "-o", object, "57600"});
+    EXPECT_EQ(r.out, "Object value is valid\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(Operations(r, "ValidateProperty"), (std::vector<std::string>{path}));
+    EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{});
+  }
   // A value the class refuses: 5 and no message, nothing set.
-  r = Legacy({"config", "-c", "-g", "cfgIpmiSerial", "-o", "cfgIpmiSerialBaudRate", "1234"});
+  auto r = Legacy({"config", "-c", "-g", "cfgIpmiSerial", "-o", "cfgIpmiSerialBaudRate", "1234"});
   EXPECT_EQ(r.out + r.err, "");
   EXPECT_EQ(r.status, 5u);
   EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{});
@@ -153,9 +158,15 @@ TEST_F(Config, ConsistencyRules) {
     EXPECT_EQ(r.Reads(), c.reads) << c.words[3];
     EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{}) << c.words[3];
   }
+  // Auto-configuration of IPv6 keeps its addresses.
+  ASSERT_EQ(Legacy({"setniccfg", "-d6"}).status, 0u);
+  auto r = Legacy({"config", "-g", "cfgIPv6LanNetworking", "-o", "cfgIPv6Gateway", "::1"});
+  EXPECT_EQ(r.err, "ERROR: The requested object is not allowed to be configured if Auto Config \nis enabled.\n");
+  EXPECT_EQ(r.status, 12u);
+  EXPECT_EQ(r.Reads(), (std::vector<std::string>{"OEM_ZELKOR_IPv6LanNetworking|AutoConfig"}));
   // DHCP for DNS needs DHCP on the NIC; a false value is not checked.
   sim.value("nic.ipv4.dhcp", "0");
-  auto r = Legacy({"config", "-g", "cfgLanNetworking", "-o", "cfgDNSServersFromDHCP", "1"});
+  r = Legacy({"config", "-g", "cfgLanNetworking", "-o", "cfgDNSServersFromDHCP", "1"});
   EXPECT_EQ(r.err,
             "ERROR: DHCP is required to be enabled on the NIC before DHCP can be enabled for DNS\n"
             "server or domain name objects.\n");
@@ -323,13 +334,34 @@ TEST_F(ConfigFile, ValidatesEverySectionThenConfigures) {
   EXPECT_EQ(Legacy({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID"}).out, "9\n");
 }
 
-TEST_F(ConfigFile, ASavedFileAppliesAgain) {
-  ASSERT_EQ(Legacy({"getconfig", "-f", "saved.ini", "-g", "cfgIpmiLan"}).status, 0u);
-  ASSERT_EQ(Legacy({"config", "-g", "cfgIpmiLan", "-o", "cfgIpmiLanPrivilegeLimit", "2"}).status, 0u);
-  auto r = Legacy({"config", "-f", "saved.ini"});
+TEST_F(ConfigFile, SavedFilesApplyAgainWithoutTouchingPasswords) {
+  // The stand-in's VLAN ID 0 is outside the class's range: a controller that saved its file has one.
+  ASSERT_EQ(Legacy({"config", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID", "7"}).status, 0u);
+  ASSERT_EQ(Legacy({"getconfig", "-f", "lan.ini", "-g", "cfgLanNetworking"}).status, 0u);
+  ASSERT_EQ(Legacy({"getconfig", "-f", "users.ini", "-g", "cfgUserAdmin"}).status, 0u);
+  const std::string users = qortest::ReadFile(dir.file("users.ini"));
+  ASSERT_NE(users.find("# cfgUserAdminPassword=******** (Write-Only)"), std::string::npos);
+  Write("joined.ini", qortest::ReadFile(dir.file("lan.ini")) + users);
+  ASSERT_EQ(Legacy({"config", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID", "8"}).status, 0u);
+
+  auto r = Legacy({"config", "-f", "joined.ini", "-c"});
   EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(r.out.size() - 32), "QOR configuration file is valid\n");
   EXPECT_EQ(r.status, 0u);
-  EXPECT_EQ(Legacy({"getconfig", "-g", "cfgIpmiLan", "-o", "cfgIpmiLanPrivilegeLimit"}).out, "4\n");
+  EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{});
+
+  r = Legacy({"config", "-f", "joined.ini"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(r.out.size() - 51), "QOR configuration from file completed successfully\n");
+  EXPECT_EQ(r.status, 0u);
+  size_t userWrites = 0;
+  for (const std::string& write : Operations(r, "SetProperty")) {
+    EXPECT_EQ(write.find("|Password"), std::string::npos) << write;
+    EXPECT_EQ(write.find("UserID=1|"), std::string::npos) << write;
+    userWrites += write.rfind("OEM_ZELKOR_User.", 0) == 0;
+  }
+  EXPECT_GT(userWrites, 0u);
+  EXPECT_EQ(Legacy({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID"}).out, "7\n");
 }
 
 TEST_F(ConfigFile, FailuresStopTheRunBeforeAnyWrite) {
@@ -358,6 +390,14 @@ TEST_F(ConfigFile, FailuresStopTheRunBeforeAnyWrite) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0u);
   EXPECT_EQ(Operations(r, "SetProperty"), (std::vector<std::string>{"OEM_ZELKOR_NIC|VLanId"}));
+
+  // A fifth e-mail destination while all four slots hold other addresses.
+  Write("mail.ini", "[cfgEmailAlert]\ncfgEmailAlertIndex=5\ncfgEmailAlertAddress=new@example.com\n");
+  r = Legacy({"config", "-f", "mail.ini"});
+  EXPECT_EQ(r.out, wipe + wipe);
+  EXPECT_EQ(r.err, "ERROR: No indexes are available to configure additional groups.\n");
+  EXPECT_EQ(r.status, 13u);
+  EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{});
 
   r = Legacy({"config", "-f", "missing.ini"});
   EXPECT_EQ(r.err, "ERROR: Unable to open file.\n");
