@@ -2,6 +2,7 @@
 // any value is read.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,11 @@ TEST_F(GetconfigOptions, GroupListFollowsTheCommandService) {
   r = Legacy({"getconfig", "-g", "cfgLogging"});
   EXPECT_EQ(r.err, "ERROR: Invalid group name specified.\n");
   EXPECT_EQ(r.status, 4u);
+  r = Legacy({"getconfig", "-f", dir.file("logging.ini"), "-g", "cfgLogging"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ERROR: Invalid group name specified.\n");
+  EXPECT_EQ(r.status, 4u);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("logging.ini"))) << "no file for a group that cannot be shown";
 }
 
 TEST_F(GetconfigOptions, UnwritableFileIsRefusedWithItsPath) {
