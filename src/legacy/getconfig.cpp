@@ -58,6 +58,13 @@ constexpr char kProgressWipe[] =
     "\r                                                                             \r";
 static_assert(sizeof kProgressWipe == 80, "77 blanks between two carriage returns");
 
+// A value text or a line that holds one; wiped when released, since some values are keys or
+// community strings. Room is taken up front so that no grown copy is left behind unwiped.
+struct ValueText : std::string {
+  ValueText() { reserve(2 * kValueSize + 128); }
+  ~ValueText() { explicit_bzero(data(), capacity()); }
+};
+
 bool LocalTool(const QorctlExecutionContext* context) { return context->interfaceType == QORCTL_IFACE_LOCAL; }
 
 // One line to the configuration file while getconfig -f writes one, else to the console.
@@ -70,8 +77,8 @@ void Emit(QorctlExecutionContext* context, const std::string& line) {
   }
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
+ValueText Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+ValueText Format(const char* format, ...) {
   va_list args;
   va_start(args, format);
   char small[256];
@@ -79,7 +86,7 @@ std::string Format(const char* format, ...) {
   va_copy(copy, args);
   const int length = vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
-  std::string out;
+  ValueText out;
   if (length < 0) {
     va_end(args);
     return out;
@@ -102,7 +109,8 @@ std::string SlotPath(const char* className, const char* indexProperty, unsigned 
 // One property read into a zeroed buffer of `size` bytes.
 CimStatus Read(QorctlExecutionContext* context, const std::string& path, const char* property, uint16_t size,
                std::string* value) {
-  std::string buffer(size, '\0');
+  ValueText buffer;
+  buffer.resize(size, '\0');
   CimStatus status = context->objMgr->GetProperty(context->handle, path.c_str(), property, size, buffer.data());
   buffer[size - 1] = '\0';
   value->assign(buffer.c_str());
@@ -158,7 +166,7 @@ QorctlLegacyStatus DisplayGroupBody(QorctlExecutionContext* context, const char*
     if (QorctlLegacyStatus s = CheckIndex(index, maxIndex); s != LEGACY_SUCCESS) return s;
     const QorctlConfigProbe* probe = QorctlConfigGetProbe(groupRow->group);
     if (probe != nullptr && probe->indexProperty != nullptr) {
-      std::string ignored;
+      ValueText ignored;
       last = Read(context, SlotPath(probe->className, probe->indexProperty, index), probe->displayProperty,
                   kProbeSize, &ignored);
       if (last == LEGACY_MEMVOL_REPORTED) return LEGACY_SUCCESS;
@@ -175,7 +183,7 @@ QorctlLegacyStatus DisplayGroupBody(QorctlExecutionContext* context, const char*
     }
     const QorctlConfigProbe* probe = QorctlConfigGetProbe(row->group);
     if (probe != nullptr && probe->indexProperty == nullptr) {
-      std::string ignored;
+      ValueText ignored;
       last = Read(context, probe->className, probe->displayProperty, kProbeSize, &ignored);
       if (last == LEGACY_MEMVOL_REPORTED) return LEGACY_SUCCESS;
     }
@@ -189,7 +197,7 @@ QorctlLegacyStatus DisplayGroupBody(QorctlExecutionContext* context, const char*
       continue;
     }
     const std::string path = groupPath.empty() ? std::string(row->className) : groupPath;
-    std::string value;
+    ValueText value;
     last = Read(context, path, row->property, kValueSize, &value);
     if (last == LEGACY_MEMVOL_REPORTED) return LEGACY_MEMVOL_REPORTED;
     if (last == CIM_ACCESS_DENIED) continue;
@@ -212,13 +220,13 @@ QorctlLegacyStatus DisplayGroupBody(QorctlExecutionContext* context, const char*
     const QorctlConfigMappingEntry* shown = row;
     if (QorctlConfigIsAddressWithPrefix(row->property) && row[1].group != nullptr) {
       const QorctlConfigMappingEntry* prefixRow = row + 1;
-      std::string prefix;
+      ValueText prefix;
       Read(context, groupPath.empty() ? std::string(prefixRow->className) : groupPath, prefixRow->property,
            kValueSize, &prefix);
       if (value != "::") value += "/" + prefix;
       ++row;  // the prefix row is shown with its address
     }
-    std::string line = HasQualifier(context, shown->className, shown->property, "Read")
+    ValueText line = HasQualifier(context, shown->className, shown->property, "Read")
                            ? Format("# %s=%s", shown->object, value.c_str())
                            : Format("%s=%s", shown->object, value.c_str());
     if (context->file == nullptr && verbose != 0) {
@@ -307,7 +315,7 @@ QorctlLegacyStatus DisplayObjectBody(QorctlExecutionContext* context, const char
     QorctlError("%s", kQorctlNotSupportedMessage);
     return LEGACY_SUCCESS;
   }
-  std::string value;
+  ValueText value;
   switch (Read(context, path, property, kValueSize, &value)) {
     case 0:
       break;
@@ -334,7 +342,7 @@ QorctlLegacyStatus DisplayObjectBody(QorctlExecutionContext* context, const char
       QorctlPrint("IPv6 settings:");
     }
     if (label.prefixObject != nullptr && value != "::") {
-      std::string prefix;
+      ValueText prefix;
       const char* prefixProperty = QorctlGetConfigGetPropertyName(group, label.prefixObject);
       if (prefixProperty != nullptr) Read(context, path, prefixProperty, kValueSize, &prefix);
       QorctlPrint("%-18s = %s/%s", label.label, value.c_str(), prefix.c_str());
@@ -348,7 +356,7 @@ QorctlLegacyStatus DisplayObjectBody(QorctlExecutionContext* context, const char
 
 QorctlLegacyStatus DisplayUserInfoBody(QorctlExecutionContext* context, const char* user, uint32_t verbose) {
   for (unsigned slot = 1; slot <= 16; ++slot) {
-    std::string name;
+    ValueText name;
     CimStatus status = Read(context, SlotPath("OEM_ZELKOR_User", "UserID", slot), "UserName", kValueSize, &name);
     if (status == CIM_ACCESS_DENIED) {
       QorctlError("%s", kQorctlPrivilegeMessage);
@@ -367,7 +375,7 @@ QorctlLegacyStatus DisplayUserInfoBody(QorctlExecutionContext* context, const ch
 // The slot of a group in the configuration file is left out (absent card or partition, unnamed user,
 // unused slot).
 bool SlotUnused(QorctlExecutionContext* context, const QorctlConfigGroupEntry& groupRow, uint16_t slot) {
-  std::string value;
+  ValueText value;
   if (const QorctlConfigProbe* probe = QorctlConfigGetProbe(groupRow.group)) {
     const std::string path =
         probe->indexProperty != nullptr ? SlotPath(probe->className, probe->indexProperty, slot) : probe->className;
@@ -622,7 +630,7 @@ uint32_t QorctlGetConfigIPAddress(QorctlExecutionContext* context, const char* g
     QorctlError("%s", kQorctlNotSupportedMessage);
     return 0;
   }
-  std::string value;
+  ValueText value;
   switch (Read(context, path, property, kValueSize, &value)) {
     case 0:
       return value == "::" ? 1 : 0;
