@@ -106,6 +106,8 @@ TEST_F(Config, OptionRulesAndPrePass) {
       {{"-g", g, "-o", "cfgNicVLanID", "-" + std::string(255, '7')}, Options(), "", "", 2},
       {{"-g", g, "-o", "cfgNicVLanID", "-" + std::string(254, '7')}, Options(), "",
        "ERROR: The specified object value is not valid.\n", 2},
+      {{"-g", g, "-o", "cfgNicMacAddress", "00:11:22:33:44:55"}, Options(), "",
+       "ERROR: The specified object is READ ONLY and cannot be modified.\n", 2},
       // Controller-type rules: the monolithic group on a modular controller.
       {{"-g", "cfgIpmiSerial", "-o", "cfgIpmiSerialBaudRate", "57600"}, Options().QorType(0x81), "",
        "ERROR: This option is not supported on this type of Corvex.\n", 11},
@@ -117,6 +119,13 @@ TEST_F(Config, OptionRulesAndPrePass) {
     if (c.status != 2 || c.err.find("not valid.") == std::string::npos)
       EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{}) << c.words.back().substr(0, 24);
   }
+}
+
+TEST_F(Config, GroupsOfTheCommandServiceNeedIt) {
+  sim.value("cmdservice.unavailable", "1");
+  auto r = Legacy({"config", "-g", "cfgLogging", "-o", "cfgLoggingSELOEMEventFilterEnable", "1"});
+  EXPECT_EQ(r.err, "ERROR: Invalid group name specified.\n");
+  EXPECT_EQ(r.status, 4u);
 }
 
 TEST_F(Config, ConsistencyRules) {
@@ -398,6 +407,28 @@ TEST_F(ConfigFile, FailuresStopTheRunBeforeAnyWrite) {
   EXPECT_EQ(r.err, "ERROR: No indexes are available to configure additional groups.\n");
   EXPECT_EQ(r.status, 13u);
   EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{});
+
+  sim.value("nic.ipv4.dhcp", "0");
+  // In file mode the privilege and duplicate answers are silent and the run goes on; a missing
+  // card (26) is success, and an unnamed failure of a user is passed over.
+  Write("quiet.ini", "[cfgLanNetworking]\ncfgNicVLanID=9\ncfgNicIpAddress=10.0.0.9\n[cfgUserAdmin]\n"
+                     "cfgUserAdminIndex=4\ncfgUserAdminEnable=1\n");
+  r = Legacy({"config", "-f", "quiet.ini"}, Options()
+                                                .ValidateFail("OEM_ZELKOR_NIC|VLanId=2")
+                                                .SetFail("OEM_ZELKOR_NIC|IpAddress=26")
+                                                .SetFail("OEM_ZELKOR_User.UserID=4|Enabled=7"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0u);
+  std::vector<std::string> answered;
+  for (const auto& c : r.calls)
+    if (c.status != 0) answered.push_back(c.operation + " " + c.path + "|" + c.name + "=" + std::to_string(c.status));
+  EXPECT_EQ(answered, (std::vector<std::string>{"ValidateProperty OEM_ZELKOR_NIC|VLanId=2",
+                                                "SetProperty OEM_ZELKOR_NIC|IpAddress=26",
+                                                "SetProperty OEM_ZELKOR_User.UserID=4|Enabled=7"}));
+  r = Legacy({"config", "-f", "quiet.ini"}, Options().SetFail("OEM_ZELKOR_NIC|VLanId=11"));
+  EXPECT_EQ(r.err, "ERROR: Another object exists with the specified value. Duplicate values are not\n"
+                   "allowed for the requested object.\n");
+  EXPECT_EQ(r.status, 0u);
 
   r = Legacy({"config", "-f", "missing.ini"});
   EXPECT_EQ(r.err, "ERROR: Unable to open file.\n");
