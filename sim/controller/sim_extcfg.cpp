@@ -1,5 +1,6 @@
 // The controller's extended-configuration store (see sim_extcfg.h).
 #include "sim_extcfg.h"
+#include "sim_sessions.h"
 
 #include <cstdio>
 
@@ -138,6 +139,8 @@ uint32_t ExtCfgWrite(const State& state, const ExtCfgAddress& address, uint8_t t
     } else {
       ExtCfgPutRecord(state, token, index, *applied, bytes[2], 0);
     }
+  } else if (token == kSessionCloseToken && bytes.size() >= 5) {
+    CloseSessions(state, std::vector<uint8_t>(bytes.begin() + 5, bytes.end()));
   } else {
     ExtCfgPutBlock(state, token, index, std::string(bytes.begin(), bytes.end()));
   }

@@ -10,6 +10,7 @@
 #include "sim_ipmicfg.h"
 #include "sim_ipmiusers.h"
 #include "sim_ledger.h"
+#include "sim_sessions.h"
 
 namespace qorsim {
 namespace {
@@ -60,15 +61,15 @@ bool SetField(const State& state, uint8_t token, uint8_t index, uint16_t maskBit
 // The IPv6 group in its read layout: enabled, address, gateway, prefix length, auto-configuration,
 // the link-local address and extended address 2, DNS from DHCPv6, two DNS servers, a 16-byte run
 // whose bytes 1 and 2 hold the prefix lengths of extended address 2 and of the link-local address,
-// then extended addresses 3 to 15 as {prefix length, text}. Address 2 is set; 3 to 15 read "::".
-std::string Ipv6Record() {
+// then extended addresses 3 to 15 as {prefix length, text}. Address 2 is set; 3 to 15 read `rest`.
+std::string Ipv6Record(std::string_view rest = "::") {
   std::string run(16, '\0');
   run[1] = 64;
   run[2] = 64;
   std::string data = std::string(1, '\x01') + Text("2001:db8::10") + Text("2001:db8::1") + std::string(1, 64) +
                      std::string(1, '\0') + Text("fe80::21a:2bff:fe3c:4d5e") + Text("2001:db8::20") +
                      std::string(1, '\0') + Text("2001:db8::53") + Text("") + run;
-  for (int k = 3; k <= 15; ++k) data += std::string(1, '\0') + Text("::");
+  for (int k = 3; k <= 15; ++k) data += std::string(1, '\0') + Text(rest);
   return data;
 }
 
@@ -84,6 +85,10 @@ bool SetControllerIdentity(const State& state, std::string_view name, std::strin
 bool SetSdCardPresent(const State& state, bool present) {
   // The card record of the SD-card requests: status, flags, size and free size in MB.
   return state.setValue(kControllerFile, "sd.card", present ? "0094803E0000E02E0000" : "01000000000000000000");
+}
+
+bool SetIpv6ExtendedAddresses(const State& state, std::string_view text) {
+  return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record(text));
 }
 
 bool SetUserName(const State& state, int user, std::string_view name) {
@@ -131,7 +136,7 @@ bool SeedLegacyController(const State& state) {
   if (!SetSdCardPresent(state, false)) return false;
   for (const SerialParameter& p : kSerialParameters)
     if (CfgParamSet(state, CfgArea::Serial, kSerialChannel, p.parameter, p.data) != 0) return false;
-  return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record());
+  return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record()) && SetSessions(state, DefaultSessions());
 }
 
 }  // namespace qorsim

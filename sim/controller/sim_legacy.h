@@ -2,8 +2,8 @@
 // real controller has them all; the bare store answers "absent" for a group never written), the NIC
 // and DNS settings, valid serial parameters, 16 user
 // slots with names, four e-mail and four trap destinations (the last trap unset at 0.0.0.0),
-// extended IPv6 addresses (one set, one "::"), the controller's name and firmware version, and no
-// SD card.
+// extended IPv6 addresses (one set, one "::"), the controller's name and firmware version, the
+// three active sessions of DefaultSessions() (sim_sessions.h), and no SD card.
 #pragma once
 #include <string_view>
 
@@ -21,6 +21,9 @@ bool SetControllerIdentity(const State& state, std::string_view name, std::strin
 
 // An SD card of 16000 MB with 12000 MB free, or none (the seed's default).
 bool SetSdCardPresent(const State& state, bool present);
+
+// Extended IPv6 addresses 3 to 15 all read `text` (up to 255 characters).
+bool SetIpv6ExtendedAddresses(const State& state, std::string_view text);
 
 // One user's name (up to 16 characters; empty: the slot is unused).
 bool SetUserName(const State& state, int user, std::string_view name);

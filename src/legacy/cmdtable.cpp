@@ -4,15 +4,20 @@
 
 #include "commonlog.h"
 #include "config.h"
+#include "conredir.h"
 #include "frame.h"
 #include "fwupdate.h"
 #include "getconfig.h"
+#include "getsysinfo.h"
+#include "memvolsd.h"
 #include "network.h"
 #include "output.h"
 #include "qorctl.h"
 #include "qoripmi.h"
+#include "sessions.h"
 #include "strlib.h"
 #include "version.h"
+#include "vmedia.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"help", QorctlHelp, "display usage summary for a subcommand", QorctlShowHelp, kAll},
     {"arp", QorctlArp, "display the networking ARP table", QorctlArpHelp, 0x3000003A},
     {"clearasrscreen", nullptr, "clear the last ASR (crash) screen", nullptr, kAll},
-    {"closessn", nullptr, "close a session", nullptr, kAll},
+    {"closessn", QorctlCloseSsn, "close a session", QorctlCloseSsnHelp, kAll},
     {"clrqorlog", nullptr, "clear the QOR log", nullptr, kAll},
     {"clrsel", nullptr, "clear the System Event Log (SEL)", nullptr, kAll},
     {"config", QorctlConfig, "modify QOR configuration properties", QorctlConfigHelp, kAll},
@@ -44,21 +49,24 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"getconfig", QorctlGetconfig, "display QOR configuration properties", QorctlGetconfigHelp, kAll},
     {"getniccfg", QorctlGetniccfg, "display current network settings", QorctlGetniccfgHelp, kAll},
     {"getqorlog", QorctlGetqorlog, "display the QOR log", QorctlGetqorlogHelp, kAll},
-    {"getqortime", nullptr, "display the current QOR time", nullptr, kAll},
+    {"getqortime", QorctlGetqortime, "display the current QOR time", QorctlGetqortimeHelp, kAll},
     {"getsel", QorctlGetsel, "display records from the System Event Log (SEL)", QorctlGetselHelp, kAll},
-    {"getssninfo", nullptr, "display session information", nullptr, kAll},
-    {"getunittag", nullptr, "display unit tag information", nullptr, kAll},
-    {"getsysinfo", nullptr, "display general QOR and system information", nullptr, kAll},
+    {"getssninfo", QorctlGetssninfo, "display session information", QorctlGetssninfoHelp, kAll},
+    {"getunittag", QorctlGetunittag, "display unit tag information", QorctlGetunittagHelp, kAll},
+    {"getsysinfo", QorctlGetsysinfo, "display general QOR and system information", QorctlGetsysinfoHelp, kAll},
     {"gettracelog", QorctlGettracelog, "display the QOR diagnostic trace log", QorctlGettracelogHelp, kAll},
     {"ifconfig", QorctlIfconfig, "display network interface information", QorctlIfconfigHelp, 0x3000003A},
     {"krbkeytabupload", nullptr, "upload kerberose keytab file to the QOR", nullptr, 0x30000003},
     {"localconredirdisable", nullptr, "disable the Virtual Console from a local Console", nullptr, 0x30000001},
     {"netstat", QorctlNetstat, "display routing table and network statistics", QorctlNetstatHelp, 0x3000003A},
     {"ping", QorctlPing, "send ICMP echo packets on the network", QorctlPingHelp, 0x3000003A},
+    {"localconredirdisable", QorctlLocalConRedirDisable, "disable the Virtual Console from a local Console", QorctlVkvmConReLocalDisHelp, 0x30000001},
+    {"netstat", nullptr, "display routing table and network statistics", nullptr, 0x3000003A},
+    {"ping", nullptr, "send ICMP echo packets on the network", nullptr, 0x3000003A},
     {"qordump", nullptr, "display QOR diagnostic information", nullptr, 0x3000003A},
     {"qorreset", nullptr, "perform a QOR reset operation", nullptr, kAll},
     {"qorresetcfg", nullptr, "restore the QOR configuration to factory defaults", nullptr, kAll},
-    {"remoteimage", nullptr, "Makes a remote ISO image available to the server", nullptr, kAll},
+    {"remoteimage", QorctlRemoteImage, "Makes a remote ISO image available to the server", QorctlRemoteImageHelp, kAll},
     {"serveraction", nullptr, "perform system power management operations", nullptr, kAll},
     {"setniccfg", QorctlSetniccfg, "modify network configuration properties", QorctlSetniccfgHelp, kAll},
     {"sshpkauth", nullptr, "manage SSH PK authentication keys on the QOR", nullptr, kAll},
@@ -73,12 +81,12 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"usercertview", nullptr, "view user certificate information", nullptr, 0x2000003B},
     {"version", RunVersion, "display the version info of QORCTL", QorctlVersionHelp, kAll},
     {"memvolpartition", nullptr, "manage partitions on the Memvol SD card", nullptr, kAll},
-    {"memvolsd", nullptr, "perform Memvol SD Card initialization", nullptr, kAll},
-    {"vmdisconnect", nullptr, "disconnect Virtual Media connections", nullptr, kAll},
+    {"memvolsd", QorctlmemvolsdControl, "perform Memvol SD Card initialization", QorctlmemvolSDHelp, kAll},
+    {"vmdisconnect", QorctlVmdisconnect, "disconnect Virtual Media connections", QorctlVmdisconnectHelp, kAll},
 };
 
 const QorctlCommandTableEntry qorctlCommandTableInternal[kQorctlCommandTableRoom] = {
-    {"vmkey", nullptr, "perform Memvol operations", nullptr, kAll},
+    {"vmkey", QorctlVmkey, "perform Memvol operations", QorctlVmkeyHelp, kAll},
 };
 
 const QorctlCommandTableEntry* pCommandTableTemp = qorctlCommandTable;

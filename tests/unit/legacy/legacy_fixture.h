@@ -19,6 +19,7 @@ struct Call {
   std::string operation, path, name;
   unsigned status = 0;
   unsigned fileFlag = 0;  // file_flag_getconfig during the call
+  std::string input;      // InvokeMethod's input text, SetProperty's value (passwords masked)
 };
 
 struct Result {
@@ -32,6 +33,20 @@ struct Result {
     for (const Call& c : calls)  // the last call is the driver's "End"
       if (c.operation == "GetProperty") reads.push_back(c.path + "|" + c.name);
     return reads;
+  }
+  // The methods run, as "path|method|input".
+  std::vector<std::string> Methods() const {
+    std::vector<std::string> methods;
+    for (const Call& c : calls)
+      if (c.operation == "InvokeMethod") methods.push_back(c.path + "|" + c.name + "|" + c.input);
+    return methods;
+  }
+  // The client-interface calls passed on (without the driver's "End").
+  std::vector<Call> Passed() const {
+    std::vector<Call> passed;
+    for (const Call& c : calls)
+      if (c.operation != "End") passed.push_back(c);
+    return passed;
   }
 };
 
@@ -52,6 +67,13 @@ struct Options {
   Options& SetFail(const std::string& spec) { return Script("--set-fail", spec); }
   Options& ValidateFail(const std::string& spec) { return Script("--validate-fail", spec); }
   Options& Method(const std::string& spec) { return Script("--method", spec); }
+  // GetProperty "path|property=text": answered with that text, status 0, without the provider.
+  Options& Value(const std::string& spec) { return Script("--value", spec); }
+  // Three sensors (threshold, discrete, redundancy) behind the sensor operations.
+  Options& Sensors() {
+    scripted.push_back("--sensors");
+    return *this;
+  }
   Options& Trace() {  // the trace on standard output
     scripted.push_back("-d");
     return *this;
@@ -111,6 +133,7 @@ class Driver : public ::testing::Test {
       c.status = static_cast<unsigned>(std::stoul(number));
       std::getline(fields, number, '\t');
       c.fileFlag = static_cast<unsigned>(std::stoul(number));
+      std::getline(fields, c.input);
       run.calls.push_back(c);
     }
     return run;

@@ -10,14 +10,19 @@
 //     --status FILE    the handler's status, as a decimal line, then the milliseconds the run slept
 //                      on the virtual clock (-1 without it)
 //     --calls FILE     one line per client-interface call passed on: operation, path, name, status,
-//                      and file_flag_getconfig as the provider saw it; a last line "End" after the
-//                      handler
+//                      file_flag_getconfig as the provider saw it, and the input text of
+//                      InvokeMethod or the value of SetProperty (passwords masked); a last line
+//                      "End" after the handler
 //     --fail P|N=S     GetProperty of path P and property N answers S without reaching the provider
 //     --set-fail P|N=S SetProperty of path P and property N answers S without reaching the provider
 //     --validate-fail C|N=S   ValidateProperty of class C and property N answers S (calls are
 //                      listed as ValidateProperty with the class as path)
 //     --method P|M=S,MS[,TEXT]  InvokeMethod of method M on path P answers S, with the method status
-//                      MS and TEXT written into the output, without reaching the provider
+//                      MS and TEXT written into the output (or, for a method called without an
+//                      output buffer, into its input text, at most 63 characters, as the SD-card
+//                      methods answer), without reaching the provider
+//     --value P|N=T    GetProperty of path P and property N answers T (cut to the buffer), status 0
+//     --sensors        the sensor operations answer three sensors (threshold, discrete, redundancy)
 //     -d               the trace on standard output, as qorctl -d
 #include <dlfcn.h>
 
@@ -28,8 +33,11 @@
 #include <string>
 #include <vector>
 
+#include "accessors/system.h"
 #include "cmdtable.h"
+#include "conredir.h"
 #include "getconfig.h"
+#include "getsysinfo.h"
 #include "map.h"
 #include "network.h"
 #include "memvol_errors.h"
@@ -37,7 +45,9 @@
 #include "oem_classes.h"
 #include "qorctl.h"
 #include "qoripmi.h"
+#include "sensor/sensor_provider.h"
 #include "tracelog.h"
+#include "vmedia.h"
 
 namespace {
 
@@ -54,6 +64,7 @@ struct MethodAnswer {
   std::string output;
 };
 std::map<std::string, MethodAnswer> g_methods;  // "path|method"
+std::map<std::string, std::string> g_values;     // "path|property"
 ObjMgrInterface g_wrapped;
 const ObjMgrInterface* g_real = nullptr;
 
@@ -63,16 +74,27 @@ QorIpmiStatus QorStatusKeepingType(QorIpmi* table, uint32_t* status) {
   return rc;
 }
 
-void Record(const char* operation, const char* path, const char* name, CimStatus status) {
+// detail: InvokeMethod's input text as sent, or the value SetProperty writes.
+void Record(const char* operation, const char* path, const char* name, CimStatus status,
+            const char* detail = nullptr) {
   if (g_calls == nullptr) return;
-  fprintf(g_calls, "%s\t%s\t%s\t%u\t%u\n", operation, path != nullptr ? path : "", name != nullptr ? name : "",
-          status, file_flag_getconfig);
+  fprintf(g_calls, "%s\t%s\t%s\t%u\t%u\t%s\n", operation, path != nullptr ? path : "", name != nullptr ? name : "",
+          status, file_flag_getconfig, detail != nullptr ? detail : "");
   fflush(g_calls);
 }
 
 CimStatus GetProperty(ObjMgrHandle* h, const char* path, const char* property, uint16_t length, char* buffer) {
-  auto failure = g_failures.find(std::string(path != nullptr ? path : "") + "|" + (property != nullptr ? property : ""));
-  CimStatus status = failure != g_failures.end() ? failure->second : g_real->GetProperty(h, path, property, length, buffer);
+  const std::string key = std::string(path != nullptr ? path : "") + "|" + (property != nullptr ? property : "");
+  auto failure = g_failures.find(key);
+  auto scripted = g_values.find(key);
+  CimStatus status = 0;
+  if (failure != g_failures.end()) {
+    status = failure->second;
+  } else if (scripted != g_values.end() && buffer != nullptr && length > 0) {
+    snprintf(buffer, length, "%s", scripted->second.c_str());
+  } else {
+    status = g_real->GetProperty(h, path, property, length, buffer);
+  }
   Record("GetProperty", path, property, status);
   return status;
 }
@@ -83,7 +105,8 @@ std::string Key(const char* path, const char* name) {
 CimStatus SetProperty(ObjMgrHandle* h, const char* path, const char* property, const char* value) {
   auto failure = g_setFailures.find(Key(path, property));
   CimStatus status = failure != g_setFailures.end() ? failure->second : g_real->SetProperty(h, path, property, value);
-  Record("SetProperty", path, property, status);
+  const bool secret = property != nullptr && strstr(property, "assword") != nullptr;
+  Record("SetProperty", path, property, status, secret ? "********" : value);
   return status;
 }
 CimStatus GetInstance(ObjMgrHandle* h, const char* path, const char* filter, ObjMgrInstance* instance) {
@@ -105,15 +128,20 @@ CimStatus ValidateProperty(const char* className, const char* property, const ch
 }
 CimStatus InvokeMethod(ObjMgrHandle* h, const char* path, const char* method, char* input,
                        uint32_t outputLength, char* output, uint32_t* methodStatus) {
+  const std::string sent = input != nullptr ? input : "";
   auto answer = g_methods.find(Key(path, method));
   if (answer != g_methods.end()) {
-    if (output != nullptr && outputLength > 0) snprintf(output, outputLength, "%s", answer->second.output.c_str());
+    if (output != nullptr && outputLength > 0) {
+      snprintf(output, outputLength, "%s", answer->second.output.c_str());
+    } else if (input != nullptr && !answer->second.output.empty()) {
+      snprintf(input, 64, "%s", answer->second.output.c_str());
+    }
     if (methodStatus != nullptr) *methodStatus = answer->second.methodStatus;
-    Record("InvokeMethod", path, method, answer->second.status);
+    Record("InvokeMethod", path, method, answer->second.status, sent.c_str());
     return answer->second.status;
   }
   CimStatus status = g_real->InvokeMethod(h, path, method, input, outputLength, output, methodStatus);
-  Record("InvokeMethod", path, method, status);
+  Record("InvokeMethod", path, method, status, sent.c_str());
   return status;
 }
 
@@ -134,8 +162,42 @@ QorctlLegacyStatus RunIpAddress(QorctlExecutionContext* context, int32_t argc, c
   if (argc != 4) Usage("ipaddress GROUP OBJECT INDEX");
   return QorctlGetConfigIPAddress(context, argv[1], argv[2], static_cast<uint16_t>(atoi(argv[3])));
 }
+// Three sensors, one of each format, for getsensors.
+AccessorStatus ThreeSensors(uint16_t* count) {
+  *count = 3;
+  return ACCESSOR_OK;
+}
+AccessorStatus SensorInfo(uint32_t sensor, SensorRecord* r) {
+  struct Fixture {
+    uint8_t format;
+    const char *name, *type, *status, *reading;
+  };
+  static constexpr Fixture kSensors[] = {{1, "CPU1 Temp", "Temperature", "Normal", "41 C"},
+                                         {2, "PS1 Status", "Power Supply", "Normal", "Presence detected"},
+                                         {3, "PS Redundancy", "Redundancy", "Degraded", "Redundancy Lost"}};
+  const Fixture& f = kSensors[sensor - 1];
+  r->format = f.format;
+  snprintf(r->name, sizeof r->name, "%s", f.name);
+  snprintf(r->typeText, sizeof r->typeText, "%s", f.type);
+  snprintf(r->statusText, sizeof r->statusText, "%s", f.status);
+  if (f.format == 1) {
+    snprintf(r->reading, sizeof r->reading, "%s", f.reading);
+    snprintf(r->warningLower, sizeof r->warningLower, "3 C");
+    snprintf(r->warningUpper, sizeof r->warningUpper, "80 C");
+    snprintf(r->failureLower, sizeof r->failureLower, "0 C");
+    snprintf(r->failureUpper, sizeof r->failureUpper, "90 C");
+  } else {
+    snprintf(r->reading + 4, sizeof r->reading - 4, "%s", f.reading);  // after the u32 state value
+  }
+  return ACCESSOR_OK;
+}
+
 const std::map<std::string, QorctlLegacyHandler> kRowless = {
     {"defaultcommand", RunDefaultCommand},
+    {"getsensors", QorctlGetsensors},
+    {"vmimage", QorctlVmimage},
+    {"postconredirdisable", QorPostConRedirDisable},
+    {"localvkvmdisable", QorLocalConRedirDisable},
     {"getteaminfo", QorctlGetteaminfo},
     {"displayobject", RunDisplayObject},
     {"ipaddress", RunIpAddress},
@@ -196,6 +258,13 @@ int main(int argc, char** argv) {
       answer.methodStatus = static_cast<uint32_t>(strtoul(end + 1, &end, 0));
       if (*end == ',') answer.output = end + 1;
       g_methods[spec.substr(0, equals)] = answer;
+    } else if (option == "--value") {
+      std::string spec = value();
+      const size_t equals = spec.find('=', spec.find('|'));
+      if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("--value wants PATH|NAME=TEXT");
+      g_values[spec.substr(0, equals)] = spec.substr(equals + 1);
+    } else if (option == "--sensors") {
+      meSensorSource = {ThreeSensors, SensorInfo};
     } else if (option == "-d") {
       TraceLogSetLevel(0xFFFFFFFFu);
       TraceLogSetComponent(0xFFFFFFFFu);
