@@ -9,8 +9,7 @@ namespace {
 using Sysinfo = legacytest::Driver;
 using legacytest::Options;
 
-// The DNS class is read through properties the tests script as failing, so the sections that
-// name it show "<UNKNOWN>" whatever the class answers.
+// The DNS properties scripted as failing: their rows show "<UNKNOWN>".
 Options NoDns(Options o = Options()) {
   for (const char* p : {"Enabled", "QorName", "DomainName", "DomainNameDhcp", "Server1", "Server2", "DhcpEnabled"})
     o.Fail(std::string("OEM_ZELKOR_DNS|") + p + "=1");
@@ -27,20 +26,20 @@ const std::string kQorSection =
     "MAC Address             = 00:1a:2b:3c:4d:5e\n";
 const std::string kCommonSection =
     "\nCommon settings:\n"
-    "Register DNS QOR Name   = <UNKNOWN>\n"
-    "DNS QOR Name            = <UNKNOWN>\n"
-    "Current DNS Domain      = <UNKNOWN>\n"
-    "Domain Name from DHCP   = <UNKNOWN>\n";
+    "Register DNS QOR Name   = 1\n"
+    "DNS QOR Name            = qor-sim\n"
+    "Current DNS Domain      = example.com\n"
+    "Domain Name from DHCP   = 0\n";
 const std::string kIpv4Section =
     "\nIPv4 settings:\n"
-    "Enabled                 = 0\n"
+    "Enabled                 = 1\n"
     "Current IP Address      = 192.168.0.120\n"
     "Current IP Gateway      = 192.168.0.1\n"
     "Current IP Netmask      = 255.255.255.0\n"
     "DHCP Enabled            = 0\n"
-    "Current DNS Server 1    = <UNKNOWN>\n"
-    "Current DNS Server 2    = <UNKNOWN>\n"
-    "DNS Servers from DHCP   = <UNKNOWN>\n";
+    "Current DNS Server 1    = 192.168.0.5\n"
+    "Current DNS Server 2    = 192.168.0.6\n"
+    "DNS Servers from DHCP   = 0\n";
 // Gateway and link-local and extended address 2 with their prefix lengths; address 1 alone; the
 // unset extended addresses "::" alone, their prefix rows never shown by themselves.
 const std::string kIpv6Section =
@@ -102,12 +101,12 @@ class SysinfoRun : public Sysinfo {
   SysinfoRun() { sim.value("watchdog", "04010000580" "2c201"); }
 };
 
-TEST_F(SysinfoRun, EverySectionInTableOrderAndTheUnreadableOnesFail) {
-  auto r = Legacy({"getsysinfo"}, NoDns());
+TEST_F(SysinfoRun, EverySectionInTableOrder) {
+  auto r = Legacy({"getsysinfo"});
   EXPECT_EQ(r.out, kQorSection + kCommonSection + kIpv4Section + kIpv6Section + SystemSection(true) +
                        kWatchdogSection + kMacSection + "\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 1u);  // the DNS rows
+  EXPECT_EQ(r.status, 0u);
 }
 
 TEST_F(SysinfoRun, OptionsSelectSections) {
@@ -136,7 +135,7 @@ TEST_F(SysinfoRun, QuotedFormIsOneLineWithoutLabels) {
   EXPECT_EQ(r.out,
             "\"QOR Information:\" \"Thu Jan  1 00:00:00 1970\" \"7.10.30.00\" \"\" \"\" \"A00\" "
             "\"00:1a:2b:3c:4d:5e\" \"Watchdog Information:\" \"Reboot\" \"45 seconds\" \"60 seconds\" \n");
-  r = Legacy({"getsysinfo", "-A"}, NoDns());
+  r = Legacy({"getsysinfo", "-A"});
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
   EXPECT_EQ(r.out.find(" = "), std::string::npos);
   for (const char* title : {"QOR Information", "Common settings", "IPv4 settings", "IPv6 settings",
@@ -160,7 +159,14 @@ TEST_F(SysinfoRun, BmcFirmwareLeftOutOnThreeVariants) {
   }
 }
 
-TEST_F(SysinfoRun, OneUnreadablePropertyAndPrivilegeRefusals) {
+TEST_F(SysinfoRun, UnreadablePropertiesAndPrivilegeRefusals) {
+  auto dns = Legacy({"getsysinfo", "-c"}, NoDns());
+  EXPECT_EQ(dns.out,
+            "\nCommon settings:\nRegister DNS QOR Name   = <UNKNOWN>\nDNS QOR Name            = <UNKNOWN>\n"
+            "Current DNS Domain      = <UNKNOWN>\nDomain Name from DHCP   = <UNKNOWN>\n\n");
+  EXPECT_EQ(dns.err, "");
+  EXPECT_EQ(dns.status, 1u);
+
   auto r = Legacy({"getsysinfo", "-w"}, Options().Fail("OEM_ZELKOR_Watchdog|PresentCountdown=1"));
   EXPECT_EQ(r.out,
             "\nWatchdog Information:\nRecovery Action         = Reboot\n"
