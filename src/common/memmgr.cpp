@@ -24,6 +24,23 @@ void* DataOf(MemPoolElement* element) { return reinterpret_cast<uint8_t*>(elemen
 
 bool PoolValid(const MemPool* pool) { return pool != nullptr && pool->magic == MEMPOOL_MAGIC; }
 
+// Writes the free headers of the elements up to and including index: each pool's headers are
+// written when first needed, in index order, so the pages of elements never used stay untouched.
+MemPoolElement* Prepare(MemPool* pool, uint32_t index) {
+  for (; pool->prepared <= index; ++pool->prepared) {
+    uint32_t i = pool->prepared;
+    MemPoolElement* element = ElementAt(pool, i);
+    *element = MemPoolElement{};
+    element->magic = MEMPOOL_ELEMENT_MAGIC;
+    element->data = DataOf(element);
+    element->dataSize = pool->elementSize;
+    element->inUse = 0;
+    element->owner = pool;
+    element->next = i + 1 < pool->elementCount ? ElementAt(pool, i + 1) : nullptr;
+  }
+  return ElementAt(pool, index);
+}
+
 // The element of the pool whose data lies at data, found by position so that a damaged header
 // is still recognised as the pool's own; null when the pool has none there.
 MemPoolElement* ElementByPosition(MemPool* pool, void* data) {
@@ -33,7 +50,7 @@ MemPoolElement* ElementByPosition(MemPool* pool, void* data) {
   uint64_t stride = ElementStride(pool->elementSize);
   uint64_t offset = address - firstData;
   if (offset % stride != 0 || offset / stride >= pool->elementCount) return nullptr;
-  return ElementAt(pool, static_cast<uint32_t>(offset / stride));
+  return Prepare(pool, static_cast<uint32_t>(offset / stride));
 }
 
 }  // namespace
@@ -43,8 +60,9 @@ MemPool* MemPoolCreate(uint32_t elementSize, uint32_t count) {
   // Computed wide: a size that does not fit the 32-bit byteSize field is refused.
   uint64_t size = sizeof(MemPool) + uint64_t{count} * ElementStride(elementSize);
   if (size > UINT32_MAX) return nullptr;
-  // Only the headers are written here: an element's data is zero-filled when it is taken
-  // (MemPoolGetElement), so the data pages of elements never taken are never touched.
+  // Only the pool header is written here. Element headers are written when first needed
+  // (Prepare), and an element's data is zero-filled when it is taken (MemPoolGetElement), so the
+  // pages of elements never used are never touched.
   auto* pool = static_cast<MemPool*>(malloc(size));
   if (pool == nullptr) return nullptr;
   *pool = MemPool{};
@@ -54,16 +72,7 @@ MemPool* MemPoolCreate(uint32_t elementSize, uint32_t count) {
   pool->byteSize = static_cast<uint32_t>(size);
   pool->firstElement = reinterpret_cast<MemPoolElement*>(pool + 1);
   pool->nextPool = nullptr;
-  for (uint32_t i = 0; i < count; ++i) {
-    MemPoolElement* element = ElementAt(pool, i);
-    *element = MemPoolElement{};
-    element->magic = MEMPOOL_ELEMENT_MAGIC;
-    element->data = DataOf(element);
-    element->dataSize = elementSize;
-    element->inUse = 0;
-    element->owner = pool;
-    element->next = i + 1 < count ? ElementAt(pool, i + 1) : nullptr;
-  }
+  pool->prepared = 0;
   pool->magic = MEMPOOL_MAGIC;
   return pool;
 }
@@ -78,7 +87,8 @@ uint32_t MemPoolFree(MemPool* pool) {
 MemPoolElement* MemPoolGetElement(MemPool* pool) {
   if (!PoolValid(pool)) return nullptr;
   for (uint32_t i = 0; i < pool->elementCount; ++i) {
-    MemPoolElement* element = ElementAt(pool, i);
+    // The first element without a header is free: after it, none has one yet.
+    MemPoolElement* element = i < pool->prepared ? ElementAt(pool, i) : Prepare(pool, i);
     if (element->magic == MEMPOOL_ELEMENT_MAGIC && element->inUse == 0) {
       memset(element->data, 0, element->dataSize);  // never touched before its first use
       element->inUse = 1;

@@ -27,6 +27,7 @@ struct MemPool {
   uint32_t freeCount;
   uint32_t elementSize;
   uint32_t byteSize;
+  uint32_t prepared;  // element headers written so far, from the first; the rest is untouched memory
   MemPoolElement* firstElement;
   MemPool* nextPool;
 };

@@ -157,6 +157,29 @@ TEST_F(MemMgrTest, PoolOperationsCheckTheirArguments) {
   EXPECT_EQ(MemPoolFree(pool), 0u);
 }
 
+TEST_F(MemMgrTest, AnElementNeverHandedOutIsFoundByItsPositionAsFree) {
+  ASSERT_EQ(MemMgrAddPool(16, 4), 0u);
+  // Element 2's data: past two elements of 40 + 16 bytes and its own 40-byte header.
+  void* third = reinterpret_cast<uint8_t*>(Pool(0)->firstElement) + 2 * 56 + 40;
+  MemPoolElement* element = MemPoolGetElementByData(Pool(0), third);
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->data, third);
+  EXPECT_EQ(element->inUse, 0u);
+  EXPECT_EQ(element->owner, Pool(0));
+  EXPECT_EQ(element->dataSize, 16u);
+  EXPECT_EQ(MemMgrFree(third), 0u);  // already free: no count changes
+  EXPECT_EQ(Pool(0)->freeCount, 4u);
+  void* a = MemMgrAlloc(16);
+  void* b = MemMgrAlloc(16);
+  EXPECT_EQ(MemMgrAlloc(16), third);  // handed out in order all the same
+  EXPECT_EQ(MemPoolGetElementByData(Pool(0), a)->next, MemPoolGetElementByData(Pool(0), b));
+  EXPECT_EQ(MemPoolGetElementByData(Pool(0), b)->next, element);
+  void* last = MemMgrAlloc(16);
+  EXPECT_EQ(MemPoolGetElementByData(Pool(0), last)->next, nullptr);
+  EXPECT_EQ(MemMgrAlloc(16), nullptr);
+  EXPECT_EQ(Pool(0)->freeCount, 0u);
+}
+
 TEST_F(MemMgrTest, PoolSizeAboveThirtyTwoBitsIsRefused) {
   // (40 + 0x7FFFFFD8) x 2 is exactly 2^32: in 32 bits it would wrap to a 40-byte allocation.
   EXPECT_EQ(MemPoolCreate(0x80000000u - 40u, 2), nullptr);
