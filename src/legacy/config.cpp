@@ -477,13 +477,16 @@ QorctlLegacyStatus QorctlConfig(QorctlExecutionContext* context, int32_t argc, c
   }
   return QorctlOptionFrame(kOptions, context, argc, words.data(), [&](QorctlExecutionContext* c) -> QorctlLegacyStatus {
     const char* value = config_value->count > 0 ? config_value->sval[0] : nullptr;
-    std::string negative;
+    // The value may be a password: its copy is wiped when the run ends.
+    char negative[kNegativeValueRoom + 2] = {};
     if (stripped != nullptr && value == stripped) {
       if (std::strlen(value) > kNegativeValueRoom) return LEGACY_SYNTAX;
-      negative = std::string("-") + value;
-      value = negative.c_str();
+      snprintf(negative, sizeof negative, "-%s", value);
+      value = negative;
     }
-    return ConfigBody(c, value);
+    const QorctlLegacyStatus status = ConfigBody(c, value);
+    explicit_bzero(negative, sizeof negative);
+    return status;
   });
 }
 
