@@ -14,6 +14,8 @@ namespace {
 constexpr uint8_t kIana[3] = {0xE7, 0xBD, 0x00};  // 48615, least significant byte first
 constexpr uint8_t kNetFnLun = 0xB8;
 constexpr uint8_t kResponder = 0x20;
+constexpr uint8_t kActionToken = 0x14;
+constexpr uint8_t kClearCoredump = 6;
 
 std::string Hex2(uint32_t v) {
   char buf[16];
@@ -144,6 +146,9 @@ uint32_t ExtCfgWrite(const State& state, const ExtCfgAddress& address, uint8_t t
   } else {
     ExtCfgPutBlock(state, token, index, std::string(bytes.begin(), bytes.end()));
   }
+  // An action (its code the one byte of the record): 6 deletes the last core dump.
+  if (token == kActionToken && bytes.size() == 6 && bytes[5] == kClearCoredump)
+    ExtCfgPutRecord(state, kExtCfgCoredumpToken, kExtCfgCoredumpIndex, "");
   LedgerAppend(state, channel, args, bytes, {}, "ok");
   return 0;
 }

@@ -28,6 +28,10 @@ namespace qorsim {
 
 inline constexpr uint32_t kExtCfgStatusTimeout = 0x10C3;
 inline constexpr uint32_t kExtCfgStatusAbsent = 0x10CB;
+// The last core dump is the record of token 0x15, index 2 (empty: none); the action code 6, written
+// to token 0x14, empties it.
+inline constexpr uint8_t kExtCfgCoredumpToken = 0x15;
+inline constexpr uint8_t kExtCfgCoredumpIndex = 2;
 
 std::string ExtCfgBlockName(uint8_t token, uint8_t index);  // "extcfg/2b.0"
 

@@ -1,5 +1,6 @@
 #include "sim_legacy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -91,6 +92,26 @@ bool SetIpv6ExtendedAddresses(const State& state, std::string_view text) {
   return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record(text));
 }
 
+bool SetCoredump(const State& state, std::string_view text) {
+  return ExtCfgPutRecord(state, kExtCfgCoredumpToken, kExtCfgCoredumpIndex, text);
+}
+
+bool SetSdPartition(const State& state, int n, const SdPartition& p) {
+  // Label (6), attributes (emulation | read-write << 3 | attached << 6), size (u32), format << 5.
+  std::vector<uint8_t> bytes(6, 0);
+  std::copy_n(p.label.begin(), std::min<size_t>(p.label.size(), 6), bytes.begin());
+  bytes.push_back(static_cast<uint8_t>(p.emulation | (p.readWrite ? 1 : 0) << 3 | (p.attached ? 1 : 0) << 6));
+  for (int shift : {0, 8, 16, 24}) bytes.push_back(static_cast<uint8_t>(p.sizeMb >> shift));
+  bytes.push_back(static_cast<uint8_t>(p.format << 5));
+  return state.setValue(kControllerFile, "sd.part." + std::to_string(n), ToHex(bytes));
+}
+
+bool SetSdOperation(const State& state, int n, int status, int percent, int command) {
+  const std::vector<uint8_t> record = {static_cast<uint8_t>(status), static_cast<uint8_t>(percent), 0, 0, 0, 0,
+                                       static_cast<uint8_t>(command), static_cast<uint8_t>(n)};
+  return state.setValue(kControllerFile, "sd.op." + std::to_string(n), ToHex(record));
+}
+
 bool SetUserName(const State& state, int user, std::string_view name) {
   std::vector<uint8_t> bytes(name.begin(), name.end());
   return UserNameSet(state, static_cast<uint8_t>(user), bytes) == 0;
@@ -134,6 +155,7 @@ bool SeedLegacyController(const State& state) {
   }
   // No SD card: status "not present", no flags, no sizes (a test puts one in with SetSdCardPresent).
   if (!SetSdCardPresent(state, false)) return false;
+  if (!SetCoredump(state, "")) return false;
   for (const SerialParameter& p : kSerialParameters)
     if (CfgParamSet(state, CfgArea::Serial, kSerialChannel, p.parameter, p.data) != 0) return false;
   return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record()) && SetSessions(state, DefaultSessions());

@@ -25,6 +25,25 @@ bool SetSdCardPresent(const State& state, bool present);
 // Extended IPv6 addresses 3 to 15 all read `text` (up to 255 characters).
 bool SetIpv6ExtendedAddresses(const State& state, std::string_view text);
 
+// The controller's last core dump; empty: none (the seed's default).
+bool SetCoredump(const State& state, std::string_view text);
+
+// Partition n (1 to 16) of the SD card: label (up to six characters), emulation (0 CD-DVD, 1 HDD,
+// 2 floppy), read-write, attached, size in MB, format (0 RAW ... 4 FAT32).
+struct SdPartition {
+  std::string_view label;
+  int emulation = 1;
+  bool readWrite = true;
+  bool attached = false;
+  unsigned sizeMb = 0;
+  int format = 3;
+};
+bool SetSdPartition(const State& state, int n, const SdPartition& partition);
+
+// The record of the last operation on partition n (0: the card): the card's status code of it
+// (0 done, 26 in progress, 99 unknown error, 8 none), percent done, command code (0x20 create ...).
+bool SetSdOperation(const State& state, int n, int status, int percent, int command);
+
 // One user's name (up to 16 characters; empty: the slot is unused).
 bool SetUserName(const State& state, int user, std::string_view name);
 

@@ -257,6 +257,11 @@ void ForMask(const State& state, uint8_t high, uint8_t low, Edit edit) {
   }
 }
 
+// A create or delete finishes at once: the partition's operation record says so (status 0, 100 %).
+void Done(const State& state, unsigned n, uint8_t command) {
+  SetValue(state, "sd.op." + std::to_string(n), {0x00, 100, 0, 0, 0, 0, command, static_cast<uint8_t>(n)});
+}
+
 }  // namespace
 
 void HandleMemvol(const State& state, const IpmiRequest& r, IpmiResponse* response) {
@@ -347,6 +352,7 @@ void HandleMemvol(const State& state, const IpmiRequest& r, IpmiResponse* respon
       p.insert(p.end(), r.data.begin() + 9, r.data.begin() + 13);  // size
       p.push_back(static_cast<uint8_t>(((type >> 3) & 7) << 5));
       SetValue(state, PartKey(n), p);
+      Done(state, n, sub);
       break;
     }
     case 0x22:
@@ -357,7 +363,10 @@ void HandleMemvol(const State& state, const IpmiRequest& r, IpmiResponse* respon
     case 0x23: {
       const unsigned mask = r.data[1] << 8 | r.data[2];
       for (unsigned n = 1; n <= 16; ++n)
-        if (mask & (1u << (n - 1))) state.setValue(kControllerFile, PartKey(n), "");
+        if (mask & (1u << (n - 1))) {
+          state.setValue(kControllerFile, PartKey(n), "");
+          Done(state, n, sub);
+        }
       break;
     }
     case 0x25: {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "commonlog.h"
+#include "coredump.h"
 #include "config.h"
 #include "conredir.h"
 #include "frame.h"
@@ -43,8 +44,8 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"clrqorlog", nullptr, "clear the QOR log", nullptr, kAll},
     {"clrsel", nullptr, "clear the System Event Log (SEL)", nullptr, kAll},
     {"config", QorctlConfig, "modify QOR configuration properties", QorctlConfigHelp, kAll},
-    {"coredump", nullptr, "display the last QOR coredump", nullptr, kAll},
-    {"coredumpdelete", nullptr, "delete the last QOR coredump", nullptr, kAll},
+    {"coredump", QorctlCoredump, "display the last QOR coredump", QorctlCoredumpHelp, kAll},
+    {"coredumpdelete", QorctlCoredumpdelete, "delete the last QOR coredump", QorctlCoredumpdeleteHelp, kAll},
     {"fwupdate", RunFwupdate, "update the QOR firmware", nullptr, kAll},
     {"getconfig", QorctlGetconfig, "display QOR configuration properties", QorctlGetconfigHelp, kAll},
     {"getniccfg", QorctlGetniccfg, "display current network settings", QorctlGetniccfgHelp, kAll},
