@@ -151,9 +151,9 @@ TEST_F(Config, ConsistencyRules) {
        "ERROR: The specified object is READ ONLY for this index and cannot be modified\n", 1000, {}},
       // The filter instance must be readable before its action is set.
       {{"-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "3", "1"},
-       Options().Fail("OEM_ZELKOR_PEF.FilterIndex=3|FilterKeyValue=1"), "",
+       Options().Fail("OEM_ZELKOR_PEF.FilterIndex=3|Displayable=6"), "",
        "ERROR: Unable to perform requested operation.\nERROR: Failed to set the object value.\n", 1,
-       {"OEM_ZELKOR_PEF.FilterIndex=3|FilterKeyValue"}},
+       {"OEM_ZELKOR_PEF.FilterIndex=3|Displayable"}},
       // A read that fails: the rule cannot be decided (the setter's 1 adds config's own line).
       {{"-g", "cfgLanNetworking", "-o", "cfgDNSServer1", "10.0.0.53"}, Options().Fail("OEM_ZELKOR_DNS|DhcpEnabled=1"),
        "", "ERROR: Unable to perform requested operation.\nERROR: Failed to set the object value.\n", 1,
@@ -182,6 +182,11 @@ TEST_F(Config, ConsistencyRules) {
   EXPECT_EQ(r.status, 12u);
   r = Legacy({"config", "-c", "-g", "cfgLanNetworking", "-o", "cfgDNSServersFromDHCP", "0"});
   EXPECT_EQ(r.Reads(), std::vector<std::string>{});
+  // A readable filter takes its action.
+  r = Legacy({"config", "-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "3", "1"});
+  EXPECT_EQ(r.out, "Object value modified successfully\n");
+  EXPECT_EQ(r.Reads(), (std::vector<std::string>{"OEM_ZELKOR_PEF.FilterIndex=3|Displayable"}));
+  EXPECT_EQ(Legacy({"getconfig", "-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "3"}).out, "1\n");
   // With DHCP off the address is set.
   r = Legacy({"config", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress", "10.0.0.5"});
   EXPECT_EQ(r.out, "Object value modified successfully\n");
@@ -371,6 +376,13 @@ TEST_F(ConfigFile, SavedFilesApplyAgainWithoutTouchingPasswords) {
   }
   EXPECT_GT(userWrites, 0u);
   EXPECT_EQ(Legacy({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID"}).out, "7\n");
+
+  // Every event filter's action applies again.
+  ASSERT_EQ(Legacy({"getconfig", "-f", "pef.ini", "-g", "cfgIpmiPef"}).status, 0u);
+  r = Legacy({"config", "-f", "pef.ini"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(Operations(r, "SetProperty").size(), 2 * 22u);  // enable and action of each filter
 }
 
 TEST_F(ConfigFile, FailuresStopTheRunBeforeAnyWrite) {
