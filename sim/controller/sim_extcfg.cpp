@@ -47,7 +47,28 @@ bool SshReadNotReady(const State& state, uint8_t index, uint16_t offset) {
   return reads <= k;
 }
 
+constexpr uint8_t kCsrStatusToken = 0x16;
+constexpr uint8_t kCsrStatusIndex = 4;
+constexpr uint8_t kCsrInProgress = 12;
+constexpr const char* kCsrFile = "extcfg-csr";
+
+// Counts a CSR status read at its header request; true while the status must read "in progress".
+bool CsrStillInProgress(const State& state, uint16_t offset) {
+  const long k = state.numberOr(kCsrFile, "in-progress-reads", 0);
+  long reads = state.numberOr(kCsrFile, "reads", 0);
+  if (offset == 0) state.setValue(kCsrFile, "reads", std::to_string(++reads));
+  return reads <= k;
+}
+
 }  // namespace
+
+bool ExtCfgScriptCsrStatus(const State& state, uint8_t status, long inProgressReads) {
+  return ExtCfgPutRecord(state, kCsrStatusToken, kCsrStatusIndex, std::string(1, static_cast<char>(status))) &&
+         state.setValue(kCsrFile, "in-progress-reads", std::to_string(inProgressReads)) &&
+         state.setValue(kCsrFile, "reads", "0");
+}
+
+long ExtCfgCsrStatusReads(const State& state) { return state.numberOr(kCsrFile, "reads", 0); }
 
 bool ExtCfgScriptSshZeroReads(const State& state, uint8_t user, long k) {
   return state.setValue(kSshFile, "zero-reads." + std::to_string(user), std::to_string(k));
@@ -109,6 +130,9 @@ bool ExtCfgRead(const State& state, const ExtCfgAddress& address, uint8_t token,
   size_t n = count < have ? count : have;
   if (f.kind == Fault::Short && f.value < n) n = f.value;
   if (token == kSshKeyToken && SshReadNotReady(state, index, offset) && offset <= 5 && 5 < offset + n) block[5] = 0;
+  if (token == kCsrStatusToken && index == kCsrStatusIndex && CsrStillInProgress(state, offset) && offset <= 5 &&
+      5 < offset + n)
+    block[5] = static_cast<char>(kCsrInProgress);
   reply->push_back(static_cast<uint8_t>(n));
   for (size_t i = 0; i < n; ++i) reply->push_back(static_cast<uint8_t>(block[offset + i]));
   LedgerAppend(state, channel, args, {}, *reply, f ? FaultKindName(f.kind) : "ok");

@@ -53,6 +53,11 @@ bool ExtCfgPutDefaults(const State& state);
 // Test side: the first k reads of user's SSH-key block answer with data byte 0 set to 0.
 bool ExtCfgScriptSshZeroReads(const State& state, uint8_t user, long k);
 
+// Test side: the CSR generation status (token 0x16, index 4; state file "extcfg-csr") reads 12
+// ("in progress") on its first k reads (counted at their header request, "reads"), then `status`.
+bool ExtCfgScriptCsrStatus(const State& state, uint8_t status, long inProgressReads);
+long ExtCfgCsrStatusReads(const State& state);
+
 struct ExtCfgAddress {
   uint8_t responder = 0;
   uint8_t channel = 0;

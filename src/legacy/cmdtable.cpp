@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "certcmds.h"
 #include "commonlog.h"
 #include "coredump.h"
 #include "config.h"
@@ -57,7 +58,7 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"getsysinfo", QorctlGetsysinfo, "display general QOR and system information", QorctlGetsysinfoHelp, kAll},
     {"gettracelog", QorctlGettracelog, "display the QOR diagnostic trace log", QorctlGettracelogHelp, kAll},
     {"ifconfig", QorctlIfconfig, "display network interface information", QorctlIfconfigHelp, 0x3000003A},
-    {"krbkeytabupload", nullptr, "upload kerberose keytab file to the QOR", nullptr, 0x30000003},
+    {"krbkeytabupload", QorctlKrbkeytabupload, "upload kerberose keytab file to the QOR", QorctlKrbkeytabuploadHelp, 0x30000003},
     {"localconredirdisable", QorctlLocalConRedirDisable, "disable the Virtual Console from a local Console", QorctlVkvmConReLocalDisHelp, 0x30000001},
     {"netstat", QorctlNetstat, "display routing table and network statistics", QorctlNetstatHelp, 0x3000003A},
     {"ping", QorctlPing, "send ICMP echo packets on the network", QorctlPingHelp, 0x3000003A},
@@ -67,16 +68,16 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"remoteimage", QorctlRemoteImage, "Makes a remote ISO image available to the server", QorctlRemoteImageHelp, kAll},
     {"serveraction", nullptr, "perform system power management operations", nullptr, kAll},
     {"setniccfg", QorctlSetniccfg, "modify network configuration properties", QorctlSetniccfgHelp, kAll},
-    {"sshpkauth", nullptr, "manage SSH PK authentication keys on the QOR", nullptr, kAll},
-    {"sslcertdownload", nullptr, "download an SSL certificate from the QOR", nullptr, 0x30000003},
-    {"sslcertupload", nullptr, "upload an SSL certificate to the QOR", nullptr, 0x30000003},
-    {"sslcertview", nullptr, "view SSL certificate information", nullptr, kAll},
-    {"sslcsrgen", nullptr, "generate a certificate CSR from the QOR", nullptr, kAll},
-    {"sslkeyupload", nullptr, "upload an SSL key to the QOR", nullptr, 0x20000003},
+    {"sshpkauth", QorctlSSHPKAuth, "manage SSH PK authentication keys on the QOR", QorctlSSHPKAuthHelp, kAll},
+    {"sslcertdownload", QorctlSslcertdownload, "download an SSL certificate from the QOR", QorctlSslcertdownloadHelp, 0x30000003},
+    {"sslcertupload", QorctlSslcertupload, "upload an SSL certificate to the QOR", QorctlSslcertuploadHelp, 0x30000003},
+    {"sslcertview", QorctlSslcertview, "view SSL certificate information", QorctlSslcertviewHelp, kAll},
+    {"sslcsrgen", QorctlSslcsrgen, "generate a certificate CSR from the QOR", QorctlSslcsrgenHelp, kAll},
+    {"sslkeyupload", QorctlSslkeyupload, "upload an SSL key to the QOR", QorctlSslkeyuploadHelp, 0x20000003},
     {"testemail", nullptr, "test QOR e-mail notifications", nullptr, kAll},
     {"testtrap", nullptr, "test QOR SNMP trap notifications", nullptr, kAll},
-    {"usercertupload", nullptr, "upload an user certificate to the Corvex", nullptr, 0x20000003},
-    {"usercertview", nullptr, "view user certificate information", nullptr, 0x2000003B},
+    {"usercertupload", QorctlUsercertupload, "upload an user certificate to the Corvex", QorctlUsercertuploadHelp, 0x20000003},
+    {"usercertview", QorctlUsercertview, "view user certificate information", QorctlUsercertviewHelp, 0x2000003B},
     {"version", RunVersion, "display the version info of QORCTL", QorctlVersionHelp, kAll},
     {"memvolpartition", nullptr, "manage partitions on the Memvol SD card", nullptr, kAll},
     {"memvolsd", QorctlmemvolsdControl, "perform Memvol SD Card initialization", QorctlmemvolSDHelp, kAll},
