@@ -83,6 +83,11 @@ TEST_F(LegacySshpkauth, KeysUploadedShownAndDeleted) {
   Expect("sshpkauth", {{"-d", "-i", "2", "-k", "all"}, {}, "All keys successfully deleted\n", "", 0});
   EXPECT_EQ(qorsim::SshKey(sim.state(), 2, 1), "");
 
+  // A key the controller already holds.
+  ASSERT_TRUE(qorsim::SetSshKey(sim.state(), 5, 2, "ssh-dss AAAAB3NzaC1kc3M= old@host"));
+  Expect("sshpkauth", {{"-v", "-i", "5", "-k", "2"}, {},
+                       "\n******* User ID 5 *******\nKey ID 2:\nssh-dss AAAAB3NzaC1kc3M= old@host\n\n", "", 0});
+
   // A key file longer than a key slot.
   qortest::WriteFile(dir.file("long.pub"), std::string(1100, 'k'));
   Expect("sshpkauth", {{"-i", "2", "-k", "1", "-f", dir.file("long.pub")}, {}, "", "ERROR: Key is too long\n", 2});
