@@ -58,7 +58,7 @@ uint32_t inifileClose(IniFile* ini) {
     IniKey* key = section->firstKey;
     while (key != nullptr) {
       IniKey* nextKey = key->next;
-      key->magic = 0;
+      explicit_bzero(key, sizeof *key);  // values may be passwords or keys
       free(key);
       key = nextKey;
     }
@@ -273,6 +273,11 @@ bool ParseLine(IniFile* ini, IniSection** current, char* line, uint32_t lineNo, 
   inifileStripChar(line, '\t');
 
   char text[INIFILE_LINE_BUFFER];
+  // The value copies may hold passwords or keys: wiped on every way out.
+  struct Wipe {
+    char* area;
+    ~Wipe() { explicit_bzero(area, INIFILE_LINE_BUFFER); }
+  } wipeText{text};
   const char* close = line[0] == '[' ? strchr(line, ']') : nullptr;
   if (close != nullptr) {
     CopyTrimmed(text, line + 1, static_cast<size_t>(close - (line + 1)));
@@ -295,6 +300,7 @@ bool ParseLine(IniFile* ini, IniSection** current, char* line, uint32_t lineNo, 
     return false;
   }
   char name[INIFILE_LINE_BUFFER];
+  Wipe wipeName{name};
   CopyTrimmed(name, line, nameLength);
   CopyTrimmed(text, eq + 1, strlen(eq + 1));
   if (strcmp(text, kWriteOnlyValue) == 0 || *current == nullptr) return true;
@@ -327,6 +333,7 @@ uint32_t ReadIniFile(const char* path, IniFile** out, CommentRule rule, const ch
     ++lineNo;
     if (!ParseLine(ini, &current, line, lineNo, rule, assertModule)) break;
   }
+  explicit_bzero(line, INIFILE_LINE_BUFFER);
   free(line);
   fclose(f);
   *out = ini;
