@@ -367,10 +367,10 @@ QorctlLegacyStatus PkAuth(QorctlExecutionContext* context, int32_t argc) {
   }
   if (!formed) return Syntax();
 
-  Zeroed view(mode == KeyMode::View ? kKeyViewRoom : 1);
-  if (view.get() == nullptr) return Fail(kQorctlNoMemoryMessage, LEGACY_NO_MEMORY);
-  uint32_t methodStatus = 0;
   const bool viewing = mode == KeyMode::View;
+  Zeroed view(viewing ? kKeyViewRoom : 1);  // only the view has an output
+  if (viewing && view.get() == nullptr) return Fail(kQorctlNoMemoryMessage, LEGACY_NO_MEMORY);
+  uint32_t methodStatus = 0;
   const CimStatus rc = Invoke(context, kPkSshClass, method, input, viewing ? kKeyViewRoom : 0,
                               viewing ? view.get() : nullptr, &methodStatus);
   if (rc == CIM_ACCESS_DENIED) return Fail(kQorctlPrivilegeMessage, LEGACY_PRIVILEGE);
