@@ -11,6 +11,7 @@
 #include "fwupdate.h"
 #include "getconfig.h"
 #include "getsysinfo.h"
+#include "memvolpartition.h"
 #include "memvolsd.h"
 #include "network.h"
 #include "output.h"
@@ -79,7 +80,8 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"usercertupload", QorctlUsercertupload, "upload an user certificate to the Corvex", QorctlUsercertuploadHelp, 0x20000003},
     {"usercertview", QorctlUsercertview, "view user certificate information", QorctlUsercertviewHelp, 0x2000003B},
     {"version", RunVersion, "display the version info of QORCTL", QorctlVersionHelp, kAll},
-    {"memvolpartition", nullptr, "manage partitions on the Memvol SD card", nullptr, kAll},
+    {"memvolpartition", QorctlCreatepartition, "manage partitions on the Memvol SD card", QorctlCreatepartitionHelp,
+     kAll},
     {"memvolsd", QorctlmemvolsdControl, "perform Memvol SD Card initialization", QorctlmemvolSDHelp, kAll},
     {"vmdisconnect", QorctlVmdisconnect, "disconnect Virtual Media connections", QorctlVmdisconnectHelp, kAll},
 };
