@@ -132,16 +132,21 @@ TEST_F(VirtualMedia, DisconnectAndImageServer) {
       {{"vmimage", "connect"}, Options().Method(path + "ConnectImageServer=0,5"), "", unable, 1},
       {{"vmimage", "disconnect"}, Options().Method(path + "DisconnectImageServer=0,5"), "",
        "ERROR: The Virtual Media image server is not currently connected.\n", 1},
-      {{"vmimage", "connect"}, Options().Value(path + "Attached=1"), "",
-       "ERROR: Virtual Media services is currently attached to the USB interface. It must be\n"
-       "detached before the image server can be connected.\n",
-       1},
       {{"vmimage", "connect"}, Options().Fail(path + "Attached=1"), "",
        "ERROR: Unable to determine current state of Virtual Media USB interface.\n", 9},
       {{"vmimage", "Connect"}, Options(), "", either, 2},
       {{"vmimage"}, Options(), "", either, 2},
       {{"vmimage", "connect", "now"}, Options(), "", legacytest::kSyntax, 2},
   };
+  // Virtual media attached to the host's USB interface: the image server is not connected.
+  ASSERT_EQ(Legacy({"config", "-g", "cfgQorVirtual", "-o", "cfgVirMediaAttached", "1"}).status, 0u);
+  auto attached = Legacy({"vmimage", "connect"});
+  EXPECT_EQ(attached.err,
+            "ERROR: Virtual Media services is currently attached to the USB interface. It must be\n"
+            "detached before the image server can be connected.\n");
+  EXPECT_EQ(attached.status, 1u);
+  EXPECT_EQ(attached.Methods().size(), 0u);
+  ASSERT_EQ(Legacy({"config", "-g", "cfgQorVirtual", "-o", "cfgVirMediaAttached", "0"}).status, 0u);
   for (const Case& c : cases) {
     auto r = Legacy(c.words, c.options);
     const std::string what = c.words[0] + (c.words.size() > 1 ? " " + c.words[1] : "");
