@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "getsysinfo.h"
 #include "legacy_fixture.h"
 
 namespace {
@@ -282,6 +283,10 @@ TEST_F(Sysinfo, UsageTexts) {
                 "\n\nUsage Examples:\n\n- Display QOR time in default format:\n\n  qorctl getqortime\n\n"
                 "- Display QOR time in YYYYMMDDHHMMSS format:\n\n  qorctl getqortime -d\n\n" +
                 dashes + "\n\n");
+  testing::internal::CaptureStdout();  // no row: the printer alone
+  QorctlGetsensorsHelp(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "getsensors -- display system sensors\n\nUsage:\n\nqorctl getsensors\n\n");
 }
 
 }  // namespace
