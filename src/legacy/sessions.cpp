@@ -48,7 +48,11 @@ bool RefuseUserName(const char* user) {
   return true;
 }
 
-void PrintSession(const SessionInfoRow& row, bool quoted) {
+void PrintSession(SessionInfoRow row, bool quoted) {
+  // The provider's texts are printed only up to the end of their fields.
+  row.userName[sizeof row.userName - 1] = row.type[sizeof row.type - 1] = '\0';
+  row.clientAddress[sizeof row.clientAddress - 1] = row.loginTime[sizeof row.loginTime - 1] = '\0';
+  row.sessionId[sizeof row.sessionId - 1] = '\0';
   const char* format = quoted ? "\"%s\" \"%s\" \"%s\" \"%s\" \"%s\"" : "%-5s %-17s %-16s %-16s %-19s";
   QorctlPrint(format, row.sessionId, row.type, row.userName, row.clientAddress, row.loginTime);
 }
