@@ -36,6 +36,9 @@ void CheckAddress(const State& state, const char* channel, const ExtCfgAddress& 
 }
 
 constexpr uint8_t kSshKeyToken = 0x2B;
+constexpr uint8_t kActionClearLog = 5;
+constexpr uint8_t kLogToken = 0x15;  // log texts; index 1 the controller log
+constexpr uint8_t kQorLogIndex = 1;
 constexpr const char* kSshFile = "extcfg-ssh";
 
 // Counts an SSH-key block read at its header request; true while the reply's data byte 0 must be 0.
@@ -173,6 +176,9 @@ uint32_t ExtCfgWrite(const State& state, const ExtCfgAddress& address, uint8_t t
   // An action (its code the one byte of the record): 6 deletes the last core dump.
   if (token == kActionToken && bytes.size() == 6 && bytes[5] == kClearCoredump)
     ExtCfgPutRecord(state, kExtCfgCoredumpToken, kExtCfgCoredumpIndex, "");
+  // The controller action "clear the controller log" empties that log's text block.
+  if (token == kActionToken && bytes.size() == 6 && bytes[5] == kActionClearLog)
+    ExtCfgPutRecord(state, kLogToken, kQorLogIndex, "");
   LedgerAppend(state, channel, args, bytes, {}, "ok");
   return 0;
 }

@@ -5,7 +5,8 @@
 // of a block that is not there answers library status 0x10CB (object absent). A read returns the
 // block's bytes from the offset asked for (never more than are there); a write at offset 0 stores
 // the block as sent. The controller's logs are blocks of token 0x15 (index 1 the QOR log, 3 the
-// trace log) whose record is the log text.
+// trace log) whose record is the log text; the action "clear the controller log" (token 0x14, code
+// byte 5) empties the QOR log's text.
 //
 // Ledger channels and fault exchanges: "extcfg.get", "extcfg.set". A fault answers:
 //   timeout    library status 0x10C3        cc V     library status V (0x10CB, 0x83, ...)

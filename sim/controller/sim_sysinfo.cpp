@@ -115,14 +115,46 @@ std::vector<uint8_t> ChassisStatus(const State& state) {
   return HexValueOr(state, "chassis.status", {0x01, 0x00, 0x40, 0x00});
 }
 
-bool ChassisControl(const State& state, uint8_t control) {
-  if (control > 5) return false;
-  if (control > 1) return true;
-  StateLock lock(state);
+namespace {
+
+bool SetPowerBit(const State& state, unsigned on) {
   std::vector<uint8_t> status = ChassisStatus(state);
   if (status.empty()) status.resize(4, 0);
-  status[0] = static_cast<uint8_t>((status[0] & ~1u) | control);
+  status[0] = static_cast<uint8_t>((status[0] & ~1u) | (on & 1u));
   return state.setValueUnlocked(kControllerFile, "chassis.status", ToHex(status));
+}
+
+}  // namespace
+
+bool ChassisControl(const State& state, uint8_t control) {
+  if (control > 5) return false;
+  if (control > 2 || (control == 2 && state.valueOr(kControllerFile, "chassis.lag", "0") == "0")) return true;
+  StateLock lock(state);
+  const std::string lag = state.valueOr(kControllerFile, "chassis.lag", "0");
+  if (lag == "0") return SetPowerBit(state, control);
+  // The new state shows on the lag-th status reading; a power cycle goes off, then on again.
+  const std::string pending = control == 2 ? "0:" + lag + " 1:" + lag : std::to_string(control) + ":" + lag;
+  return state.setValueUnlocked(kControllerFile, "chassis.pending", pending);
+}
+
+std::vector<uint8_t> ChassisStatusReading(const State& state) {
+  StateLock lock(state);
+  std::istringstream steps(state.valueOr(kControllerFile, "chassis.pending", ""));
+  unsigned bit = 0, left = 0;
+  char colon = 0;
+  if (steps >> bit >> colon >> left && colon == ':') {
+    std::string rest;
+    std::getline(steps, rest);
+    if (left <= 1) {
+      SetPowerBit(state, bit);
+      rest.erase(0, rest.find_first_not_of(' '));
+      state.setValueUnlocked(kControllerFile, "chassis.pending", rest);
+    } else {
+      state.setValueUnlocked(kControllerFile, "chassis.pending",
+                             std::to_string(bit) + ":" + std::to_string(left - 1) + rest);
+    }
+  }
+  return ChassisStatus(state);
 }
 
 std::vector<uint8_t> WatchdogTimer(const State& state) {

@@ -12,6 +12,7 @@
 //   bmc.slave              slave address (default 0x20)
 //   bmc.deviceid           hex of the 15 Get Device ID bytes
 //   chassis.status         hex of the 4 Get Chassis Status bytes (byte 0 bit 0 follows Chassis Control)
+//   chassis.lag            status readings before a power control shows (below)
 //   watchdog               hex of the 8 Get Watchdog Timer bytes
 //   channels               "<channel>:<medium> ..." (default "1:4 2:5"); other channels do not exist
 // Parameter 0xf0 (IPv6 alert destinations) keeps what Set wrote, per destination and set:
@@ -44,8 +45,13 @@ std::vector<uint8_t> FruArea(const State& state);
 uint8_t BmcSlaveAddress(const State& state);
 std::vector<uint8_t> BmcDeviceId(const State& state);
 std::vector<uint8_t> ChassisStatus(const State& state);
-// Chassis Control: 0 power down, 1 power up, 2-5 keep the power state; false for another value.
+// Chassis Control: 0 power down, 1 power up, 2 power cycle, 3-5 keep the power state; false for
+// another value. With chassis.lag = N (default 0: at once) the new state shows on the N-th status
+// reading after the control (a cycle: off on the N-th, on again N readings later), kept meanwhile
+// in chassis.pending ("bit:readings-left ...").
 bool ChassisControl(const State& state, uint8_t control);
+// Get Chassis Status as the library's typed call reads it: one reading of the pending change.
+std::vector<uint8_t> ChassisStatusReading(const State& state);
 std::vector<uint8_t> WatchdogTimer(const State& state);
 // Get Channel Info answer (9 bytes); false when the channel does not exist.
 bool ChannelInfo(const State& state, uint8_t channel, std::vector<uint8_t>* reply);

@@ -314,7 +314,7 @@ uint8_t* HXLIPMGetDeviceID(uint8_t rsSA, uint8_t channel, uint32_t* status, uint
 
 uint8_t* HXLIPMGetChassisStatus(uint8_t, uint32_t* status, uint32_t timeout) {
   return TypedRead("HXLIPMGetChassisStatus", "", status, timeout, [&](std::vector<uint8_t>* bytes) {
-    *bytes = qorsim::ChassisStatus(State::FromEnv());
+    *bytes = qorsim::ChassisStatusReading(State::FromEnv());
     return HXL_STATUS_OK;
   });
 }

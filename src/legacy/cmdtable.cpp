@@ -16,7 +16,9 @@
 #include "network.h"
 #include "output.h"
 #include "qorctl.h"
+#include "qoraction.h"
 #include "qoripmi.h"
+#include "serveraction.h"
 #include "sessions.h"
 #include "strlib.h"
 #include "version.h"
@@ -41,14 +43,14 @@ constexpr uint32_t kAll = QORCTL_MASK_EVERYWHERE;
 const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"help", QorctlHelp, "display usage summary for a subcommand", QorctlShowHelp, kAll},
     {"arp", QorctlArp, "display the networking ARP table", QorctlArpHelp, 0x3000003A},
-    {"clearasrscreen", nullptr, "clear the last ASR (crash) screen", nullptr, kAll},
+    {"clearasrscreen", QorctlClearasrscreen, "clear the last ASR (crash) screen", QorctlClearasrscreenHelp, kAll},
     {"closessn", QorctlCloseSsn, "close a session", QorctlCloseSsnHelp, kAll},
-    {"clrqorlog", nullptr, "clear the QOR log", nullptr, kAll},
-    {"clrsel", nullptr, "clear the System Event Log (SEL)", nullptr, kAll},
+    {"clrqorlog", QorctlClrqorlog, "clear the QOR log", QorctlClrqorlogHelp, kAll},
+    {"clrsel", QorctlClrsel, "clear the System Event Log (SEL)", QorctlClrselHelp, kAll},
     {"config", QorctlConfig, "modify QOR configuration properties", QorctlConfigHelp, kAll},
     {"coredump", QorctlCoredump, "display the last QOR coredump", QorctlCoredumpHelp, kAll},
     {"coredumpdelete", QorctlCoredumpdelete, "delete the last QOR coredump", QorctlCoredumpdeleteHelp, kAll},
-    {"fwupdate", RunFwupdate, "update the QOR firmware", nullptr, kAll},
+    {"fwupdate", RunFwupdate, "update the QOR firmware", QorctlFwupdateHelp, kAll},
     {"getconfig", QorctlGetconfig, "display QOR configuration properties", QorctlGetconfigHelp, kAll},
     {"getniccfg", QorctlGetniccfg, "display current network settings", QorctlGetniccfgHelp, kAll},
     {"getqorlog", QorctlGetqorlog, "display the QOR log", QorctlGetqorlogHelp, kAll},
@@ -63,11 +65,11 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"localconredirdisable", QorctlLocalConRedirDisable, "disable the Virtual Console from a local Console", QorctlVkvmConReLocalDisHelp, 0x30000001},
     {"netstat", QorctlNetstat, "display routing table and network statistics", QorctlNetstatHelp, 0x3000003A},
     {"ping", QorctlPing, "send ICMP echo packets on the network", QorctlPingHelp, 0x3000003A},
-    {"qordump", nullptr, "display QOR diagnostic information", nullptr, 0x3000003A},
-    {"qorreset", nullptr, "perform a QOR reset operation", nullptr, kAll},
-    {"qorresetcfg", nullptr, "restore the QOR configuration to factory defaults", nullptr, kAll},
+    {"qordump", QorctlQordump, "display QOR diagnostic information", QorctlQordumpHelp, 0x3000003A},
+    {"qorreset", QorctlQorreset, "perform a QOR reset operation", QorctlQorresetHelp, kAll},
+    {"qorresetcfg", QorctlQorresetcfg, "restore the QOR configuration to factory defaults", QorctlQorresetcfgHelp, kAll},
     {"remoteimage", QorctlRemoteImage, "Makes a remote ISO image available to the server", QorctlRemoteImageHelp, kAll},
-    {"serveraction", nullptr, "perform system power management operations", nullptr, kAll},
+    {"serveraction", QorctlServeraction, "perform system power management operations", QorctlServeractionHelp, kAll},
     {"setniccfg", QorctlSetniccfg, "modify network configuration properties", QorctlSetniccfgHelp, kAll},
     {"sshpkauth", QorctlSSHPKAuth, "manage SSH PK authentication keys on the QOR", QorctlSSHPKAuthHelp, kAll},
     {"sslcertdownload", QorctlSslcertdownload, "download an SSL certificate from the QOR", QorctlSslcertdownloadHelp, 0x30000003},
@@ -75,8 +77,8 @@ const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom] = {
     {"sslcertview", QorctlSslcertview, "view SSL certificate information", QorctlSslcertviewHelp, kAll},
     {"sslcsrgen", QorctlSslcsrgen, "generate a certificate CSR from the QOR", QorctlSslcsrgenHelp, kAll},
     {"sslkeyupload", QorctlSslkeyupload, "upload an SSL key to the QOR", QorctlSslkeyuploadHelp, 0x20000003},
-    {"testemail", nullptr, "test QOR e-mail notifications", nullptr, kAll},
-    {"testtrap", nullptr, "test QOR SNMP trap notifications", nullptr, kAll},
+    {"testemail", QorctlTestemail, "test QOR e-mail notifications", QorctlTestemailHelp, kAll},
+    {"testtrap", QorctlTesttrap, "test QOR SNMP trap notifications", QorctlTesttrapHelp, kAll},
     {"usercertupload", QorctlUsercertupload, "upload an user certificate to the Corvex", QorctlUsercertuploadHelp, 0x20000003},
     {"usercertview", QorctlUsercertview, "view user certificate information", QorctlUsercertviewHelp, 0x2000003B},
     {"version", RunVersion, "display the version info of QORCTL", QorctlVersionHelp, kAll},
