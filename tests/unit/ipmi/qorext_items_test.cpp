@@ -181,8 +181,8 @@ TEST_F(ItemTest, LogsAreReadOnceAndAgainAfterTheLogIsCleared) {
   EXPECT_EQ(Reads(0x15), 2u);
 
   // Cleared: the next count reads again, also after a clear that failed.
-  Put(0x15, 1, "only\n");
   ASSERT_EQ(qorClearQorlog(t()), 0u);
+  Put(0x15, 1, "only\n");  // the stand-in's clear emptied the log
   ASSERT_EQ(getQorlogRecordCount(t(), &count), 0u);
   EXPECT_EQ(count, 1);
   Faults("extcfg.set 1 cc 0xC1\n");
