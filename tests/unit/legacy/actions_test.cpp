@@ -358,3 +358,109 @@ TEST_F(Actions, UsageTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+using legacytest::Driver;
+using legacytest::kSyntax;
+using legacytest::Options;
+
+const std::string kPrivilegeText = "ERROR: Insufficient user privileges to perform operation.\n";
+const std::string kUnableText = "ERROR: Unable to perform requested operation.\n";
+
+using ActionMethods = Driver;
+
+TEST_F(ActionMethods, InputsAreSentAsTheTableAndTheWordsSay) {
+  EXPECT_EQ(Legacy({"testemail", "-i", "01"}).Methods(),
+            std::vector<std::string>{"OEM_ZELKOR_QOR|TestEmail|Index=01"});
+  EXPECT_EQ(Legacy({"serveraction", "powercycle"}).Methods(),
+            std::vector<std::string>{"OEM_ZELKOR_System|Reset|PowerCycle"});
+  EXPECT_EQ(Legacy({"serveraction", "hardreset"}).Methods(), std::vector<std::string>{"OEM_ZELKOR_System|Reset|"});
+  EXPECT_EQ(Legacy({"clrsel"}).Methods(), std::vector<std::string>{"OEM_ZELKOR_MessageLog.Name=SEL|Clear|"});
+  EXPECT_EQ(Legacy({"clrqorlog"}).Methods(), std::vector<std::string>{"OEM_ZELKOR_MessageLog.Name=QORLOG|Clear|"});
+}
+
+TEST_F(ActionMethods, MethodStatusesAndCallFailures) {
+  struct Case {
+    const char* word;
+    const char* answer;  // method=status,methodstatus
+    std::string out, err;
+    unsigned status;
+  } cases[] = {
+      {"clearasrscreen", "ClearAsrScreen=0,5", "ASR request completed successfully\n", "", 0},
+      {"clearasrscreen", "ClearAsrScreen=0,6", "", kUnableText, 1},
+      {"clearasrscreen", "ClearAsrScreen=1,0", "", kUnableText, 2},
+      {"clearasrscreen", "ClearAsrScreen=2,0", "", kPrivilegeText, 9},
+      {"qorresetcfg", "ResetConfiguration=0,1", "", kUnableText, 1},
+      {"qorresetcfg", "ResetConfiguration=4,0", "", kUnableText, 1},
+      {"qorreset", "Reset=0,1", "", kUnableText, 1},
+      {"qorreset", "Reset=7,0", "", kUnableText, 1},
+      {"testemail", "TestEmail=6,0", "", kUnableText, 2},
+      {"testtrap", "TestTrap=6,0", "", kUnableText, 2},
+      {"testtrap", "TestTrap=2,0", "", kPrivilegeText, 9},
+  };
+  sim.command("qorctl fwupdate -s").output("Firmware update is not currently in progress\n");
+  for (const char* entry : {"1", "2", "3"}) sim.value(std::string("pef.9.") + entry, "080808");
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {c.word};
+    if (std::string(c.word).rfind("test", 0) == 0) words.insert(words.end(), {"-i", "2"});
+    auto r = Legacy(words, Options().Method(std::string("OEM_ZELKOR_QOR|") + c.answer));
+    EXPECT_EQ(r.out, c.out) << c.answer;
+    EXPECT_EQ(r.err, c.err) << c.answer;
+    EXPECT_EQ(r.status, c.status) << c.answer;
+  }
+  auto r = Legacy({"clrqorlog"}, Options().Method("OEM_ZELKOR_MessageLog.Name=QORLOG|Clear=0,3"));
+  EXPECT_EQ(r.out, "Unable to clear the QOR log\n");
+  EXPECT_EQ(r.status, 2u);
+  r = Legacy({"clrsel"}, Options().Method("OEM_ZELKOR_MessageLog.Name=SEL|Clear=2,0"));
+  EXPECT_EQ(r.err, kPrivilegeText);
+  EXPECT_EQ(r.status, 9u);
+  r = Legacy({"serveraction", "powerdown"}, Options().Method("OEM_ZELKOR_System|Stop=1,0"));
+  EXPECT_EQ(r.out, "Unable to perform requested operation.\n");
+  EXPECT_EQ(r.status, 1u);
+}
+
+TEST_F(ActionMethods, TheWaitSleepsASecondBetweenReadings) {
+  // The start-up of the back end sleeps a little of its own.
+  const long long base = Legacy({"serveraction", "powerstatus"}, Options().Iface(2)).sleptMs;
+  sim.value("chassis.lag", "31");
+  auto r = Legacy({"serveraction", "powerdown"}, Options().Iface(2));
+  EXPECT_EQ(r.status, 15u);
+  EXPECT_EQ(r.sleptMs - base, 30000);
+  sim.value("chassis.pending", "");
+  sim.value("chassis.status", "01004000");
+  sim.value("chassis.lag", "4");
+  r = Legacy({"serveraction", "powerdown"}, Options().Iface(2));
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_EQ(r.sleptMs - base, 3000);
+  // A reading that fails during the wait ends it.
+  sim.value("chassis.lag", "4");
+  sim.value("chassis.status", "01004000");
+  sim.fault("hxl.HXLIPMGetChassisStatus", qorsim::When::From(3), qorsim::Fault::Completion, 0xC1);
+  r = Legacy({"serveraction", "powerdown"}, Options().Iface(2));
+  EXPECT_EQ(r.out, "Unable to perform requested operation.\n");
+  EXPECT_EQ(r.status, 1u);
+}
+
+TEST_F(ActionMethods, QordumpPrintsMethodTextsAsTheyStand) {
+  auto r = Legacy({"qordump"}, Options()
+                                   .Method("OEM_ZELKOR_QOR|GetProcessInfo=0,0,PID %s %d 100%")
+                                   .Method("OEM_ZELKOR_QOR|GetBuildLog=0,0,"));
+  const std::string line(79, '=');
+  EXPECT_NE(r.out.find(line + "\n Process Information\n" + line + "\nPID %s %d 100%\n\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(line + "\n QOR Firmware Build Log\n" + line +
+                       "\nNo build information is currently available.\n\n"),
+            std::string::npos);
+  const unsigned netstat = Legacy({"netstat"}).status;
+  EXPECT_EQ(r.status, netstat);  // the status of the report is its netstat part's
+  r = Legacy({"qordump"}, Options().Method("OEM_ZELKOR_QOR|GetProcessInfo=2,0"));
+  EXPECT_EQ(r.status, 9u);
+  EXPECT_NE(r.err.find(kPrivilegeText), std::string::npos);
+  EXPECT_EQ(r.out.find("QOR Firmware Build Log"), std::string::npos);
+  r = Legacy({"qordump"}, Options().Method("OEM_ZELKOR_QOR|GetProcessInfo=1,0").Method("OEM_ZELKOR_QOR|GetBuildLog=0,0,b"));
+  EXPECT_NE(r.out.find("\nNo process information is currently available.\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Build Log\n" + line + "\nb\n"), std::string::npos);
+  EXPECT_EQ(r.status, netstat);
+}
+
+}  // namespace
