@@ -41,8 +41,11 @@ TEST_P(QvlogView, LogIsCopiedThroughThePartitionAndPrintedLineByLine) {
   e2e::XferHost h(GetParam());
   Controller(h, "qorctl qvlog view -n 5");
   qortest::WriteFile(h.files.file("qvlog"), "a file of the user's");
-  auto r = h.Shell("\"$0\" qvlog view -n 5; echo \"exit=$?\"; ls -A /tmp");
-  EXPECT_EQ(r.out, kLogPrinted + "exit=0\n") << r.err;
+  // /tmp is the host's (a checkout may live there): its listing before and after the run must agree.
+  auto r = h.Shell(
+      "b=$(ls -A /tmp); \"$0\" qvlog view -n 5; echo \"exit=$?\"; "
+      "if [ \"$(ls -A /tmp)\" = \"$b\" ]; then echo same; else ls -A /tmp; fi");
+  EXPECT_EQ(r.out, kLogPrinted + "exit=0\nsame\n") << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(qortest::ReadFile(h.files.file("qvlog")), "a file of the user's");
   EXPECT_EQ(h.Road(), Concat({e2e::ArbitratorCheckRoad(h.esxi()),
