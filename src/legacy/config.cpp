@@ -68,8 +68,7 @@ enum class RuleKind : uint8_t {
   ReadOnlyFilterSlot,  // slots 20 to 22, outside file mode only
   SettingTrue,         // the named setting is true
   NewTrueSettingFalse, // the new value is true while the named setting is false
-  FilterReadable,      // the filter instance of the slot can be read (its "Displayable": the filter's
-                       // key value has no reader on any controller, so asking for it refused every action)
+  FilterReadable,      // the filter instance of the slot can be read (its key value)
   Always,              // nothing is set; status 0
 };
 
@@ -109,7 +108,7 @@ constexpr ConfigRule kRules[] = {
      "The DNS domain name is not allowed to be configured if domain name DHCP\n(cfgDNSDomainNameFromDHCP) is "
      "enabled.",
      LEGACY_RULE, false},
-    {"cfgIpmiPef", {"cfgIpmiPefAction"}, RuleKind::FilterReadable, "OEM_ZELKOR_PEF", "Displayable", nullptr,
+    {"cfgIpmiPef", {"cfgIpmiPefAction"}, RuleKind::FilterReadable, "OEM_ZELKOR_PEF", "FilterKeyValue", nullptr,
      LEGACY_FAILED, false},
     {"cfgIPv6LanNetworking", {"cfgIPv6DNSServer1", "cfgIPv6DNSServer2"}, RuleKind::SettingTrue,
      "OEM_ZELKOR_IPv6LanNetworking", "AutoDns",

@@ -149,11 +149,10 @@ TEST_F(Config, ConsistencyRules) {
        "ERROR: The Destination Email Address is invalid.\n", 2, {}},
       {{"-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "21", "1"}, Options(), "",
        "ERROR: The specified object is READ ONLY for this index and cannot be modified\n", 1000, {}},
-      // The filter instance must be readable before its action is set.
-      {{"-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "3", "1"},
-       Options().Fail("OEM_ZELKOR_PEF.FilterIndex=3|Displayable=6"), "",
+      // The filter's key value must be read before its action is set; no controller gives it.
+      {{"-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "3", "1"}, Options(), "",
        "ERROR: Unable to perform requested operation.\nERROR: Failed to set the object value.\n", 1,
-       {"OEM_ZELKOR_PEF.FilterIndex=3|Displayable"}},
+       {"OEM_ZELKOR_PEF.FilterIndex=3|FilterKeyValue"}},
       // A read that fails: the rule cannot be decided (the setter's 1 adds config's own line).
       {{"-g", "cfgLanNetworking", "-o", "cfgDNSServer1", "10.0.0.53"}, Options().Fail("OEM_ZELKOR_DNS|DhcpEnabled=1"),
        "", "ERROR: Unable to perform requested operation.\nERROR: Failed to set the object value.\n", 1,
@@ -182,11 +181,8 @@ TEST_F(Config, ConsistencyRules) {
   EXPECT_EQ(r.status, 12u);
   r = Legacy({"config", "-c", "-g", "cfgLanNetworking", "-o", "cfgDNSServersFromDHCP", "0"});
   EXPECT_EQ(r.Reads(), std::vector<std::string>{});
-  // A readable filter takes its action.
-  r = Legacy({"config", "-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "3", "1"});
-  EXPECT_EQ(r.out, "Object value modified successfully\n");
-  EXPECT_EQ(r.Reads(), (std::vector<std::string>{"OEM_ZELKOR_PEF.FilterIndex=3|Displayable"}));
-  EXPECT_EQ(Legacy({"getconfig", "-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "3"}).out, "1\n");
+  // The refused action left the filter as it was.
+  EXPECT_EQ(Legacy({"getconfig", "-g", "cfgIpmiPef", "-o", "cfgIpmiPefAction", "-i", "3"}).out, "0\n");
   // With DHCP off the address is set.
   r = Legacy({"config", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress", "10.0.0.5"});
   EXPECT_EQ(r.out, "Object value modified successfully\n");
@@ -349,7 +345,7 @@ TEST_F(ConfigFile, ValidatesEverySectionThenConfigures) {
 }
 
 TEST_F(ConfigFile, SavedFilesApplyAgainWithoutTouchingPasswords) {
-  // The stand-in's VLAN ID 0 is outside the class's range: a controller that saved its file has one.
+  // A value of its own, so the file applied below is seen to restore it.
   ASSERT_EQ(Legacy({"config", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID", "7"}).status, 0u);
   ASSERT_EQ(Legacy({"getconfig", "-f", "lan.ini", "-g", "cfgLanNetworking"}).status, 0u);
   ASSERT_EQ(Legacy({"getconfig", "-f", "users.ini", "-g", "cfgUserAdmin"}).status, 0u);
@@ -377,12 +373,12 @@ TEST_F(ConfigFile, SavedFilesApplyAgainWithoutTouchingPasswords) {
   EXPECT_GT(userWrites, 0u);
   EXPECT_EQ(Legacy({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID"}).out, "7\n");
 
-  // Every event filter's action applies again.
+  // A saved file of the event filters stops at the first filter's action, before any write.
   ASSERT_EQ(Legacy({"getconfig", "-f", "pef.ini", "-g", "cfgIpmiPef"}).status, 0u);
   r = Legacy({"config", "-f", "pef.ini"});
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0u);
-  EXPECT_EQ(Operations(r, "SetProperty").size(), 2 * 22u);  // enable and action of each filter
+  EXPECT_EQ(r.err, "ERROR: Unable to perform requested operation.\nERROR: Failed to set the object value.\n");
+  EXPECT_EQ(r.status, 1u);
+  EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{});
 }
 
 TEST_F(ConfigFile, FailuresStopTheRunBeforeAnyWrite) {
