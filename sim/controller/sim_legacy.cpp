@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "scenario_writer.h"
 #include "sim_extcfg.h"
 #include "sim_extcfg_groups.h"
 #include "sim_ipmicfg.h"
@@ -48,6 +49,69 @@ const SerialParameter kSerialParameters[] = {
     {3, {0x01}},
     {7, {0x00, 0x0A}},
     {29, {0x20, 0x11}},
+};
+// Serial over LAN: administrator privilege (2), characters sent after 50 ms or 255 of them (3),
+// 115200 bit/s (5).
+const SerialParameter kSolParameters[] = {
+    {2, {0x04}},
+    {3, {0x0A, 0xFF}},
+    {5, {0x0A}},
+};
+// VLAN id 2, the VLAN off (20).
+const SerialParameter kLanParameters[] = {
+    {20, {0x02, 0x00}},
+};
+
+// Settings a controller never holds as zeros, each as {token, field mask, little-endian bytes}:
+// AD time-out 120 s and type 1, CSR key size 2048, LDAP port 636, MTU 1500, SSH / telnet / web
+// idle time-outs 1800 s with ports 22, 23, 80 and 443, the console redirection port 5900 and two
+// sessions, the command-line time-out 1800 s, serial shell at 57600 bit/s with 300 s idle and an
+// 8192-byte history, remote syslog on port 514, login blocking after 5 failures in 60 s for 300 s,
+// and the firmware update's TFTP server.
+struct SeedField {
+  uint8_t token;
+  uint16_t mask;
+  std::string_view bytes;
+};
+constexpr SeedField kSeedFields[] = {
+    {0x07, 0x02, {"\x78\0\0\0", 4}},  {0x07, 0x20, "\x01"},
+    {0x09, 0x01, {"\0\x08\0\0", 4}},  {0x29, 0x04, {"\x7C\x02", 2}},
+    {0x03, 0x08, {"\xDC\x05\0\0", 4}},
+    {0x0A, 0x08, {"\x08\x07\0\0", 4}}, {0x0A, 0x10, {"\x16\0", 2}},
+    {0x0B, 0x08, {"\x08\x07\0\0", 4}}, {0x0B, 0x10, {"\x17\0", 2}},
+    {0x0C, 0x08, {"\x08\x07\0\0", 4}}, {0x0C, 0x10, {"\x50\0", 2}},   {0x0C, 0x20, {"\xBB\x01", 2}},
+    {0x0D, 0x02, "\x02"},                {0x0D, 0x08, {"\x0C\x17", 2}},
+    {0x12, 0x08, {"\x08\x07\0\0", 4}},
+    {0x11, 0x08, {"\x2C\x01\0\0", 4}}, {0x11, 0x10, {"\x00\xE1\0\0", 4}}, {0x11, 0x80, {"\0\x20\0\0", 4}},
+    {0x28, 0x02, {"\x02\x02", 2}},
+    {0x13, 0x10, "\x05"},                {0x13, 0x20, {"\x3C\0\0\0", 4}}, {0x13, 0x40, {"\x2C\x01\0\0", 4}},
+    {0x10, 0x40, "192.168.0.4"},
+    {0x11, 0x40, "^\\"},
+};
+
+// The command service's answers to the settings it alone keeps (KMS profiles, CSR data sets, the
+// SEL's OEM event filter), the same for every index; a change is accepted and not kept.
+struct SeedAnswer {
+  const char* pattern;  // fnmatch over the command text
+  const char* output;
+};
+constexpr SeedAnswer kSeedAnswers[] = {
+    {"qorctl getconfig -g cfgKMSProfile -i * -o cfgKMSProfileIPAddress", "10.0.0.9\r\n"},
+    {"qorctl getconfig -g cfgKMSProfile -i * -o cfgKMSProfilePortNumber", "5696\r\n"},
+    {"qorctl getconfig -g cfgKMSProfile -i * -o cfgKMSProfileTimeout", "30\r\n"},
+    {"qorctl getconfig -g cfgKMSProfile -i * -o cfgKMSProfileDeviceGroup", "group1\r\n"},
+    {"qorctl getconfig -g cfgLogging -o cfgLoggingSELOEMEventFilterEnable", "0\r\n"},
+    {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrKeySize", "2048\r\n"},
+    {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrCommonName", "qor-sim.example.com\r\n"},
+    {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrOrganizationName", "Example\r\n"},
+    {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrOrganizationUnit", "IT\r\n"},
+    {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrLocalityName", "Springfield\r\n"},
+    {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrStateName", "Oregon\r\n"},
+    {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrCountryCode", "US\r\n"},
+    {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrEmailAddr", "admin@example.com\r\n"},
+    {"qorctl config -g cfgKMSProfile -i * -o *", ""},
+    {"qorctl config -g cfgLogging -o cfgLoggingSELOEMEventFilterEnable *", ""},
+    {"qorctl config -g cfgQorSecurityData -i * -o *", ""},
 };
 
 std::string Text(std::string_view text) { return std::string(1, static_cast<char>(text.size())) + std::string(text); }
@@ -155,9 +219,22 @@ bool SeedLegacyController(const State& state) {
   }
   // No SD card: status "not present", no flags, no sizes (a test puts one in with SetSdCardPresent).
   if (!SetSdCardPresent(state, false)) return false;
+  // The card's boot partition: none, its label zero-filled (a padded label would not read back as
+  // saved, since a configuration file's values lose their trailing blanks).
+  if (!state.setValue(kControllerFile, "sd.boot", "00" "4E4F4E450000")) return false;
   if (!SetCoredump(state, "")) return false;
   for (const SerialParameter& p : kSerialParameters)
     if (CfgParamSet(state, CfgArea::Serial, kSerialChannel, p.parameter, p.data) != 0) return false;
+  for (const SerialParameter& p : kSolParameters)
+    if (CfgParamSet(state, CfgArea::Sol, kLanChannel, p.parameter, p.data) != 0) return false;
+  for (const SerialParameter& p : kLanParameters)
+    if (CfgParamSet(state, CfgArea::Lan, kLanChannel, p.parameter, p.data) != 0) return false;
+  for (const SeedField& f : kSeedFields)
+    if (!SetField(state, f.token, 0, f.mask, std::string(f.bytes))) return false;
+  // Numbered after any rule a test adds, so a test's own rule answers first.
+  int n = 900;
+  for (const SeedAnswer& a : kSeedAnswers)
+    CommandRule(state, std::string(kCommandsDir) + "/" + std::to_string(++n), true, a.pattern).output(a.output);
   return ExtCfgPutRecord(state, kIpv6Token, 0, Ipv6Record()) && SetSessions(state, DefaultSessions());
 }
 

@@ -1,6 +1,7 @@
 // A controller as the legacy configuration commands meet it: every configuration group present (a
 // real controller has them all; the bare store answers "absent" for a group never written), the NIC
-// and DNS settings, valid serial parameters, 16 user
+// and DNS settings, valid serial parameters, every bounded setting inside its bounds, the command
+// service's answers for the settings it alone keeps, 16 user
 // slots with names, four e-mail and four trap destinations (the last trap unset at 0.0.0.0),
 // extended IPv6 addresses (one set, one "::"), the controller's name and firmware version, the
 // three active sessions of DefaultSessions() (sim_sessions.h), and no SD card.

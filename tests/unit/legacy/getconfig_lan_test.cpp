@@ -22,7 +22,7 @@ const char* const kLan[][3] = {
     {"cfgNicUseDhcp", "0", " (FALSE)"},
     {"# cfgNicMacAddress", "00:1a:2b:3c:4d:5e", ""},
     {"cfgNicVLanEnable", "0", " (FALSE)"},
-    {"cfgNicVLanID", "0", ""},
+    {"cfgNicVLanID", "2", ""},
     {"cfgNicVLanPriority", "0", ""},
     {"cfgNicSelection", "2", " (QOR Dedicated NIC)"},
     {"cfgDNSServersFromDHCP", "0", " (FALSE)"},
@@ -52,11 +52,11 @@ TEST_F(GetconfigLan, NicAndDnsValuesInTableOrder) {
   // the VLAN settings read only, the chassis MAC address).
   r = Legacy({"getconfig", "-g", "cfgLanNetworking"}, Options().QorType(0x81));
   EXPECT_EQ(r.out.find("cfgNicSelection"), std::string::npos);
-  EXPECT_NE(r.out.find("\n# cfgNicVLanID=0\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n# cfgNicVLanID=2\n"), std::string::npos);
   EXPECT_EQ(r.Reads().size(), 17u);
   EXPECT_EQ(r.status, 0u);
   r = Legacy({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID"});
-  EXPECT_EQ(r.out, "0\n");
+  EXPECT_EQ(r.out, "2\n");
   EXPECT_EQ(r.Reads(), std::vector<std::string>{"OEM_ZELKOR_NIC|VLanId"});
   r = Legacy({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgDNSServer2", "-v"});
   EXPECT_EQ(r.out, "192.168.0.6\n") << "-v adds nothing to one object";
