@@ -56,19 +56,19 @@ struct Options {
   int qorType = -1;  // add-in indicator; -1 leaves the stand-in's
   std::vector<std::string> failures;  // "path|property=status"
   std::string input;                  // standard input of the run
-  std::vector<std::string> scripted;  // driver options that script a slot: "--set-fail", spec, ...
+  std::vector<std::string> scripted;  // driver options that script a slot: "--set-fail", rule, ...
   Options& Iface(unsigned v) { iface = v; return *this; }
   Options& Priv(unsigned v) { priv = v; return *this; }
   Options& QorType(int v) { qorType = v; return *this; }
-  Options& Fail(const std::string& spec) { failures.push_back(spec); return *this; }
+  Options& Fail(const std::string& rule) { failures.push_back(rule); return *this; }
   Options& Input(const std::string& text) { input = text; return *this; }
   // SetProperty "path|property=status"; ValidateProperty "class|property=status";
   // InvokeMethod "path|method=status,methodstatus[,output]": answered without the provider.
-  Options& SetFail(const std::string& spec) { return Script("--set-fail", spec); }
-  Options& ValidateFail(const std::string& spec) { return Script("--validate-fail", spec); }
-  Options& Method(const std::string& spec) { return Script("--method", spec); }
+  Options& SetFail(const std::string& rule) { return Script("--set-fail", rule); }
+  Options& ValidateFail(const std::string& rule) { return Script("--validate-fail", rule); }
+  Options& Method(const std::string& rule) { return Script("--method", rule); }
   // GetProperty "path|property=text": answered with that text, status 0, without the provider.
-  Options& Value(const std::string& spec) { return Script("--value", spec); }
+  Options& Value(const std::string& rule) { return Script("--value", rule); }
   // Three sensors (threshold, discrete, redundancy) behind the sensor operations.
   Options& Sensors() {
     scripted.push_back("--sensors");
@@ -78,8 +78,8 @@ struct Options {
     scripted.push_back("-d");
     return *this;
   }
-  Options& Script(const std::string& option, const std::string& spec) {
-    scripted.insert(scripted.end(), {option, spec});
+  Options& Script(const std::string& option, const std::string& rule) {
+    scripted.insert(scripted.end(), {option, rule});
     return *this;
   }
 };

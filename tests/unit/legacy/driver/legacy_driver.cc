@@ -237,32 +237,32 @@ int main(int argc, char** argv) {
       g_calls = fopen(value(), "w");
       if (g_calls == nullptr) Usage("the calls file cannot be written");
     } else if (option == "--fail") {
-      std::string spec = value();
-      const size_t equals = spec.rfind('=');
-      if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("--fail wants PATH|NAME=STATUS");
-      g_failures[spec.substr(0, equals)] = static_cast<CimStatus>(strtoul(spec.c_str() + equals + 1, nullptr, 0));
+      std::string rule = value();
+      const size_t equals = rule.rfind('=');
+      if (equals == std::string::npos || rule.find('|') == std::string::npos) Usage("--fail wants PATH|NAME=STATUS");
+      g_failures[rule.substr(0, equals)] = static_cast<CimStatus>(strtoul(rule.c_str() + equals + 1, nullptr, 0));
     } else if (option == "--set-fail" || option == "--validate-fail") {
-      std::string spec = value();
-      const size_t equals = spec.rfind('=');
-      if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("wants PATH|NAME=STATUS");
+      std::string rule = value();
+      const size_t equals = rule.rfind('=');
+      if (equals == std::string::npos || rule.find('|') == std::string::npos) Usage("wants PATH|NAME=STATUS");
       auto& map = option == "--set-fail" ? g_setFailures : g_validateFailures;
-      map[spec.substr(0, equals)] = static_cast<CimStatus>(strtoul(spec.c_str() + equals + 1, nullptr, 0));
+      map[rule.substr(0, equals)] = static_cast<CimStatus>(strtoul(rule.c_str() + equals + 1, nullptr, 0));
     } else if (option == "--method") {
-      std::string spec = value();
-      const size_t equals = spec.find('=', spec.find('|'));
-      if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("--method wants PATH|M=S,MS[,TEXT]");
+      std::string rule = value();
+      const size_t equals = rule.find('=', rule.find('|'));
+      if (equals == std::string::npos || rule.find('|') == std::string::npos) Usage("--method wants PATH|M=S,MS[,TEXT]");
       char* end = nullptr;
       MethodAnswer answer;
-      answer.status = static_cast<CimStatus>(strtoul(spec.c_str() + equals + 1, &end, 0));
+      answer.status = static_cast<CimStatus>(strtoul(rule.c_str() + equals + 1, &end, 0));
       if (*end != ',') Usage("--method wants PATH|M=S,MS[,TEXT]");
       answer.methodStatus = static_cast<uint32_t>(strtoul(end + 1, &end, 0));
       if (*end == ',') answer.output = end + 1;
-      g_methods[spec.substr(0, equals)] = answer;
+      g_methods[rule.substr(0, equals)] = answer;
     } else if (option == "--value") {
-      std::string spec = value();
-      const size_t equals = spec.find('=', spec.find('|'));
-      if (equals == std::string::npos || spec.find('|') == std::string::npos) Usage("--value wants PATH|NAME=TEXT");
-      g_values[spec.substr(0, equals)] = spec.substr(equals + 1);
+      std::string rule = value();
+      const size_t equals = rule.find('=', rule.find('|'));
+      if (equals == std::string::npos || rule.find('|') == std::string::npos) Usage("--value wants PATH|NAME=TEXT");
+      g_values[rule.substr(0, equals)] = rule.substr(equals + 1);
     } else if (option == "--sensors") {
       meSensorSource = {ThreeSensors, SensorInfo};
     } else if (option == "-d") {
