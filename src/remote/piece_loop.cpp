@@ -28,7 +28,6 @@ constexpr const char kOpenPath[] = "Unable to open file with specified path and 
 constexpr const char kOpenSystem[] = "Unable to open file on this system";
 constexpr const char kSessionExpired[] = "ERROR: Session is not valid.";
 constexpr const char kTimeoutHint[] = "Try the command by increasing remote qorctl timeout.";
-constexpr const char* kFetchNotice = kPieceFetchNotice;
 constexpr const char kSerialNotice[] =
     "\nPlease wait while the serial data captured is being fetched. Depending on the network speed, \nit may take "
     "several minutes to complete this operation.\n";
@@ -55,56 +54,60 @@ constexpr PieceLoopRow Sized(const char* id, const char* size, const char* piece
 constexpr PieceLoopRow View(const char* id, const char* piece, T transport, O output, const char* remove,
                              bool keepOn19, int cmdrcStatus, int errorMarkerStatus, int completeStatus, bool hint,
                              bool storageRule = false) {
-  return {id,    nullptr, piece, transport,   P::None,           output,  remove, keepOn19,       nullptr, nullptr,
-          false, nullptr, 1,     cmdrcStatus, errorMarkerStatus, nullptr, false,  completeStatus, nullptr, false,
-          0,     R::B,    false, hint,        false,          storageRule};
+  return {id, nullptr, piece, transport, P::None, output, remove, keepOn19, nullptr, nullptr, false, nullptr, 1,
+          cmdrcStatus, errorMarkerStatus, nullptr, false, completeStatus, nullptr, false, 0,
+          R::UnlessExactlyComplete, false, hint, false, storageRule};
 }
 
 }  // namespace
 
 // Send failure, refused piece, error piece and unopenable file give the same statuses in every
-// download (1, the command status, 2, 207); a T7 empty piece still ends its export with 0.
+// download (1, the command status, 2, 207); an empty piece ends the text serial capture with 0.
 constinit const PieceLoopRow kPieceLoops[kPieceLoopCount] = {
-    Sized("S1", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove", kFetchNotice, nullptr,
-          "\nTech Support Report exported successfully.", R::A),
-    Sized("S2", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove", kFetchNotice, nullptr,
-          "\nCareTrace Collection exported successfully.", R::A),
-    Sized("S3", "qorctl getqordump size", "qorctl getqordump %d", P::Percent, "qorctl getqordump remove", nullptr,
-          nullptr, "\nQordump logs exported successfully.", R::A),
-    Sized("S4", "qorctl getcompressedlog size", "qorctl getcompressedlog %d", P::Dots, nullptr, kFetchNotice, nullptr,
-          "\nQvlog exported successfully.", R::A),
-    Sized("S5", "qorctl getnewsdc size", "qorctl getnewsdc %d", P::Dots, nullptr, nullptr, kSerialNotice,
-          "\nSerial Data Captured exported successfully.", R::C),
-    {"T1", nullptr, "qorctl diaglocalexport %d", T::Normal, P::None, O::TextFile, "qorctl diaglocalexport remove",
-     false, nullptr, nullptr, false, kUnable, 1, kCmdrc, 2, "\nRemote Diagnostics Exported Successfully.", false, 0,
-     kOpenPath, true, 207, R::B, true, false, false, false},
-    {"T2", nullptr, "qorctl gethwinventory %d", T::Normal, P::None, O::TextFile, nullptr, false, nullptr, nullptr,
-     true, nullptr, 1, kCmdrc, 2, "\nHardware Inventory exported successfully.", false, 0, kOpenPath, true, 207, R::C,
+    Sized("tsr-export", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove", kPieceFetchNotice,
+          nullptr, "\nTech Support Report exported successfully.", R::UnlessCompleteAnyCase),
+    Sized("caretrace-export", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove",
+          kPieceFetchNotice, nullptr, "\nCareTrace Collection exported successfully.", R::UnlessCompleteAnyCase),
+    Sized("qordump-export", "qorctl getqordump size", "qorctl getqordump %d", P::Percent, "qorctl getqordump remove",
+          nullptr, nullptr, "\nQordump logs exported successfully.", R::UnlessCompleteAnyCase),
+    Sized("qvlog-compressed-export", "qorctl getcompressedlog size", "qorctl getcompressedlog %d", P::Dots, nullptr,
+          kPieceFetchNotice, nullptr, "\nQvlog exported successfully.", R::UnlessCompleteAnyCase),
+    Sized("serialcapture-sized-export", "qorctl getnewsdc size", "qorctl getnewsdc %d", P::Dots, nullptr, nullptr,
+          kSerialNotice, "\nSerial Data Captured exported successfully.", R::UnlessHoldsComplete),
+    {"diagnostics-export", nullptr, "qorctl diaglocalexport %d", T::Normal, P::None, O::TextFile,
+     "qorctl diaglocalexport remove", false, nullptr, nullptr, false, kUnable, 1, kCmdrc, 2,
+     "\nRemote Diagnostics Exported Successfully.", false, 0, kOpenPath, true, 207, R::UnlessExactlyComplete, true,
+     false, false, false},
+    {"hwinventory-export", nullptr, "qorctl gethwinventory %d", T::Normal, P::None, O::TextFile, nullptr, false,
+     nullptr, nullptr, true, nullptr, 1, kCmdrc, 2, "\nHardware Inventory exported successfully.", false, 0, kOpenPath,
+     true, 207, R::UnlessHoldsComplete, false, false, false, false},
+    {"inlethistory-export", "qorctl getinlethistory size", "qorctl getinlethistory %d", T::Large, P::Inlet, O::TextFile,
+     nullptr, false, nullptr, nullptr, true, nullptr, 1, kCmdrc, 2,
+     "\nInlet temperature history exported successfully.", false, 0, kOpenPath, true, 207, R::UnlessHoldsComplete,
      false, false, false, false},
-    {"T3", "qorctl getinlethistory size", "qorctl getinlethistory %d", T::Large, P::Inlet, O::TextFile, nullptr,
-     false, nullptr, nullptr, true, nullptr, 1, kCmdrc, 2, "\nInlet temperature history exported successfully.",
-     false, 0, kOpenPath, true, 207, R::C, false, false, false, false},
-    {"T4", nullptr, "qorctl gimmettylog %d", T::Normal, P::Dots, O::TextFile, "qorctl gimmettylog remove", true,
-     nullptr, nullptr, false, kUnable, 1, kCmdrc, 2, "\nTTYLog exported successfully.", false, 0, kOpenSystem, false,
-     0, R::B, false, false, false, false},
-    {"T5", nullptr, "qorctl gimmelog %d", T::Large, P::Dots, O::TextFile, "qorctl gimmelog remove", false, nullptr,
-     nullptr, true, nullptr, 1, 1, 2, "Chassislog exported successfully.", true, 0, kOpenSystem, false, 0, R::D, false,
-     false, false, false},
-    {"T6", nullptr, "qorctl gimmelog %d", T::Normal, P::Dots, O::TextFile, "qorctl gimmelog remove", true, nullptr,
-     nullptr, true, nullptr, 1, kCmdrc, 2, "QVLog exported successfully.", true, 0, kOpenSystem, false, 0, R::C, false,
-     false, false, false},
-    {"T7", nullptr, "qorctl getsdc %d", T::Normal, P::Dots, O::TextFile, nullptr, false, nullptr, nullptr, true,
-     nullptr, 1, kCmdrc, 2, "\nSerial Data Captured exported successfully.", false, 0, kOpenPath, true, 207, R::C,
-     false, false, true, false},
-    View("V1", "qorctl hwview %d", T::Normal, O::ConsoleNoNewline, "qorctl hwview remove", false, kCmdrc, 2, 0, false),
+    {"ttylog-export", nullptr, "qorctl gimmettylog %d", T::Normal, P::Dots, O::TextFile, "qorctl gimmettylog remove",
+     true, nullptr, nullptr, false, kUnable, 1, kCmdrc, 2, "\nTTYLog exported successfully.", false, 0, kOpenSystem,
+     false, 0, R::UnlessExactlyComplete, false, false, false, false},
+    {"chassislog-export", nullptr, "qorctl gimmelog %d", T::Large, P::Dots, O::TextFile, "qorctl gimmelog remove",
+     false, nullptr, nullptr, true, nullptr, 1, 1, 2, "Chassislog exported successfully.", true, 0, kOpenSystem, false,
+     0, R::Always, false, false, false, false},
+    {"qvlog-export", nullptr, "qorctl gimmelog %d", T::Normal, P::Dots, O::TextFile, "qorctl gimmelog remove", true,
+     nullptr, nullptr, true, nullptr, 1, kCmdrc, 2, "QVLog exported successfully.", true, 0, kOpenSystem, false, 0,
+     R::UnlessHoldsComplete, false, false, false, false},
+    {"serialcapture-text-export", nullptr, "qorctl getsdc %d", T::Normal, P::Dots, O::TextFile, nullptr, false, nullptr,
+     nullptr, true, nullptr, 1, kCmdrc, 2, "\nSerial Data Captured exported successfully.", false, 0, kOpenPath, true,
+     207, R::UnlessHoldsComplete, false, false, true, false},
+    View("hwinventory-view", "qorctl hwview %d", T::Normal, O::ConsoleNoNewline, "qorctl hwview remove", false, kCmdrc,
+         2, 0, false),
     // The storage view: a storage status set by a piece outlives a later failure (QorctlViewByPieces).
-    View("V2", "qorctl gimmeraidconfig %d", T::Normal, O::ConsoleNoNewline, "qorctl gimmeraidconfig remove", true,
-         kCmdrc, kKeep, kKeep, true, true),
-    View("V3", "qorctl gimmelog %d", T::Large, O::ConsoleNewline, "qorctl gimmelog remove", false, 1, kKeep, 0, true),
-    View("V4", "qorctl gimmelog %d", T::Normal, O::ConsoleNoNewline, "qorctl gimmelog remove", true, kCmdrc, kKeep, 0,
-         true),
-    View("V5", "qorctl getqordump %d", T::Normal, O::ConsoleNoNewline, "qorctl getqordump remove", false, 1, 2, 0,
-         true),
+    View("storage-view", "qorctl gimmeraidconfig %d", T::Normal, O::ConsoleNoNewline, "qorctl gimmeraidconfig remove",
+         true, kCmdrc, kKeep, kKeep, true, true),
+    View("chassislog-view", "qorctl gimmelog %d", T::Large, O::ConsoleNewline, "qorctl gimmelog remove", false, 1,
+         kKeep, 0, true),
+    View("qvlog-view", "qorctl gimmelog %d", T::Normal, O::ConsoleNoNewline, "qorctl gimmelog remove", true, kCmdrc,
+         kKeep, 0, true),
+    View("qordump-view", "qorctl getqordump %d", T::Normal, O::ConsoleNoNewline, "qorctl getqordump remove", false, 1,
+         2, 0, true),
 };
 
 namespace {
@@ -230,13 +233,13 @@ void PieceLoopAfterRule(PieceAfterRule rule, bool clearFirst, const char* last, 
   bool show = false;
   bool clear = true;
   switch (rule) {
-    case R::A: show = !IsComplete(last); break;
-    case R::B:
+    case R::UnlessCompleteAnyCase: show = !IsComplete(last); break;
+    case R::UnlessExactlyComplete:
       show = strcmp(last, "Complete") != 0;
       clear = clearFirst;
       break;
-    case R::C: show = strstr(last, "Complete") == nullptr; break;
-    case R::D: show = true; break;
+    case R::UnlessHoldsComplete: show = strstr(last, "Complete") == nullptr; break;
+    case R::Always: show = true; break;
   }
   if (!show) return;
   if (clear) QorctlPrintNoNewline("%s", kRemoteClearText);
@@ -332,16 +335,16 @@ int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, c
 }
 
 int ExportTSR(XmlHttpSession** slot, int, char**, const char* file) {
-  return QorctlExportSizedByPieces(slot, kPieceLoops[S1], file);
+  return QorctlExportSizedByPieces(slot, kPieceLoops[kLoopTsrExport], file);
 }
 int ExportCareTrace(XmlHttpSession** slot, int, char**, const char* file) {
-  return QorctlExportSizedByPieces(slot, kPieceLoops[S2], file);
+  return QorctlExportSizedByPieces(slot, kPieceLoops[kLoopCareTraceExport], file);
 }
 int ExportQordump(XmlHttpSession** slot, int, char**, const char* file) {
-  return QorctlExportSizedByPieces(slot, kPieceLoops[S3], file);
+  return QorctlExportSizedByPieces(slot, kPieceLoops[kLoopQordumpExport], file);
 }
 int RemoteQorctlExportCompressedQvlog(XmlHttpSession** slot, int, char**, const char* file) {
-  return QorctlExportSizedByPieces(slot, kPieceLoops[S4], file);
+  return QorctlExportSizedByPieces(slot, kPieceLoops[kLoopQvlogCompressedExport], file);
 }
 
 int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file, uint32_t total) {

@@ -19,11 +19,12 @@ constexpr int kPieceStatusKeep = -2;   // the status the loop has at that point 
 enum class PieceTransport : uint8_t { Normal, Large };
 enum class PieceProgress : uint8_t { None, Percent, Inlet, Dots };
 enum class PieceOutput : uint8_t { BinaryFile, TextFile, ConsoleNoNewline, ConsoleNewline };
-// What the loop prints after it ends, from its last reply (see PieceLoopAfterRule).
-enum class PieceAfterRule : uint8_t { A, B, C, D };
+// When the loop shows its last reply after it ends (see PieceLoopAfterRule): unless it is "Complete"
+// in any case, unless it is exactly "Complete", unless it holds "Complete", or always.
+enum class PieceAfterRule : uint8_t { UnlessCompleteAnyCase, UnlessExactlyComplete, UnlessHoldsComplete, Always };
 
 struct PieceLoopRow {
-  const char* id;            // "S1" ... "V5"
+  const char* id;            // "tsr-export" ... "qordump-view"
   const char* sizeCommand;   // sized downloads only
   const char* pieceCommand;  // one %d
   PieceTransport transport;
@@ -45,14 +46,34 @@ struct PieceLoopRow {
   bool stopOnFileOpenFailure;
   int fileOpenStatus;
   PieceAfterRule afterRule;
-  bool clearBeforeAfterRule;  // rule B with the clearing text first
+  bool clearBeforeAfterRule;  // UnlessExactlyComplete shows the clearing text first
   bool sessionExpiryHint;     // views: the timeout hint after a session-expiry reply
   bool stopAfterEmptyPiece;   // text downloads: an empty piece is written and ends the loop
   bool storageRule;           // views: a piece holding "ERROR" sets the storage status, which a
                               // later failure keeps (KcsPtStorStatus)
 };
 
-enum PieceLoopId : uint8_t { S1, S2, S3, S4, S5, T1, T2, T3, T4, T5, T6, T7, V1, V2, V3, V4, V5, kPieceLoopCount };
+// The rows: sized downloads, text downloads, then views.
+enum PieceLoopId : uint8_t {
+  kLoopTsrExport,
+  kLoopCareTraceExport,
+  kLoopQordumpExport,
+  kLoopQvlogCompressedExport,
+  kLoopSerialCaptureSized,
+  kLoopDiagnosticsExport,
+  kLoopHwInventoryExport,
+  kLoopInletHistoryExport,
+  kLoopTtyLogExport,
+  kLoopChassislogExport,
+  kLoopQvlogExport,
+  kLoopSerialCaptureText,
+  kLoopHwInventoryView,
+  kLoopStorageView,
+  kLoopChassislogView,
+  kLoopQvlogView,
+  kLoopQordumpView,
+  kPieceLoopCount
+};
 extern const PieceLoopRow kPieceLoops[kPieceLoopCount];
 
 // Buffers of the loops.
@@ -60,26 +81,27 @@ constexpr uint32_t kPieceReplySize = 65536;
 constexpr uint32_t kPieceSizedBytes = 51200;
 constexpr uint32_t kPieceCollectSize = 8388608;
 
-// Sized download of S1 ... S4 into file (argc and argv are passed through, not read): the outcome
-// status of the row. The first piece replaces an existing file, later pieces are added to it; a
-// piece with fewer raw bytes than it must carry ends the download with 2, unwritten. Every loop
-// ends with its after-loop rule and its remove command (none after 19 where the row says so).
+// Sized download of the support report, CareTrace, dump and compressed vault log into file (argc
+// and argv are passed through, not read): the outcome status of the row. The first piece replaces
+// an existing file, later pieces are added to it; a piece with fewer raw bytes than it must carry
+// ends the download with 2, unwritten. Every loop ends with its after-loop rule and its remove
+// command (none after 19 where the row says so).
 int ExportTSR(XmlHttpSession** slot, int argc, char** argv, const char* file);
 int ExportCareTrace(XmlHttpSession** slot, int argc, char** argv, const char* file);
 int ExportQordump(XmlHttpSession** slot, int argc, char** argv, const char* file);
 int RemoteQorctlExportCompressedQvlog(XmlHttpSession** slot, int argc, char** argv, const char* file);
-// The one sized loop over any sized row (S5 too).
+// The one sized loop over any sized row (the sized serial capture too).
 int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file);
 
-// Text download (T1 ... T7) appended to file, which the handler has created or emptied where it
-// must. total: the size announced before (inlet progress), else 0.
+// Text download (the text rows) appended to file, which the handler has created or emptied where
+// it must. total: the size announced before (inlet progress), else 0.
 int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file,
                              uint32_t total = 0);
 
-// Piece view (V1 ... V5, and the views of gethostnetworkinterfaces, swinventory, faultlist and
+// Piece view (the view rows, and the views of gethostnetworkinterfaces, swinventory, faultlist and
 // jobqueue): pieces printed, or with collect appended to it (at most kPieceCollectSize - 1 characters)
 // and paged after the remove command. carried: the status a row's kPieceStatusKeep starts from.
-// For V2 a piece holding "ERROR" sets the storage status.
+// In the storage view a piece holding "ERROR" sets the storage status.
 int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, bool collect = false, int carried = 0);
 
 // Polls "qorctl getcmdparsestatus" every 5 seconds: 0 once the reply holds "ParseComplete" or
@@ -105,8 +127,8 @@ class RemoteWait {
 // Messages of the loops and of the handlers around them.
 extern const char kPieceNoMemoryText[];      // "Unable to allocate memory needed to perform operation."
 extern const char kPieceUnableText[];        // "Unable to perform requested operation."
-extern const char kPieceFirmwareFailedText[];
-extern const char kPieceFetchNotice[];  // "Please wait while the logs are being fetched. ..."  // "Firmware failed request rc = %08x"
+extern const char kPieceFirmwareFailedText[];  // "Firmware failed request rc = %08x"
+extern const char kPieceFetchNotice[];         // "Please wait while the logs are being fetched. ..."
 
 // The command that prepares pieces, over the normal transport into reply (size bytes), with the
 // usual judgement: 0 go on; 1 not sent (sendFailureMessage reported when given) or the reply holds

@@ -50,10 +50,9 @@ struct ViewMember {
 // A view's piece loop: printed or written, with its statuses.
 constexpr PieceLoopRow Pieces(const char* piece, const char* remove, PieceOutput output, const char* sendMessage,
                                int cmdrcStatus, int errorMarkerStatus, bool keepOn19) {
-  return {nullptr, nullptr, piece,   PieceTransport::Normal, PieceProgress::None, output, remove, keepOn19,
-          nullptr, nullptr, false,   sendMessage,            1,                   cmdrcStatus, errorMarkerStatus,
-          nullptr, false,   0,       nullptr,                false,               0,      PieceAfterRule::B,
-          false,   false,   false,   false};
+  return {nullptr, nullptr, piece, PieceTransport::Normal, PieceProgress::None, output, remove, keepOn19, nullptr,
+          nullptr, false, sendMessage, 1, cmdrcStatus, errorMarkerStatus, nullptr, false, 0, nullptr, false, 0,
+          PieceAfterRule::UnlessExactlyComplete, false, false, false, false};
 }
 
 constexpr ViewMember kViews[kViewCount] = {

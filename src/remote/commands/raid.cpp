@@ -98,10 +98,10 @@ int ExportLog(XmlHttpSession** slot, int argc, char** argv) {
   fclose(f);
   remove(path);
 
-  int status = RunFirst(slot, command.get(), reply.get(), kPieceLoops[T4], kPieceUnableText);
+  int status = RunFirst(slot, command.get(), reply.get(), kPieceLoops[kLoopTtyLogExport], kPieceUnableText);
   if (status != 0) return status;
   QorctlPrint("%s", kFetchNotice);
-  return QorctlExportTextByPieces(slot, kPieceLoops[T4], path);
+  return QorctlExportTextByPieces(slot, kPieceLoops[kLoopTtyLogExport], path);
 }
 
 int View(XmlHttpSession** slot, int argc, char** argv) {
@@ -113,9 +113,9 @@ int View(XmlHttpSession** slot, int argc, char** argv) {
   }
   snprintf(command.get(), kBufferSize, "qorctl");
   if (RemoteBuildCommandLine(argc, argv, command.get(), kBufferSize, kRemoteWordsPlain) != 0) return 104;
-  int status = RunFirst(slot, command.get(), reply.get(), kPieceLoops[V2], nullptr);
+  int status = RunFirst(slot, command.get(), reply.get(), kPieceLoops[kLoopStorageView], nullptr);
   if (status != 0) return status;
-  return QorctlViewByPieces(slot, kPieceLoops[V2]);
+  return QorctlViewByPieces(slot, kPieceLoops[kLoopStorageView]);
 }
 
 }  // namespace

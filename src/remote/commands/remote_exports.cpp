@@ -238,7 +238,7 @@ int DiagExport(XmlHttpSession** slot, const char* file, char* reply, bool* remov
     return kCannotCreate;
   }
   *removed = true;
-  return QorctlExportTextByPieces(slot, kPieceLoops[T1], file);
+  return QorctlExportTextByPieces(slot, kPieceLoops[kLoopDiagnosticsExport], file);
 }
 
 }  // namespace
@@ -322,7 +322,7 @@ int RemoteEMXQorctlQordump(XmlHttpSession** slot, int argc, char** argv) {
     return QORCTL_FAILED;
   }
   reply.reset();
-  return QorctlViewByPieces(slot, kPieceLoops[V5]);
+  return QorctlViewByPieces(slot, kPieceLoops[kLoopQordumpView]);
 }
 
 bool RemoteQordumpDumpLogForm(int argc, char* const* argv, bool* share) {
@@ -422,9 +422,9 @@ int RemoteQorctlSerialCapture(XmlHttpSession** slot, int argc, char** argv) {
   }
   memset(reply, 0, kReplySize);
   xmlHttpSendCommand(*slot, "qorctl getsdc CHECK", reply, kReplySize, &cmdrc);
-  if (strcmp(reply, "NEWSDC") == 0) return QorctlExportSizedByPieces(slot, kPieceLoops[S5], file);
+  if (strcmp(reply, "NEWSDC") == 0) return QorctlExportSizedByPieces(slot, kPieceLoops[kLoopSerialCaptureSized], file);
   QorctlPrint("%s", kSerialNotice);
-  return QorctlExportTextByPieces(slot, kPieceLoops[T7], file);
+  return QorctlExportTextByPieces(slot, kPieceLoops[kLoopSerialCaptureText], file);
 }
 
 // ---- hwinventory ----
@@ -454,7 +454,7 @@ int HwInventoryView(XmlHttpSession** slot) {
       }
       if (strstr(reply, "ParseComplete") != nullptr) {
         buffer.reset();
-        return QorctlViewByPieces(slot, kPieceLoops[V1]);  // removes the view itself
+        return QorctlViewByPieces(slot, kPieceLoops[kLoopHwInventoryView]);  // removes the view itself
       }
     }
   }
@@ -505,7 +505,7 @@ int RemoteQorctlHwInv(XmlHttpSession** slot, int argc, char** argv) {
     return QORCTL_SUCCESS;
   }
   QorctlPrint("%s", kHwFetchNotice);
-  return QorctlExportTextByPieces(slot, kPieceLoops[T2], file);
+  return QorctlExportTextByPieces(slot, kPieceLoops[kLoopHwInventoryExport], file);
 }
 
 // ---- inlettemphistory export ----
@@ -566,7 +566,7 @@ int InletLocalExport(XmlHttpSession** slot, const char* file, char* reply) {
     QorctlError("%s", kInletQor930);
     return QORCTL_FAILED;
   }
-  return QorctlExportTextByPieces(slot, kPieceLoops[T3], file, total);
+  return QorctlExportTextByPieces(slot, kPieceLoops[kLoopInletHistoryExport], file, total);
 }
 
 // The cell lives while the handler runs.

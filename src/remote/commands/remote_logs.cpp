@@ -31,15 +31,16 @@ constexpr const char kNoRecords[] = "There are no records available to display."
 constexpr PieceLoopRow kSelPieces = {
     "SEL",   nullptr, "qorctl gimmesellog %d", PieceTransport::Normal, PieceProgress::None,
     PieceOutput::ConsoleNoNewline, "qorctl gimmesellog remove", true, nullptr, nullptr, false, nullptr, 1,
-    kPieceStatusCmdrc, 2, nullptr, false, 0, nullptr, false, 0, PieceAfterRule::B, false, false, false, false};
+    kPieceStatusCmdrc, 2, nullptr, false, 0, nullptr, false, 0, PieceAfterRule::UnlessExactlyComplete, false, false,
+    false, false};
 
 // The audit view of an EMX 2.0 or 3.0 chassis log: pieces printed a line each; an error piece
 // answers 19, so the controller is asked the line as typed.
 constexpr PieceLoopRow kAuditPieces = {
     "AUDIT", nullptr, "qorctl gimmelog %d", PieceTransport::Normal, PieceProgress::None,
     PieceOutput::ConsoleNewline, "qorctl gimmelog remove", true, nullptr, nullptr, false, nullptr, 1,
-    kPieceStatusCmdrc, kRemoteNotMine, nullptr, false, 0, nullptr, false, 0, PieceAfterRule::B, false, false, false,
-    false};
+    kPieceStatusCmdrc, kRemoteNotMine, nullptr, false, 0, nullptr, false, 0, PieceAfterRule::UnlessExactlyComplete,
+    false, false, false, false};
 
 const char* Endpoint() { return remoteEndpoint != nullptr ? remoteEndpoint : ""; }
 

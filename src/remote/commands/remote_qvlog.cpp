@@ -48,8 +48,10 @@ struct LogMember {
   const char* parseAfterView;  // endpoint that parses the plain view before its pieces
 };
 
-constexpr LogMember kVault = {"qvlog", V4, T6, true, kCmdrc, kCmdrc, 204, 207, {"Corvane8", "Corvane9"}, nullptr};
-constexpr LogMember kChassis = {"chassislog", V3, T5, false, 1, 1, QORCTL_SYNTAX, QORCTL_FAILED, {}, "QVM"};
+constexpr LogMember kVault = {"qvlog", kLoopQvlogView, kLoopQvlogExport, true, kCmdrc, kCmdrc, 204, 207,
+                              {"Corvane8", "Corvane9"}, nullptr};
+constexpr LogMember kChassis = {"chassislog", kLoopChassislogView, kLoopChassislogExport, false, 1, 1, QORCTL_SYNTAX,
+                                QORCTL_FAILED, {}, "QVM"};
 
 const char* Endpoint() { return remoteEndpoint != nullptr ? remoteEndpoint : ""; }
 

@@ -63,6 +63,7 @@ bool Sent(const LoopRun& r, const char* command) {
 }
 
 // What each row must do, written out by hand.
+using R = PieceAfterRule;
 struct Row {
   PieceLoopId id;
   const char* piece;   // piece command with %d
@@ -72,46 +73,54 @@ struct Row {
   bool refusalPassed;  // a refused piece gives the command status (else 1)
   int errorStatus;
   bool openStops;  // an unopenable file ends the download with 207 (else the next piece follows)
-  char rule;       // after-loop rule
+  R rule;  // after-loop rule
   bool hint;       // the session-expiry hint
   bool keepOn19;   // no remove command after a status of 19
 };
 #define CLEAR "\r                                                                             \r"
 constexpr Row kRows[] = {
-    {S1, "qorctl gettsr %d", "qorctl gettsr size", "qorctl gettsr remove",
-     "Progress = 100 percent\nTech Support Report exported successfully.\n", true, 2, true, 'A', false, false},
-    {S2, "qorctl gettsr %d", "qorctl gettsr size", "qorctl gettsr remove",
-     "Progress = 100 percent\nCareTrace Collection exported successfully.\n", true, 2, true, 'A', false, false},
-    {S3, "qorctl getqordump %d", "qorctl getqordump size", "qorctl getqordump remove",
-     "Progress = 100 percent\nQordump logs exported successfully.\n", true, 2, true, 'A', false, false},
-    {S4, "qorctl getcompressedlog %d", "qorctl getcompressedlog size", nullptr, "\nQvlog exported successfully.\n",
-     true, 2, true, 'A', false, false},
-    {S5, "qorctl getnewsdc %d", "qorctl getnewsdc size", nullptr, "\nSerial Data Captured exported successfully.\n",
-     true, 2, true, 'C', false, false},
-    {T1, "qorctl diaglocalexport %d", nullptr, "qorctl diaglocalexport remove",
-     "\nRemote Diagnostics Exported Successfully.\n", true, 2, true, 'B', false, false},
-    {T2, "qorctl gethwinventory %d", nullptr, nullptr, "\nHardware Inventory exported successfully.\n", true, 2,
-     true, 'C', false, false},
-    {T3, "qorctl getinlethistory %d", nullptr, nullptr,
-     "Progress = 100% \nInlet temperature history exported successfully.\n", true, 2, true, 'C', false, false},
-    {T4, "qorctl gimmettylog %d", nullptr, "qorctl gimmettylog remove", "\nTTYLog exported successfully.\n", true, 2,
-     false, 'B', false, true},
-    {T5, "qorctl gimmelog %d", nullptr, "qorctl gimmelog remove", CLEAR "\nChassislog exported successfully.\n",
-     false, 2, false, 'D', false, false},
-    {T6, "qorctl gimmelog %d", nullptr, "qorctl gimmelog remove", CLEAR "\nQVLog exported successfully.\n", true, 2,
-     false, 'C', false, true},
-    {T7, "qorctl getsdc %d", nullptr, nullptr, "\nSerial Data Captured exported successfully.\n", true, 2, true, 'C',
+    {kLoopTsrExport, "qorctl gettsr %d", "qorctl gettsr size", "qorctl gettsr remove",
+     "Progress = 100 percent\nTech Support Report exported successfully.\n", true, 2, true, R::UnlessCompleteAnyCase,
      false, false},
-    {V1, "qorctl hwview %d", nullptr, "qorctl hwview remove", nullptr, true, 2, false, 'B', false, false},
-    {V2, "qorctl gimmeraidconfig %d", nullptr, "qorctl gimmeraidconfig remove", nullptr, true, 0, false, 'B', true,
-     true},
-    {V3, "qorctl gimmelog %d", nullptr, "qorctl gimmelog remove", nullptr, false, 0, false, 'B', true, false},
-    {V4, "qorctl gimmelog %d", nullptr, "qorctl gimmelog remove", nullptr, true, 0, false, 'B', true, true},
-    {V5, "qorctl getqordump %d", nullptr, "qorctl getqordump remove", nullptr, false, 2, false, 'B', true, false},
+    {kLoopCareTraceExport, "qorctl gettsr %d", "qorctl gettsr size", "qorctl gettsr remove",
+     "Progress = 100 percent\nCareTrace Collection exported successfully.\n", true, 2, true, R::UnlessCompleteAnyCase,
+     false, false},
+    {kLoopQordumpExport, "qorctl getqordump %d", "qorctl getqordump size", "qorctl getqordump remove",
+     "Progress = 100 percent\nQordump logs exported successfully.\n", true, 2, true, R::UnlessCompleteAnyCase, false,
+     false},
+    {kLoopQvlogCompressedExport, "qorctl getcompressedlog %d", "qorctl getcompressedlog size", nullptr,
+     "\nQvlog exported successfully.\n", true, 2, true, R::UnlessCompleteAnyCase, false, false},
+    {kLoopSerialCaptureSized, "qorctl getnewsdc %d", "qorctl getnewsdc size", nullptr,
+     "\nSerial Data Captured exported successfully.\n", true, 2, true, R::UnlessHoldsComplete, false, false},
+    {kLoopDiagnosticsExport, "qorctl diaglocalexport %d", nullptr, "qorctl diaglocalexport remove",
+     "\nRemote Diagnostics Exported Successfully.\n", true, 2, true, R::UnlessExactlyComplete, false, false},
+    {kLoopHwInventoryExport, "qorctl gethwinventory %d", nullptr, nullptr,
+     "\nHardware Inventory exported successfully.\n", true, 2, true, R::UnlessHoldsComplete, false, false},
+    {kLoopInletHistoryExport, "qorctl getinlethistory %d", nullptr, nullptr,
+     "Progress = 100% \nInlet temperature history exported successfully.\n", true, 2, true, R::UnlessHoldsComplete,
+     false, false},
+    {kLoopTtyLogExport, "qorctl gimmettylog %d", nullptr, "qorctl gimmettylog remove",
+     "\nTTYLog exported successfully.\n", true, 2, false, R::UnlessExactlyComplete, false, true},
+    {kLoopChassislogExport, "qorctl gimmelog %d", nullptr, "qorctl gimmelog remove",
+     CLEAR "\nChassislog exported successfully.\n", false, 2, false, R::Always, false, false},
+    {kLoopQvlogExport, "qorctl gimmelog %d", nullptr, "qorctl gimmelog remove",
+     CLEAR "\nQVLog exported successfully.\n", true, 2, false, R::UnlessHoldsComplete, false, true},
+    {kLoopSerialCaptureText, "qorctl getsdc %d", nullptr, nullptr, "\nSerial Data Captured exported successfully.\n",
+     true, 2, true, R::UnlessHoldsComplete, false, false},
+    {kLoopHwInventoryView, "qorctl hwview %d", nullptr, "qorctl hwview remove", nullptr, true, 2, false,
+     R::UnlessExactlyComplete, false, false},
+    {kLoopStorageView, "qorctl gimmeraidconfig %d", nullptr, "qorctl gimmeraidconfig remove", nullptr, true, 0, false,
+     R::UnlessExactlyComplete, true, true},
+    {kLoopChassislogView, "qorctl gimmelog %d", nullptr, "qorctl gimmelog remove", nullptr, false, 0, false,
+     R::UnlessExactlyComplete, true, false},
+    {kLoopQvlogView, "qorctl gimmelog %d", nullptr, "qorctl gimmelog remove", nullptr, true, 0, false,
+     R::UnlessExactlyComplete, true, true},
+    {kLoopQordumpView, "qorctl getqordump %d", nullptr, "qorctl getqordump remove", nullptr, false, 2, false,
+     R::UnlessExactlyComplete, true, false},
 };
 
 bool IsSized(const Row& row) { return row.size != nullptr; }
-bool IsView(const Row& row) { return row.id >= V1; }
+bool IsView(const Row& row) { return row.id >= kLoopHwInventoryView; }  // the views follow the downloads
 
 // Runs the row's loop; sized and text downloads write into file.
 LoopRun RunRow(LoopWeb& web, const Row& row, const std::string& file) {
@@ -154,7 +163,7 @@ std::string Delivered(const Row& row, const LoopRun& r, const std::string& file)
 
 std::string Shown(const Row& row, const std::vector<std::string>& pieces) {
   std::string all;
-  for (const auto& p : pieces) all += p + (IsView(row) && row.id == V3 ? "\n" : "");
+  for (const auto& p : pieces) all += p + (IsView(row) && row.id == kLoopChassislogView ? "\n" : "");
   return all;
 }
 
@@ -184,9 +193,9 @@ TEST(PieceLoops, EveryRowDeliversThePiecesUntilComplete) {
       if (row.success != nullptr) {
         EXPECT_EQ(Count(r.out.out, row.success), 1u) << r.out.out;
       }
-      // After a success only rule D shows the closing reply again; "COMPLETE" only rule A takes as
-      // "Complete".
-      bool again = row.rule == 'D' || (c.closing == "COMPLETE" && row.rule != 'A');
+      // After a success only the Always rule shows the closing reply again; only the any-case rule
+      // takes "COMPLETE" as "Complete".
+      bool again = row.rule == R::Always || (c.closing == "COMPLETE" && row.rule != R::UnlessCompleteAnyCase);
       EXPECT_EQ(Count(r.out.out, c.closing + "\n") - (c.pieces[0] == "Complete\n" && IsView(row) ? 1 : 0),
                 again ? 1u : 0u)
           << r.out.out;
@@ -249,7 +258,8 @@ TEST(PieceLoops, EveryRowEndsOnAFailureWithItsStatusAndShowsTheReplyOnce) {
     w.fault("web.exec", qorsim::When::From(IsSized(row) ? 2 : 1), qorsim::Fault::Transport);
     r = RunRow(web, row, file);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.err, row.id == T1 || row.id == T4 ? "ERROR: Unable to perform requested operation.\n" : "");
+    const bool reportsUnable = row.id == kLoopDiagnosticsExport || row.id == kLoopTtyLogExport;
+    EXPECT_EQ(r.out.err, reportsUnable ? "ERROR: Unable to perform requested operation.\n" : "");
     EXPECT_EQ(removed(r), row.remove != nullptr);
 
     if (IsView(row)) continue;
@@ -277,7 +287,7 @@ TEST(SizedDownload, WritesTheAnnouncedTotalAndNoByteThatNeverCame) {
   LoopWeb web;
   qortest::TempDir dir("sized");
   const std::string file = dir.file("tsr.zip");
-  const Row& s1 = kRows[0];
+  const Row& tsr = kRows[kLoopTsrExport];
   struct Case {
     const char* name;
     std::string size;
@@ -307,8 +317,8 @@ TEST(SizedDownload, WritesTheAnnouncedTotalAndNoByteThatNeverCame) {
     auto w = web.Fresh();
     w.command("qorctl gettsr size").output(k.size);
     for (size_t n = 0; n < k.pieces.size(); ++n)
-      w.command(PieceText(s1, int(n))).compressed(n == 0 ? k.rawLength : -1).output(k.pieces[n]);
-    w.command(PieceText(s1, int(k.pieces.size()))).output("Complete");
+      w.command(PieceText(tsr, int(n))).compressed(n == 0 ? k.rawLength : -1).output(k.pieces[n]);
+    w.command(PieceText(tsr, int(k.pieces.size()))).output("Complete");
     LoopRun r = web.Run([&](XmlHttpSession** slot) { return ExportTSR(slot, 0, nullptr, file.c_str()); });
     EXPECT_EQ(r.status, k.status) << r.out.err;
     EXPECT_EQ(qortest::ReadFile(file), k.file);
@@ -390,9 +400,10 @@ TEST(QorctlWaitParseStatus, PollsEveryFiveSecondsUntilParsedAFailureOrTheDeadlin
 
 TEST(PieceView, CollectedPiecesArePagedAfterTheRemove) {
   LoopWeb web;
-  const Row& v4 = kRows[V4];
-  web.Fresh().pieces(Source(v4), {"one\ntwo\n", "three"});
-  LoopRun r = web.Run([&](XmlHttpSession** slot) { return QorctlViewByPieces(slot, kPieceLoops[V4], true); });
+  const Row& qvlogView = kRows[kLoopQvlogView];
+  web.Fresh().pieces(Source(qvlogView), {"one\ntwo\n", "three"});
+  LoopRun r =
+      web.Run([&](XmlHttpSession** slot) { return QorctlViewByPieces(slot, kPieceLoops[kLoopQvlogView], true); });
   EXPECT_EQ(r.status, 0);
   // Nothing is shown piece by piece; the pager shows every line, the last one too.
   EXPECT_EQ(r.out.out, "one\ntwo\nthree\n");
