@@ -41,39 +41,45 @@ bool Exists(const std::string& p) {
   return lstat(p.c_str(), &st) == 0;
 }
 
+// Binds every entry of `from` onto a fresh entry of the same name in `to` (directories and files
+// with their submounts); links are copied, not followed.
+void BindEachEntry(const std::string& from, const std::string& to) {
+  DIR* d = opendir(from.c_str());
+  if (d == nullptr) ChildFail("opendir", from);
+  const std::string prefix = from == "/" ? "" : from;
+  while (struct dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string source = prefix + "/" + name, target = to + "/" + name;
+    struct stat st;
+    if (lstat(source.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      char link[4096];
+      ssize_t n = readlink(source.c_str(), link, sizeof link - 1);
+      if (n < 0) continue;
+      link[n] = '\0';
+      if (symlink(link, target.c_str()) != 0) ChildFail("symlink", target);
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      if (mkdir(target.c_str(), 0755) != 0) ChildFail("mkdir", target);
+    } else {
+      int fd = open(target.c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd < 0) ChildFail("create", target);
+      close(fd);
+    }
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) ChildFail("bind", source);
+  }
+  closedir(d);
+}
+
 // Makes `dir` (an existing directory) writable inside the namespace without touching the host:
 // its contents are moved aside by a bind mount, a tmpfs covers it, and every entry is bound back.
 void OverlayDirectory(const std::string& dir, const std::string& stash) {
   if (mkdir(stash.c_str(), 0755) != 0 && errno != EEXIST) ChildFail("mkdir", stash);
   if (mount(dir.c_str(), stash.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) ChildFail("bind", dir);
   if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "mode=0755") != 0) ChildFail("tmpfs", dir);
-  DIR* d = opendir(stash.c_str());
-  if (d == nullptr) ChildFail("opendir", stash);
-  while (struct dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    std::string from = stash + "/" + name;
-    std::string to = dir + "/" + name;
-    struct stat st;
-    if (lstat(from.c_str(), &st) != 0) continue;
-    if (S_ISLNK(st.st_mode)) {
-      char target[4096];
-      ssize_t n = readlink(from.c_str(), target, sizeof target - 1);
-      if (n < 0) continue;
-      target[n] = '\0';
-      if (symlink(target, to.c_str()) != 0) ChildFail("symlink", to);
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      if (mkdir(to.c_str(), 0755) != 0) ChildFail("mkdir", to);
-    } else {
-      int fd = open(to.c_str(), O_CREAT | O_WRONLY, 0644);
-      if (fd < 0) ChildFail("create", to);
-      close(fd);
-    }
-    if (mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) ChildFail("bind", from);
-  }
-  closedir(d);
+  BindEachEntry(stash, dir);
 }
 
 bool Within(const std::string& path, const std::string& root) {
@@ -176,32 +182,7 @@ void PrivateRoot(const NsRunOptions& opts) {
   const std::string root = opts.scratchDir + "/.ns-root";
   if (mkdir(root.c_str(), 0755) != 0 && errno != EEXIST) ChildFail("mkdir", root);
   if (mount("tmpfs", root.c_str(), "tmpfs", 0, "mode=0755") != 0) ChildFail("tmpfs", root);
-  DIR* d = opendir("/");
-  if (d == nullptr) ChildFail("opendir", "/");
-  while (struct dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string from = "/" + name, to = root + "/" + name;
-    struct stat st;
-    if (lstat(from.c_str(), &st) != 0) continue;
-    if (S_ISLNK(st.st_mode)) {
-      char target[4096];
-      ssize_t n = readlink(from.c_str(), target, sizeof target - 1);
-      if (n < 0) continue;
-      target[n] = '\0';
-      if (symlink(target, to.c_str()) != 0) ChildFail("symlink", to);
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      if (mkdir(to.c_str(), 0755) != 0) ChildFail("mkdir", to);
-    } else {
-      int fd = open(to.c_str(), O_CREAT | O_WRONLY, 0644);
-      if (fd < 0) ChildFail("create", to);
-      close(fd);
-    }
-    if (mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) ChildFail("bind", from);
-  }
-  closedir(d);
+  BindEachEntry("/", root);
   for (const std::string& dir : opts.rootDirs) {
     std::error_code ec;
     std::filesystem::create_directories(root + dir, ec);
