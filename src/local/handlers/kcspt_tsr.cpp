@@ -144,7 +144,12 @@ QorctlStatus Collect(const char* hostPath, char* reply, char* command) {
   return ExportCareTraceLog(hostPath, reply, kReplySize, command, kLineRoom);
 }
 
-QorctlStatus CareTrace(bool collect, void** table, int count, char** words) {
+// The body shared by the report exports: the options, the line, its first command, then the
+// export (or, for a CareTrace collection, the job poll first). wait: printed before the export.
+using ReportExport = QorctlStatus (*)(const char* hostPath, char* reply, uint32_t replySize, char* command,
+                                      uint32_t commandSize);
+QorctlStatus RunReport(bool collect, const char* wait, ReportExport exportLog, void** table, int count,
+                       char** words) {
   if (!Parsed(table, count, words)) {
     Syntax();
     return QORCTL_SYNTAX;
@@ -170,37 +175,11 @@ QorctlStatus CareTrace(bool collect, void** table, int count, char** words) {
     if (collect) {
       status = Collect(kcspt_tsr_f->sval[0], reply.get(), command);
     } else {
-      QorctlPrint("%s", kCareTraceWait);
-      status = ExportCareTraceLog(kcspt_tsr_f->sval[0], reply.get(), kReplySize, command, kLineRoom);
+      QorctlPrint("%s", wait);
+      status = exportLog(kcspt_tsr_f->sval[0], reply.get(), kReplySize, command, kLineRoom);
     }
   }
   // The line may carry a share password.
-  explicit_bzero(line, sizeof line);
-  return status;
-}
-
-QorctlStatus Tsr(void** table, int count, char** words) {
-  if (!Parsed(table, count, words)) {
-    Syntax();
-    return QORCTL_SYNTAX;
-  }
-  if (kcspt_tsr_l->count > 0) return QORCTL_PASS_THROUGH;
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
-  if (!reply) {
-    QorctlError("%s", KCSPT_NO_MEMORY);
-    return QORCTL_PT_FAILED;
-  }
-  char line[kLineRoom] = {};
-  if (!UserLine(count, words, line)) return QORCTL_SYNTAX;
-  QorctlStatus status = QORCTL_SUCCESS;
-  if (kcspt_tsr_f->count == 0) {
-    Syntax();
-    status = QORCTL_FAILED;
-  } else if (SendFirst(line, reply.get(), QORCTL_SUCCESS, &status)) {
-    QorctlPrint("%s", kTsrWait);
-    char command[kLineRoom] = {};
-    status = ExportTSRLog(kcspt_tsr_f->sval[0], reply.get(), kReplySize, command, kLineRoom);
-  }
   explicit_bzero(line, sizeof line);
   return status;
 }
@@ -273,7 +252,7 @@ QorctlStatus KcsPtTSR(QorctlExecutionContext* /*context*/, int count, char** wor
   }
   if (strcasecmp(words[1], "export") != 0) return QORCTL_PASS_THROUGH;
   void** table = KcsPtTSRExportInit();
-  const QorctlStatus status = Tsr(table, count, words);
+  const QorctlStatus status = RunReport(false, kTsrWait, ExportTSRLog, table, count, words);
   KcsPtTSRUninit(table);
   return status;
 }
@@ -288,7 +267,7 @@ QorctlStatus KcsPtCareTrace(QorctlExecutionContext* /*context*/, int count, char
   const bool collect = strcasecmp(words[1], "collect") == 0;
   if (!collect && strcasecmp(words[1], "exportlastcollection") != 0) return QORCTL_PASS_THROUGH;
   void** table = collect ? KcsPtCareTraceCollectInit() : KcsPtCareTraceExportInit();
-  const QorctlStatus status = CareTrace(collect, table, count, words);
+  const QorctlStatus status = RunReport(collect, kCareTraceWait, ExportCareTraceLog, table, count, words);
   KcsPtCareTraceUninit(table);
   return status;
 }
