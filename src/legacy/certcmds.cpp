@@ -402,11 +402,7 @@ void** QorctlSslcertviewInit(int* count) {
   certview_t = arg_int0("t", nullptr, "type", nullptr);
   certview_A = arg_lit0("A", nullptr, nullptr);
   certview_end = arg_end(kQorctlArgEndErrors);
-  certview_table[0] = certview_t;
-  certview_table[1] = certview_A;
-  certview_table[2] = certview_end;
-  *count = 3;
-  return certview_table;
+  return QorctlFillOptionTable(certview_table, count, certview_t, certview_A, certview_end);
 }
 void QorctlSslcertviewUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 
@@ -414,11 +410,7 @@ void** QorctlSslcertuploadInit(int* count) {
   certup_f = arg_str0("f", nullptr, "file", nullptr);
   certup_t = arg_int0("t", nullptr, "type", nullptr);
   certup_end = arg_end(kQorctlArgEndErrors);
-  certup_table[0] = certup_f;
-  certup_table[1] = certup_t;
-  certup_table[2] = certup_end;
-  *count = 3;
-  return certup_table;
+  return QorctlFillOptionTable(certup_table, count, certup_f, certup_t, certup_end);
 }
 void QorctlSslcertuploadUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 
@@ -426,11 +418,7 @@ void** QorctlSslcertdownloadInit(int* count) {
   certdown_f = arg_str0("f", nullptr, "file", "file to download certificate to");
   certdown_t = arg_int0("t", nullptr, "type", "certificate type [1=Server, 2=CA/Active Directory]");
   certdown_end = arg_end(kQorctlArgEndErrors);
-  certdown_table[0] = certdown_f;
-  certdown_table[1] = certdown_t;
-  certdown_table[2] = certdown_end;
-  *count = 3;
-  return certdown_table;
+  return QorctlFillOptionTable(certdown_table, count, certdown_f, certdown_t, certdown_end);
 }
 void QorctlSslcertdownloadUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 
@@ -439,12 +427,7 @@ void** QorctlSslcsrgenInit(int* count) {
   csrgen_f = arg_str0("f", nullptr, "file", nullptr);
   csrgen_s = arg_lit0("s", nullptr, nullptr);
   csrgen_end = arg_end(kQorctlArgEndErrors);
-  csrgen_table[0] = csrgen_g;
-  csrgen_table[1] = csrgen_f;
-  csrgen_table[2] = csrgen_s;
-  csrgen_table[3] = csrgen_end;
-  *count = 4;
-  return csrgen_table;
+  return QorctlFillOptionTable(csrgen_table, count, csrgen_g, csrgen_f, csrgen_s, csrgen_end);
 }
 void QorctlSslcsrgenUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 
@@ -453,12 +436,7 @@ void** QorctlUsercertuploadInit(int* count) {
   usercertup_t = arg_int0("t", nullptr, "type", nullptr);
   usercertup_i = arg_int0("i", nullptr, "index", nullptr);
   usercertup_end = arg_end(kQorctlArgEndErrors);
-  usercertup_table[0] = usercertup_f;
-  usercertup_table[1] = usercertup_t;
-  usercertup_table[2] = usercertup_i;
-  usercertup_table[3] = usercertup_end;
-  *count = 4;
-  return usercertup_table;
+  return QorctlFillOptionTable(usercertup_table, count, usercertup_f, usercertup_t, usercertup_i, usercertup_end);
 }
 void QorctlUsercertuploadUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 
@@ -467,22 +445,15 @@ void** QorctlUsercertviewInit(int* count) {
   usercertview_i = arg_int0("i", nullptr, "index", nullptr);
   usercertview_A = arg_lit0("A", nullptr, nullptr);
   usercertview_end = arg_end(kQorctlArgEndErrors);
-  usercertview_table[0] = usercertview_t;
-  usercertview_table[1] = usercertview_i;
-  usercertview_table[2] = usercertview_A;
-  usercertview_table[3] = usercertview_end;
-  *count = 4;
-  return usercertview_table;
+  return QorctlFillOptionTable(usercertview_table, count, usercertview_t, usercertview_i, usercertview_A,
+                               usercertview_end);
 }
 void QorctlUsercertviewUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 
 void** QorctlKrbkeytabuploadInit(int* count) {
   keytab_f = arg_str0("f", nullptr, "file", nullptr);
   keytab_end = arg_end(kQorctlArgEndErrors);
-  keytab_table[0] = keytab_f;
-  keytab_table[1] = keytab_end;
-  *count = 2;
-  return keytab_table;
+  return QorctlFillOptionTable(keytab_table, count, keytab_f, keytab_end);
 }
 void QorctlKrbkeytabuploadUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 
@@ -494,10 +465,8 @@ void** QorctlSSHPKAuthInit(int* count) {
   pkauth_t = arg_str0("t", nullptr, "text", nullptr);
   pkauth_f = arg_str0("f", nullptr, "file", nullptr);
   pkauth_end = arg_end(kQorctlArgEndErrors);
-  void* entries[] = {pkauth_v, pkauth_d, pkauth_i, pkauth_k, pkauth_t, pkauth_f, pkauth_end};
-  memcpy(pkauth_table, entries, sizeof entries);
-  *count = 7;
-  return pkauth_table;
+  return QorctlFillOptionTable(pkauth_table, count, pkauth_v, pkauth_d, pkauth_i, pkauth_k, pkauth_t, pkauth_f,
+                               pkauth_end);
 }
 void QorctlSSHPKAuthUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 

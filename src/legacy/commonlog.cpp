@@ -251,11 +251,8 @@ void** QorctlGetlogInit(int* count) {
   getlog_E = arg_lit0("E", nullptr, nullptr);
   getlog_R = arg_lit0("R", nullptr, nullptr);
   getlog_end = arg_end(kQorctlArgEndErrors);
-  void* entries[] = {getlog_c, getlog_s, getlog_more, getlog_i, getlog_o, getlog_A, getlog_E, getlog_R, getlog_end};
-  static_assert(sizeof entries == sizeof getlog_table);
-  memcpy(getlog_table, entries, sizeof entries);
-  *count = 9;
-  return getlog_table;
+  return QorctlFillOptionTable(getlog_table, count, getlog_c, getlog_s, getlog_more, getlog_i, getlog_o, getlog_A,
+                               getlog_E, getlog_R, getlog_end);
 }
 
 void QorctlGetlogUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }

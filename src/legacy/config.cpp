@@ -444,11 +444,8 @@ void** QorctlConfigInit(int* count) {
   config_c = arg_lit0("c", nullptr, nullptr);
   config_value = arg_str0(nullptr, nullptr, "value", nullptr);
   config_end = arg_end(kQorctlArgEndErrors);
-  void* entries[] = {config_f, config_g, config_o, config_i, config_p, config_c, config_value, config_end};
-  static_assert(sizeof entries == sizeof config_table);
-  memcpy(config_table, entries, sizeof entries);
-  *count = 8;
-  return config_table;
+  return QorctlFillOptionTable(config_table, count, config_f, config_g, config_o, config_i, config_p, config_c,
+                               config_value, config_end);
 }
 
 void QorctlConfigUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }

@@ -62,10 +62,7 @@ QorctlLegacyStatus VkvmDisable(QorctlExecutionContext* context, int32_t argc, ch
 void** QorctlLocalConRedirDisableInit(int* count) {
   localconredir_value = arg_int0("", nullptr, nullptr, nullptr);
   localconredir_end = arg_end(kQorctlArgEndErrors);
-  localconredir_table[0] = localconredir_value;
-  localconredir_table[1] = localconredir_end;
-  *count = 2;
-  return localconredir_table;
+  return QorctlFillOptionTable(localconredir_table, count, localconredir_value, localconredir_end);
 }
 
 void QorctlLocalConRedirDisableUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }

@@ -1,6 +1,7 @@
 // The frame every legacy handler with options follows: build the option table, check the
 // arguments, parse, run the body, release the table on every way out; and the shared messages.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "legacy_status.h"
@@ -52,3 +53,13 @@ QorctlLegacyStatus QorctlOptionFrame(const QorctlOptionTable& options, QorctlExe
 
 // Frees the entries of a table built by a builder (arg_freetable over count entries).
 void QorctlReleaseOptionTable(void** table, int count);
+
+// The end of every builder: its entries put into its table in order, *count set to their number.
+template <size_t N, typename... Entries>
+void** QorctlFillOptionTable(void* (&table)[N], int* count, Entries*... entries) {
+  static_assert(sizeof...(Entries) == N, "one entry per slot of the table");
+  size_t slot = 0;
+  ((table[slot++] = entries), ...);
+  *count = static_cast<int>(N);
+  return table;
+}

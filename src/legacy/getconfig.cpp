@@ -526,12 +526,8 @@ void** QorctlGetconfigInit(int* count) {
   getconfig_h = arg_lit0("h", nullptr, nullptr);
   getconfig_v = arg_lit0("v", nullptr, nullptr);
   getconfig_end = arg_end(kQorctlArgEndErrors);
-  void* entries[] = {getconfig_f, getconfig_g, getconfig_o, getconfig_i,
-                     getconfig_u, getconfig_h, getconfig_v, getconfig_end};
-  static_assert(sizeof entries == sizeof getconfig_table);
-  memcpy(getconfig_table, entries, sizeof entries);
-  *count = 8;
-  return getconfig_table;
+  return QorctlFillOptionTable(getconfig_table, count, getconfig_f, getconfig_g, getconfig_o, getconfig_i, getconfig_u,
+                               getconfig_h, getconfig_v, getconfig_end);
 }
 
 void QorctlGetconfigUninit(void** table, int count) {

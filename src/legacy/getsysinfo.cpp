@@ -240,11 +240,8 @@ void** QorctlGetsysinfoInit(int* count) {
   getsysinfo_s = arg_lit0("s", nullptr, nullptr);
   getsysinfo_A = arg_lit0("A", nullptr, nullptr);
   getsysinfo_end = arg_end(kQorctlArgEndErrors);
-  void* entries[] = {getsysinfo_d, getsysinfo_c, getsysinfo_4, getsysinfo_6, getsysinfo_r,
-                     getsysinfo_w, getsysinfo_s, getsysinfo_A, getsysinfo_end};
-  memcpy(getsysinfo_table, entries, sizeof entries);
-  *count = 9;
-  return getsysinfo_table;
+  return QorctlFillOptionTable(getsysinfo_table, count, getsysinfo_d, getsysinfo_c, getsysinfo_4, getsysinfo_6,
+                               getsysinfo_r, getsysinfo_w, getsysinfo_s, getsysinfo_A, getsysinfo_end);
 }
 
 void QorctlGetsysinfoUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
@@ -341,11 +338,7 @@ void** QorctlGetqortimeInit(int* count) {
   getqortime_u = arg_lit0("u", nullptr, nullptr);
   getqortime_d = arg_lit0("d", nullptr, nullptr);
   getqortime_end = arg_end(kQorctlArgEndErrors);
-  getqortime_table[0] = getqortime_u;
-  getqortime_table[1] = getqortime_d;
-  getqortime_table[2] = getqortime_end;
-  *count = 3;
-  return getqortime_table;
+  return QorctlFillOptionTable(getqortime_table, count, getqortime_u, getqortime_d, getqortime_end);
 }
 
 void QorctlGetqortimeUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }

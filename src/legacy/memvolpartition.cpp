@@ -283,21 +283,14 @@ void** QorctlMemvolpartitionCreateInit(int* count) {
   create_p = arg_str0("p", nullptr, "password", nullptr);
   create_f = arg_str0("f", nullptr, "format", nullptr);
   create_end = arg_end(kQorctlArgEndErrors);
-  void* entries[] = {create_e, create_o, create_i, create_n, create_t, create_s, create_u, create_p, create_f,
-                     create_end};
-  static_assert(sizeof entries == sizeof create_table);
-  memcpy(create_table, entries, sizeof entries);
-  *count = static_cast<int>(std::size(create_table));
-  return create_table;
+  return QorctlFillOptionTable(create_table, count, create_e, create_o, create_i, create_n, create_t, create_s,
+                               create_u, create_p, create_f, create_end);
 }
 
 void** QorctlMemvolpartitionDeleteInit(int* count) {
   delete_i = arg_int0("i", nullptr, "userindex", nullptr);
   delete_end = arg_end(kQorctlArgEndErrors);
-  delete_table[0] = delete_i;
-  delete_table[1] = delete_end;
-  *count = static_cast<int>(std::size(delete_table));
-  return delete_table;
+  return QorctlFillOptionTable(delete_table, count, delete_i, delete_end);
 }
 
 void QorctlMemvolpartitionUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }

@@ -395,11 +395,8 @@ void** QorctlSetniccfgInit(int* count) {
   setniccfg_s = arg_lit0("s", "static address", "set static IP address");
   setniccfg_values = arg_strn(nullptr, nullptr, nullptr, 0, 3, "test");
   setniccfg_end = arg_end(kQorctlArgEndErrors);
-  void* entries[] = {setniccfg_d, setniccfg_6, setniccfg_o, setniccfg_s, setniccfg_values, setniccfg_end};
-  static_assert(sizeof entries == sizeof setniccfg_table);
-  memcpy(setniccfg_table, entries, sizeof entries);
-  *count = 6;
-  return setniccfg_table;
+  return QorctlFillOptionTable(setniccfg_table, count, setniccfg_d, setniccfg_6, setniccfg_o, setniccfg_s,
+                               setniccfg_values, setniccfg_end);
 }
 
 void QorctlSetniccfgUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }

@@ -113,10 +113,7 @@ QorctlLegacyStatus RunRow(const char* name, QorctlExecutionContext* context, cha
 void** QorctlQorresetInit(int* count) {
   qorreset_type = arg_str0(nullptr, nullptr, "type", nullptr);
   qorreset_end = arg_end(kQorctlArgEndErrors);
-  qorreset_table[0] = qorreset_type;
-  qorreset_table[1] = qorreset_end;
-  *count = 2;
-  return qorreset_table;
+  return QorctlFillOptionTable(qorreset_table, count, qorreset_type, qorreset_end);
 }
 void QorctlQorresetUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 

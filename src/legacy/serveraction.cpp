@@ -98,10 +98,7 @@ CimStatus AlertTest(QorctlExecutionContext* context, const char* method, const c
 void** QorctlServeractionInit(int* count) {
   serveraction_action = arg_str1(nullptr, nullptr, "action", nullptr);
   serveraction_end = arg_end(kQorctlArgEndErrors);
-  serveraction_table[0] = serveraction_action;
-  serveraction_table[1] = serveraction_end;
-  *count = 2;
-  return serveraction_table;
+  return QorctlFillOptionTable(serveraction_table, count, serveraction_action, serveraction_end);
 }
 void QorctlServeractionUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
 

@@ -63,11 +63,7 @@ void** QorctlGetssninfoInit(int* count) {
   getssninfo_u = arg_str0("u", nullptr, nullptr, "display session info associated with a user");
   getssninfo_A = arg_lit0("A", nullptr, "do not display headers/labels");
   getssninfo_end = arg_end(kQorctlArgEndErrors);
-  getssninfo_table[0] = getssninfo_u;
-  getssninfo_table[1] = getssninfo_A;
-  getssninfo_table[2] = getssninfo_end;
-  *count = 3;
-  return getssninfo_table;
+  return QorctlFillOptionTable(getssninfo_table, count, getssninfo_u, getssninfo_A, getssninfo_end);
 }
 
 void QorctlGetssninfoUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
@@ -150,12 +146,7 @@ void** QorctlCloseSsnInit(int* count) {
   closessn_u = arg_str0("u", nullptr, "WORD", nullptr);
   closessn_a = arg_lit0("a", nullptr, nullptr);
   closessn_end = arg_end(kQorctlArgEndErrors);
-  closessn_table[0] = closessn_i;
-  closessn_table[1] = closessn_u;
-  closessn_table[2] = closessn_a;
-  closessn_table[3] = closessn_end;
-  *count = 4;
-  return closessn_table;
+  return QorctlFillOptionTable(closessn_table, count, closessn_i, closessn_u, closessn_a, closessn_end);
 }
 
 void QorctlCloseSsnUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }

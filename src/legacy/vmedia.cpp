@@ -165,11 +165,8 @@ void** QorctlRemoteImageInit(int* count) {
   remoteimage_l = arg_str0("l", nullptr, "pathToISO", nullptr);
   remoteimage_s = arg_lit0("s", nullptr, "make available to server number");
   remoteimage_end = arg_end(kQorctlArgEndErrors);
-  void* entries[] = {remoteimage_c, remoteimage_d, remoteimage_u, remoteimage_p,
-                     remoteimage_l, remoteimage_s, remoteimage_end};
-  memcpy(remoteimage_table, entries, sizeof entries);
-  *count = 7;
-  return remoteimage_table;
+  return QorctlFillOptionTable(remoteimage_table, count, remoteimage_c, remoteimage_d, remoteimage_u, remoteimage_p,
+                               remoteimage_l, remoteimage_s, remoteimage_end);
 }
 
 void QorctlRemoteImageUninit(void** table, int count) { QorctlReleaseOptionTable(table, count); }
