@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/mman.h>
+
 // Large blocks (transport replies, command outputs) are kept for reuse once wiped, a few per
 // thread: a run of many exchanges then neither maps nor zeroes fresh pages for each buffer. A kept
 // block is all zeros (the wipe), so it is handed out again as it is; under AddressSanitizer it is
@@ -31,6 +33,27 @@ inline void Unpoison(char*, size_t) {}
 #endif
 
 constexpr size_t kKeepFrom = 32 * 1024;
+
+// Blocks from kKeepFrom up are mapped pages of their own: they come zeroed from the system, and only
+// the pages a command writes are ever touched (calloc clears a block carved from the heap whole).
+// Under AddressSanitizer they stay on the heap, where overruns are caught.
+#ifdef QOR_HEAPBUFFER_ASAN
+inline char* ZeroedBlockNew(size_t size) { return static_cast<char*>(calloc(1, size)); }
+inline void ZeroedBlockDelete(char* p, size_t) { free(p); }
+#else
+inline char* ZeroedBlockNew(size_t size) {
+  if (size < kKeepFrom) return static_cast<char*>(calloc(1, size));
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+}
+inline void ZeroedBlockDelete(char* p, size_t size) {
+  if (size < kKeepFrom) {
+    free(p);
+  } else {
+    munmap(p, size);
+  }
+}
+#endif
 constexpr size_t kKept = 8;
 struct Kept {
   char* p;
@@ -43,7 +66,7 @@ struct Cache {
   ~Cache() {
     for (size_t i = 0; i < count; ++i) {
       Unpoison(blocks[i].p, blocks[i].size);
-      free(blocks[i].p);
+      ZeroedBlockDelete(blocks[i].p, blocks[i].size);
     }
     count = 0;
     t_cacheGone = true;
@@ -86,7 +109,7 @@ struct HeapBufferFree {
   void operator()(char* p) const {
     if (p == nullptr) return;
     explicit_bzero(p, written < size ? written : size);
-    if (!heapbuffer_detail::Keep(p, size)) free(p);
+    if (!heapbuffer_detail::Keep(p, size)) heapbuffer_detail::ZeroedBlockDelete(p, size);
   }
 };
 using HeapBuffer = std::unique_ptr<char, HeapBufferFree>;
@@ -99,5 +122,5 @@ inline void HeapBufferWrittenAtMost(HeapBuffer& buffer, size_t n) {
 
 inline HeapBuffer HeapBufferZeroed(size_t size) {
   char* kept = heapbuffer_detail::Take(size);
-  return HeapBuffer(kept != nullptr ? kept : static_cast<char*>(calloc(1, size)), HeapBufferFree{size});
+  return HeapBuffer(kept != nullptr ? kept : heapbuffer_detail::ZeroedBlockNew(size), HeapBufferFree{size});
 }

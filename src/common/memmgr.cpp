@@ -1,5 +1,7 @@
 #include "memmgr.h"
 
+#include "heapbuffer.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -182,7 +184,8 @@ uint32_t MemMgrAddMemoryBlock(uint32_t size) {
 }
 
 MemBlock* MemBlockInit(uint32_t size) {
-  auto* block = static_cast<MemBlock*>(calloc(1, sizeof(MemBlock) + size_t{size}));
+  // A large block is pages of its own, touched only as far as it is used.
+  auto* block = reinterpret_cast<MemBlock*>(heapbuffer_detail::ZeroedBlockNew(sizeof(MemBlock) + size_t{size}));
   if (block == nullptr) return nullptr;
   block->start = reinterpret_cast<uint8_t*>(block + 1);
   block->current = block->start;
@@ -202,6 +205,7 @@ void* MemBlockGet(MemBlock* block, uint32_t n) {
 uint32_t MemBlockUninit(MemBlock* block) {
   if (block == nullptr || block->magic != MEMBLOCK_MAGIC) return 1;
   block->magic = 0;
-  free(block);
+  heapbuffer_detail::ZeroedBlockDelete(reinterpret_cast<char*>(block),
+                                       static_cast<size_t>(block->end - reinterpret_cast<uint8_t*>(block)));
   return 0;
 }

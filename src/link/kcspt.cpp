@@ -12,9 +12,17 @@ uint32_t localconfdisable = 0;
 
 namespace {
 uint32_t g_textsSent = 0;
+size_t g_replyExtent = SIZE_MAX;  // bytes of the last reply buffer the link wrote; SIZE_MAX: unknown
+
+void NoteReplyWritten(size_t end) {
+  if (end > g_replyExtent || g_replyExtent == SIZE_MAX) g_replyExtent = end;
 }
+}  // namespace
 
 uint32_t KcsPtTextsSent() { return g_textsSent; }
+
+void KcsPtReplyExtentForget() { g_replyExtent = SIZE_MAX; }
+size_t KcsPtReplyExtent() { return g_replyExtent; }
 
 void QorPrintDebugInfo(const uint8_t* buffer, uint32_t length, uint32_t direction) {
   (void)buffer;
@@ -112,6 +120,7 @@ uint32_t StoreBounded(char* reply, uint32_t capacity, uint32_t offset, const uin
   uint32_t room = capacity - 1 - offset;
   uint32_t take = n < room ? n : room;
   std::memcpy(reply + offset, bytes, take);
+  NoteReplyWritten(size_t{offset} + take);
   return offset + take;
 }
 
@@ -169,6 +178,7 @@ uint32_t ReadOutput(const KcsPtLink& link, uint8_t op, uint8_t id, uint32_t size
     if (!DataExchange(link, request, &chunk, n)) {
       // What came before the failure is not the output: the caller gets none of it.
       if (capacity > 0) reply[0] = '\0';
+      NoteReplyWritten(capacity > 0 ? 1 : 0);
       return KCSPT_FAILED;
     }
     uint32_t stored = StoreBounded(reply, capacity, offset, &chunk.r[KCSPT_OUTPUT_DATA_AT], n);
@@ -178,14 +188,17 @@ uint32_t ReadOutput(const KcsPtLink& link, uint8_t op, uint8_t id, uint32_t size
     offset = KcsPtNextOutputOffset(received);
   }
   if (capacity > 0) reply[end] = '\0';
+  NoteReplyWritten(capacity > 0 ? size_t{end} + 1 : 0);
   return KCSPT_OK;
 }
 
 uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* reply, uint32_t capacity) {
   const uint8_t opCommand = proxy ? KCSPT_OP_PROXY_COMMAND : KCSPT_OP_COMMAND;
   const uint8_t opPoll = proxy ? KCSPT_OP_PROXY_POLL : KCSPT_OP_POLL;
+  g_replyExtent = 0;
   if (text == nullptr || (reply == nullptr && capacity > 0)) return KCSPT_FAILED;
   if (capacity > 0) reply[0] = '\0';
+  NoteReplyWritten(capacity > 0 ? 1 : 0);
   size_t length = std::strlen(text);
   if (length > KCSPT_MAX_REPLY) {
     QOR_TRACE_ERROR("Command text of %zu bytes does not fit the 16-bit length\n", length);
@@ -211,6 +224,7 @@ uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* r
   if (size == 0) {
     StoreBounded(reply, capacity, 0, reinterpret_cast<const uint8_t*>(" "), 1);
     if (capacity > 0) reply[capacity > 1 ? 1 : 0] = '\0';
+    NoteReplyWritten(capacity > 1 ? 2 : capacity);
     return KCSPT_OK;
   }
   return ReadOutput(link, opPoll, id, size, reply, capacity, secret);

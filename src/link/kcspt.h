@@ -2,6 +2,7 @@
 // service on OEM NetFn 0x30, command 0xD2. The operations run over one exchange function (a request
 // in, a judged reply out); the controller interface table supplies the real one (kcspt_table.cpp).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "kcspt_frame.h"
@@ -67,6 +68,11 @@ uint32_t KcsPtLinkExitStatus(const KcsPtLink& link, uint32_t* exitStatus);
 // status (op 5) is that of the last text any process sent: it speaks of this run only when this
 // count is not 0.
 uint32_t KcsPtTextsSent();
+// How far the last command run by KcsPtLinkProcessCmd wrote into its reply buffer (bytes from the
+// start, terminator included): what a caller must wipe. SIZE_MAX after KcsPtReplyExtentForget until
+// a run records it, so a reply written by anything else is still taken as written whole.
+void KcsPtReplyExtentForget();
+size_t KcsPtReplyExtent();
 
 uint32_t KcsPtLinkTransferFile(const KcsPtLink& link, const uint8_t* buffer, uint8_t fileType, uint32_t length);
 // Receives: a size announced above `capacity` (bytes the destination may take) writes nothing,

@@ -221,8 +221,11 @@ QorctlStatus Qorctl_Kcs_Passthr(int count, char** argv, int index, QorctlExecuti
 
   uint32_t start = OSGetTickCount();
   bool legacyGet = KcsPtCutLegacyGet(request.get());
+  KcsPtReplyExtentForget();
   QorctlStatus status =
       static_cast<QorctlStatus>(QorMwProcessCmd(request.get(), reply.get(), static_cast<uint32_t>(KCSPT_REPLY_SIZE)));
+  // The link says how far it wrote; what follows only shortens the text in place.
+  HeapBufferWrittenAtMost(reply, KcsPtReplyExtent());
   if (status == QORCTL_SUCCESS) {
     if (legacyGet) KcsPtReduceLegacyReply(reply.get());
     QorctlPrint("%s", reply.get());

@@ -251,6 +251,44 @@ TEST_F(PassThruTest, OutputBeyondCapacityIsCutAndTerminated) {
   EXPECT_EQ(total, 1001u);
 }
 
+// The caller wipes the reply buffer as far as the link says it wrote: every byte the run changed
+// lies below that extent, binary output and failed reads included, and nothing past the capacity.
+TEST_F(PassThruTest, ReplyExtentCoversEveryByteWritten) {
+  struct Case {
+    const char* name;
+    std::string output;
+    uint32_t capacity;
+    const char* failingExchange;  // the second exchange of this kind fails, or null
+    size_t extent;
+  };
+  std::string binary = std::string("ab\0cd", 5) + std::string(70, '\0') + "tail";
+  const Case cases[] = {
+      {"text", std::string(50, 't'), 4096, nullptr, 51},  // the text, then the link's terminator
+      {"binary with zeros", binary, 4096, nullptr, binary.size() + 1},
+      {"cut at the capacity", std::string(1000, 'c'), 512, nullptr, 512},
+      {"empty output", "", 4096, nullptr, 2},                     // " " and its end
+      {"second read fails", std::string(80, 'f'), 4096, "cmd.read", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qorsim::CmdServiceReset();
+    qorsim::ScenarioWriter fresh(dir.path());
+    fresh.command("qorctl getsvctag").output(c.output);
+    if (c.failingExchange != nullptr) fresh.fault(c.failingExchange, 2, Fault::Timeout);
+    std::vector<char> reply(c.capacity + 64, 'x');
+    KcsPtReplyExtentForget();
+    EXPECT_EQ(KcsPtReplyExtent(), SIZE_MAX);
+    KcsPtLinkProcessCmd(Link(), false, "qorctl getsvctag", reply.data(), c.capacity);
+    const size_t extent = KcsPtReplyExtent();
+    EXPECT_EQ(extent, c.extent);
+    size_t lastChanged = 0;
+    for (size_t i = 0; i < reply.size(); ++i) {
+      if (reply[i] != 'x') lastChanged = i;
+    }
+    EXPECT_LT(lastChanged, extent);
+  }
+}
+
 TEST_F(PassThruTest, ProxyFormsUseTheirOwnOperations) {
   sim.command("qorctl getchassislog --proxy").output("chassis").channel(qorsim::Channel::Proxy);
   char reply[64];
