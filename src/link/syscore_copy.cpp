@@ -43,6 +43,92 @@ int RunNoted(char* command, size_t size, const char* const* argv, bool discardEr
   return SyscoreRunTool(argv, discardErrors);
 }
 
+// The progress line of a copy that has moved `done` of `total` bytes (an empty source is complete
+// at once).
+void PrintProgress(uint64_t done, off_t total) {
+  long percent = total > 0 ? static_cast<long>(static_cast<float>(done) / static_cast<float>(total) * 100.0f)
+                           : 100L;
+  QorctlPrintNoNewline("%sProgress = %ld%c%s", SYSCORE_CLEAR_LINE, percent, '%', SYSCORE_CLEAR_LINE);
+}
+
+// The copy moves several blocks per step (fewer calls, as cp makes); the progress lines are still
+// one per block, each with the percentage it has in a copy of one block per step.
+constexpr size_t kKernelStep = 32 * SYSCORE_COPY_CHUNK;
+constexpr size_t kBufferStep = 8 * SYSCORE_COPY_CHUNK;
+
+// One step of the copy from the current offset of in to that of out: the bytes moved (short of a
+// step only at the end of the source, 0 there), or -1 with errno set. The kernel moves the bytes
+// when both files allow it; otherwise, decided at the first step, they are read and written here.
+class CopySteps {
+ public:
+  CopySteps(int in, int out) : in_(in), out_(out) {}
+  ~CopySteps() { explicit_bzero(buffer_.data(), buffer_.size()); }  // the file may hold secrets
+  CopySteps(const CopySteps&) = delete;
+  CopySteps& operator=(const CopySteps&) = delete;
+  ssize_t Next() {
+    if (inKernel_) {
+      ssize_t moved = InKernel();
+      if (moved >= 0 || !first_ || !Unsupported(errno)) {
+        first_ = false;
+        return moved;
+      }
+      inKernel_ = false;
+      buffer_.resize(kBufferStep);
+    }
+    first_ = false;
+    return ThroughBuffer();
+  }
+
+ private:
+  static bool Unsupported(int e) {
+    return e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EBADF || e == ETXTBSY;
+  }
+  ssize_t InKernel() {
+    size_t moved = 0;
+    while (moved < kKernelStep) {
+      ssize_t k = copy_file_range(in_, nullptr, out_, nullptr, kKernelStep - moved, 0);
+      if (k == 0) break;
+      if (k < 0) {
+        if (errno == EINTR) continue;
+        return moved > 0 ? static_cast<ssize_t>(moved) : -1;  // the error comes again at the next step
+      }
+      moved += static_cast<size_t>(k);
+    }
+    return static_cast<ssize_t>(moved);
+  }
+  ssize_t ThroughBuffer() {
+    size_t got = 0;
+    int readError = 0;
+    while (got < kBufferStep) {
+      ssize_t k = read(in_, buffer_.data() + got, kBufferStep - got);
+      if (k == 0) break;
+      if (k < 0) {
+        if (errno == EINTR) continue;
+        readError = errno;
+        break;
+      }
+      got += static_cast<size_t>(k);
+    }
+    for (size_t put = 0; put < got;) {
+      ssize_t k = write(out_, buffer_.data() + put, got - put);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) return -1;
+      put += static_cast<size_t>(k);
+    }
+    if (readError != 0 && got == 0) {
+      errno = readError;
+      return -1;
+    }
+    return static_cast<ssize_t>(got);  // a read error after some bytes comes again at the next step
+  }
+
+  int in_;
+  int out_;
+  bool inKernel_ = true;
+  bool first_ = true;
+  std::vector<unsigned char> buffer_;
+};
+
 // The copy of every member of the family; member names the caller in traces.
 int ProgressCopy(const char* member, const char* source, const char* destination) {
   if (source == nullptr || destination == nullptr) return 1;
@@ -57,33 +143,32 @@ int ProgressCopy(const char* member, const char* source, const char* destination
     fclose(in);
     return 1;
   }
+  // The bytes go straight between the descriptors: no stdio buffer holds any of them.
+  setvbuf(in, nullptr, _IONBF, 0);
+  setvbuf(out, nullptr, _IONBF, 0);
   int result = 0;
   off_t total = -1;
   if (fseeko(in, 0, SEEK_END) != 0 || (total = ftello(in)) < 0 || fseeko(in, 0, SEEK_SET) != 0) result = 1;
 
-  std::vector<unsigned char> block(SYSCORE_COPY_CHUNK);
+  CopySteps steps(fileno(in), fileno(out));
   uint64_t done = 0;
+  uint64_t lines = 0;  // whole blocks whose line is out
   while (result == 0) {
-    memset(block.data(), 0, block.size());
-    size_t n = fread(block.data(), 1, block.size(), in);
-    if (n < block.size() && ferror(in)) {
-      QOR_TRACE_DEBUG("%s: read error on %s\n", member, source);
+    ssize_t moved = steps.Next();
+    if (moved < 0) {
+      QOR_TRACE_DEBUG("%s: copy from %s to %s failed after %llu bytes: %s\n", member, source, destination,
+                      static_cast<unsigned long long>(done), strerror(errno));
       result = 1;
       break;
     }
-    done += n;
-    if (n > 0 && fwrite(block.data(), 1, n, out) != n) {
-      QOR_TRACE_DEBUG("%s: short write on %s\n", member, destination);
-      result = 1;
+    done += static_cast<uint64_t>(moved);
+    for (; done - lines * SYSCORE_COPY_CHUNK >= SYSCORE_COPY_CHUNK; ++lines)
+      PrintProgress((lines + 1) * SYSCORE_COPY_CHUNK, total);
+    if (moved == 0) {
+      if (done > lines * SYSCORE_COPY_CHUNK) PrintProgress(done, total);  // the last, partial block
+      PrintProgress(done, total);                                        // after the empty read
       break;
     }
-    // An empty source is complete at once.
-    long percent = total > 0 ? static_cast<long>(static_cast<float>(done) / static_cast<float>(total) * 100.0f)
-                             : 100L;
-    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-    QorctlPrintNoNewline("Progress = %ld%c", percent, '%');
-    QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-    if (n == 0) break;
   }
   // The bytes must be on the device before the caller unmounts it.
   if (result == 0 && (fflush(out) != 0 || fsync(fileno(out)) != 0)) {

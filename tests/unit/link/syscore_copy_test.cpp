@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "nsrun.h"
 #include "syscore_copy.h"
@@ -33,7 +34,12 @@ class ProgressCopyTest : public ::testing::Test {
   std::string out;
 };
 
+// The lines are one per 30720-byte block, whether the kernel moves the bytes (between files of one
+// file system) or they pass through the program (from another file system, as off the partition),
+// and however many blocks one step moves.
 TEST_F(ProgressCopyTest, ProgressLinesPerBlockAndAfterTheEmptyRead) {
+  std::string tenBlocks;
+  for (int p = 10; p <= 100; p += 10) tenBlocks += Line(p);
   struct Case {
     size_t size;
     std::string lines;
@@ -43,15 +49,28 @@ TEST_F(ProgressCopyTest, ProgressLinesPerBlockAndAfterTheEmptyRead) {
       {0, Line(100)},  // an empty source is complete at once
       {57, Line(100) + Line(100)},
       {30721, Line(99) + Line(100) + Line(100)},
+      {307200, tenBlocks + Line(100)},  // more blocks than one step moves
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.size);
-    const std::string data = Pattern(c.size);
-    qortest::WriteFile(dir.file("src"), data);
-    qortest::WriteFile(dir.file("dst"), "old content that is longer than some sources");
-    EXPECT_EQ(Copy(dir.file("src"), dir.file("dst")), 0);
-    EXPECT_EQ(out, c.lines);
-    EXPECT_EQ(qortest::ReadFile(dir.file("dst")), data);
+  // A source on another file system when the machine has a memory file system apart from ours.
+  std::vector<std::string> sourceDirs{dir.path()};
+  char shm[] = "/dev/shm/qor-pcopy-XXXXXX";
+  struct stat here, there;
+  const bool apart = stat(dir.path().c_str(), &here) == 0 && mkdtemp(shm) != nullptr;
+  if (apart && stat(shm, &there) == 0 && there.st_dev != here.st_dev) sourceDirs.push_back(shm);
+  for (const std::string& from : sourceDirs) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(from + " " + std::to_string(c.size));
+      const std::string data = Pattern(c.size);
+      qortest::WriteFile(from + "/src", data);
+      qortest::WriteFile(dir.file("dst"), "old content that is longer than some sources");
+      EXPECT_EQ(Copy(from + "/src", dir.file("dst")), 0);
+      EXPECT_EQ(out, c.lines);
+      EXPECT_EQ(qortest::ReadFile(dir.file("dst")), data);
+    }
+  }
+  if (apart) {
+    unlink((std::string(shm) + "/src").c_str());
+    rmdir(shm);
   }
   EXPECT_EQ(kClear.size(), 79u);
 }
@@ -59,7 +78,7 @@ TEST_F(ProgressCopyTest, ProgressLinesPerBlockAndAfterTheEmptyRead) {
 TEST_F(ProgressCopyTest, FailuresGiveOne) {
   qortest::WriteFile(dir.file("src"), Pattern(70000));
   EXPECT_EQ(Copy(dir.file("src"), "/dev/full"), 1);  // the device is full: the write or flush fails
-  qortest::WriteFile(dir.file("small"), Pattern(57));  // stays in the stream's buffer until the flush
+  qortest::WriteFile(dir.file("small"), Pattern(57));
   EXPECT_EQ(Copy(dir.file("small"), "/dev/full"), 1);
   EXPECT_EQ(Copy(dir.file("missing"), dir.file("dst")), 1);
   EXPECT_EQ(out, "");
