@@ -62,7 +62,9 @@ constexpr size_t kBufferStep = 8 * SYSCORE_COPY_CHUNK;
 class CopySteps {
  public:
   CopySteps(int in, int out) : in_(in), out_(out) {}
-  ~CopySteps() { explicit_bzero(buffer_.data(), buffer_.size()); }  // the file may hold secrets
+  ~CopySteps() {
+    if (!buffer_.empty()) explicit_bzero(buffer_.data(), buffer_.size());  // the file may hold secrets
+  }
   CopySteps(const CopySteps&) = delete;
   CopySteps& operator=(const CopySteps&) = delete;
   ssize_t Next() {
