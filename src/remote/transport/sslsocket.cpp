@@ -24,7 +24,7 @@ OpenSslInterface* pSsl = nullptr;
 namespace {
 
 constexpr const char* kSslLibraryNames[] = {"libssl.so.1.0.1e", "libssl.so"};
-constexpr uint64_t kInitLoadErrorStrings = 0x00200002;  // library and crypto error strings
+constexpr uint64_t kInitNoErrorStrings = 0x00100001;  // neither the library's nor the crypto error strings
 constexpr int kCtrlOptions = 32;
 constexpr long kOptionsNoSsl2NoSsl3 = 0x03000000;
 constexpr int kVerifyNone = 0;
@@ -111,13 +111,16 @@ bool ResolveEntryPoints(OpenSslInterface& t, int& failedAt) {
   return true;
 }
 
-void InitLibrary(bool withErrorStrings) {
+// Initialises the library, at load and again before each connection. Its error texts are not
+// loaded: nothing in the program turns a library error code into the library's text (a refused
+// certificate's text comes from X509_verify_cert_error_string, which needs none of them), and the
+// newer library otherwise builds their tables at its first initialisation, about 0.2 MiB of a
+// remote run's peak memory.
+void InitLibrary() {
   if (pSsl->OPENSSL_init_ssl != nullptr) {
-    pSsl->OPENSSL_init_ssl(0, nullptr);
-    if (withErrorStrings) pSsl->OPENSSL_init_ssl(kInitLoadErrorStrings, nullptr);
+    pSsl->OPENSSL_init_ssl(kInitNoErrorStrings, nullptr);
   } else {
     pSsl->SSL_library_init();
-    if (withErrorStrings) pSsl->SSL_load_error_strings();
   }
 }
 
@@ -318,7 +321,7 @@ int LoadSSLLibrary() {
     return 0;
   }
   pSsl = &g_table;
-  InitLibrary(true);
+  InitLibrary();
   return 1;
 }
 
@@ -338,7 +341,7 @@ SSLSocket* SSLSocketConnect(const char* host, uint16_t port, uint16_t timeoutMs)
     QOR_TRACE_ERROR("Host name too long for the Host header\n");
     return nullptr;
   }
-  InitLibrary(false);
+  InitLibrary();
   TlsConnection c;
   if (!OpenConnection(host, port, timeoutMs, c)) return nullptr;
   auto* s = static_cast<SSLSocket*>(calloc(1, sizeof(SSLSocket)));
