@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tracelog.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int xmlHttpExtractXmlData(const char* text, char* out, int32_t outLen, const cha
     QOR_TRACE_ERROR("buffer for XML data is too small!\n");
     return 1;
   }
-  memset(out, 0, static_cast<size_t>(outLen));
+  ZeroFill(out, static_cast<size_t>(outLen));
   memcpy(out, value, length);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "system.h"
 #include "tracelog.h"
 #include "version.h"
+#include "zerofill.h"
 
 const char kRemoteClearText[] =
     "\r                                                                             \r";
@@ -512,8 +513,7 @@ QorctlStatus RunSession(XmlHttpSession** slot, RemoteOptions& o, const RemoteWor
     password = typedPassword.text;
   }
 
-  HeapBuffer line = HeapBufferZeroed(kCommandLineSize);
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer line(kCommandLineSize), reply(kReplySize);
   if (!line || !reply) {
     QorctlError("Failed to allocate memory");
     return 107;

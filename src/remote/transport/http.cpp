@@ -8,6 +8,7 @@
 #include "heapbuffer.h"
 #include "tracelog.h"
 #include "transport/xmlhttp.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ struct Attempt {
 Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path, const char* sessionId,
                    const void* body, uint32_t bodyLength, void* reply, uint32_t* replyLength) {
   // The response can carry the session id of a login: the buffer is wiped when it goes.
-  HeapBuffer buffer = HeapBufferZeroed(kResponseBufferSize);
+  ScannedHeapBuffer buffer(kResponseBufferSize);
   char* response = buffer.get();
   auto finish = [](int status, Next next) { return Attempt{status, next}; };
   if (response == nullptr) return finish(6, Next::Retry);
@@ -113,7 +114,7 @@ Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path
     return finish(1, Next::Retry);
   }
   if (static_cast<uint64_t>(headerLen) + contentLength > kResponseBufferSize) return finish(1, Next::Retry);
-  memset(reply, 0, *replyLength);
+  ZeroFill(reply, *replyLength);
   if (contentLength == 0) {
     *replyLength = 0;
     return finish(0, Next::Done);

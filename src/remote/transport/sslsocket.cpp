@@ -394,13 +394,16 @@ uint32_t SSLSocketWrite(SSLSocket* s, const void* body, uint32_t length) {
   if (s->request[0] != '\0') {
     strcat(s->request, "\r\n");
     head = strlen(s->request);
-    memcpy(buf, s->request, head);
   }
   if (head + length > kSslSendBufferSize) {
+    HeapBufferWrittenAtMost(send, 0);
     QOR_TRACE_ERROR("buffer length too large (%d), MAX = %d bytes\n", static_cast<int>(head + length),
                     static_cast<int>(kSslSendBufferSize));
     return 0;
   }
+  // Only the request's own bytes are wiped at release: the rest of the buffer was never written.
+  HeapBufferWrittenAtMost(send, head + length);
+  memcpy(buf, s->request, head);
   if (length != 0 && body != nullptr) memcpy(buf + head, body, length);
   int total = static_cast<int>(head + length);
   int written = pSsl->SSL_write(s->ssl, buf, total);

@@ -11,6 +11,7 @@
 #include "system.h"
 #include "tracelog.h"
 #include "xml.h"
+#include "zerofill.h"
 
 uint8_t gProxyFlag = 0;
 uint8_t gGetUnittag = 0;
@@ -207,14 +208,14 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
              uint32_t* commandStatus, ExecForm form) {
   if (commandStatus != nullptr) *commandStatus = 1;
   if (form.delivered != nullptr) *form.delivered = 0;
-  if (reply != nullptr && replySize != 0) memset(reply, 0, replySize);
+  if (reply != nullptr && replySize != 0) ZeroFill(reply, replySize);
   if (session == nullptr || command == nullptr || reply == nullptr || replySize == 0 || commandStatus == nullptr)
     return 1;
   size_t len = strlen(command);
   if (len == 0 || len > kCommandMax) return 1;
   const uint32_t replyBufSize = form.large ? kLargeReplySize : kReplySize;
   HeapBuffer doc = HeapBufferZeroed(kExecDocSize), escaped = HeapBufferZeroed(kExecDocSize);
-  HeapBuffer resp = HeapBufferZeroed(replyBufSize), tag = HeapBufferZeroed(replyBufSize);
+  ScannedHeapBuffer resp(replyBufSize), tag(replyBufSize);
   if (!doc || !escaped || !resp || !tag) return 1;
   xmlHttpConvertSpecialCharacters(command, escaped.get(), kExecDocSize);
   if (strlen(escaped.get()) != EscapedLength(command)) {
@@ -330,7 +331,7 @@ int xmlHttpUninit(XmlHttpSession* session) {
 int xmlHttpDiscover(XmlHttpSession* session, char fields[4][64]) {
   if (session == nullptr || fields == nullptr) return 1;
   memset(fields, 0, 4 * 64);
-  HeapBuffer reply = HeapBufferZeroed(kReplySize), tag = HeapBufferZeroed(kTagSize);
+  ScannedHeapBuffer reply(kReplySize), tag(kTagSize);
   if (!reply || !tag) return 6;
   int rc = SendDocument(session, "GET", EndpointPath("discover"), nullptr, nullptr, reply.get(), kReplySize);
   if (rc != 0) return rc;
@@ -355,8 +356,8 @@ int xmlHttpLogin(XmlHttpSession* session, const char* user, const char* password
     return 1;
   }
   if (session->socket == nullptr) return 5;
-  HeapBuffer reply = HeapBufferZeroed(kReplySize), doc = HeapBufferZeroed(kLoginDocSize);
-  HeapBuffer tag = HeapBufferZeroed(kTagSize);
+  ScannedHeapBuffer reply(kReplySize), tag(kTagSize);
+  HeapBuffer doc = HeapBufferZeroed(kLoginDocSize);
   if (!reply || !doc || !tag) return 6;
   int rc = BuildLoginDocument(user, password, hint, doc.get());
   if (rc != 0) return rc;
@@ -385,7 +386,7 @@ int xmlHttpLogin(XmlHttpSession* session, const char* user, const char* password
 int xmlHttpLogout(XmlHttpSession* session) {
   if (session == nullptr) return 1;
   if (session->sid[0] == '\0') return 11;
-  HeapBuffer reply = HeapBufferZeroed(kReplySize), tag = HeapBufferZeroed(kTagSize);
+  ScannedHeapBuffer reply(kReplySize), tag(kTagSize);
   if (!reply || !tag) return 6;
   int rc = SendDocument(session, "GET", EndpointPath("logout"), session->sid, nullptr, reply.get(), kReplySize);
   if (rc != 0) return rc;
@@ -498,7 +499,7 @@ int xmlHttpExtractXmlCompressedData(const char* reply, char* out, int outSize, u
     return 1;
   }
   if (length >= static_cast<uint32_t>(outSize)) return 1;
-  memset(out, 0, static_cast<size_t>(outSize));
+  ZeroFill(out, static_cast<size_t>(outSize));
   memcpy(out, data, length);
   return 0;
 }
