@@ -57,13 +57,16 @@ inline size_t NonZeroExtent(const void* buffer, size_t n) {
 class ScannedHeapBuffer {
  public:
   explicit ScannedHeapBuffer(size_t size) : buffer_(HeapBufferZeroed(size)) {}
-  ~ScannedHeapBuffer() {
-    if (buffer_) HeapBufferWrittenAtMost(buffer_, NonZeroExtent(buffer_.get(), buffer_.get_deleter().size));
-  }
+  ~ScannedHeapBuffer() { reset(); }
   ScannedHeapBuffer(const ScannedHeapBuffer&) = delete;
   ScannedHeapBuffer& operator=(const ScannedHeapBuffer&) = delete;
   char* get() const { return buffer_.get(); }
   explicit operator bool() const { return static_cast<bool>(buffer_); }
+  // Wipes and releases the buffer now.
+  void reset() {
+    if (buffer_) HeapBufferWrittenAtMost(buffer_, NonZeroExtent(buffer_.get(), buffer_.get_deleter().size));
+    buffer_.reset();
+  }
 
  private:
   HeapBuffer buffer_;

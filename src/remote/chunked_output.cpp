@@ -12,6 +12,7 @@
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ bool QorctlPagePiece(QorctlPager* pager, char* piece) {
 }
 
 int QorctlTransferOutputByChunks(XmlHttpSession* session, int more) {
-  HeapBuffer piece = HeapBufferZeroed(kPieceSize);
+  ScannedHeapBuffer piece(kPieceSize);
   if (!piece) {
     QorctlError("%s", kNoMemory);
     return 3;

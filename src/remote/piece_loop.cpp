@@ -11,6 +11,7 @@
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 const char kPieceNoMemoryText[] = "Unable to allocate memory needed to perform operation.";
 const char kPieceUnableText[] = "Unable to perform requested operation.";
@@ -269,7 +270,7 @@ int QorctlWaitParseStatus(XmlHttpSession** slot, char* reply) {
   RemoteWait wait(kParsePollMs);
   for (;;) {
     if (!wait.Next()) return QORCTL_FAILED;
-    memset(reply, 0, kPieceReplySize);
+    ZeroFill(reply, kPieceReplySize);
     int rc = QorctlExportXmlHttpSendCommand(slot, kParseStatusCommand, reply, kPieceReplySize, 0);
     if (rc != 0) return rc;
     if (strstr(reply, "ParseComplete") != nullptr || strstr(reply, "ParseError") != nullptr) return 0;
@@ -277,10 +278,10 @@ int QorctlWaitParseStatus(XmlHttpSession** slot, char* reply) {
 }
 
 int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file) {
-  HeapBuffer sizeReply = HeapBufferZeroed(kPieceReplySize);
+  ScannedHeapBuffer sizeReply(kPieceReplySize);
   if (!sizeReply) {
     QorctlError("%s", kNoMemory);
-    HeapBuffer small = HeapBufferZeroed(256);
+    ScannedHeapBuffer small(256);
     if (small) SendRemove(slot, loop.removeCommand, small.get(), 256);
     return QORCTL_NO_MEMORY;
   }
@@ -296,7 +297,7 @@ int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, c
     SendRemove(slot, loop.removeCommand, sizeReply.get(), kPieceReplySize);
     return QORCTL_FAILED;
   }
-  HeapBuffer piece = HeapBufferZeroed(kLargeReplySize);
+  ScannedHeapBuffer piece(kLargeReplySize);
   if (!piece) {
     QorctlError("%s", kNoMemory);
     SendRemove(slot, loop.removeCommand, sizeReply.get(), kPieceReplySize);
@@ -349,7 +350,7 @@ int RemoteQorctlExportCompressedQvlog(XmlHttpSession** slot, int, char**, const 
 
 int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file, uint32_t total) {
   const uint32_t size = loop.transport == T::Large ? kLargeReplySize : kPieceReplySize;
-  HeapBuffer buffer = HeapBufferZeroed(size);
+  ScannedHeapBuffer buffer(size);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
     return QORCTL_NO_MEMORY;
@@ -377,7 +378,7 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, co
 
 int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, bool collect, int carried) {
   const uint32_t size = loop.transport == T::Large ? kLargeReplySize : kPieceReplySize;
-  HeapBuffer buffer = HeapBufferZeroed(size);
+  ScannedHeapBuffer buffer(size);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
     return QORCTL_NO_MEMORY;

@@ -9,6 +9,7 @@
 #include "remote.h"
 #include "strlib.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ int WaitForView(XmlHttpSession** slot, RemoteViewId id, char* reply) {
     if (!wait.Next()) {
       step = RemoteViewParseStep(id, 1, "");
     } else {
-      memset(reply, 0, kPieceReplySize);
+      ZeroFill(reply, kPieceReplySize);
       int rc = QorctlExportXmlHttpSendCommand(slot, kViews[id].parseStatus, reply, kPieceReplySize, 0);
       step = RemoteViewParseStep(id, rc, reply);
     }
@@ -135,8 +136,8 @@ int RunView(XmlHttpSession** slot, RemoteViewId id, int argc, char** argv) {
   const ViewMember& v = kViews[id];
   int owned = RemoteViewOwnership(id, argc, argv);
   if (owned != 0) return owned;
-  HeapBuffer command = HeapBufferZeroed(kCommandSize);
-  HeapBuffer reply = HeapBufferZeroed(kPieceReplySize);
+  ScannedHeapBuffer command(kCommandSize);
+  ScannedHeapBuffer reply(kPieceReplySize);
   if (!command || !reply) {
     QorctlError("%s", kPieceNoMemoryText);
     return QORCTL_NO_MEMORY;

@@ -16,6 +16,7 @@
 #include "remote.h"
 #include "strlib.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ int ExportLog(XmlHttpSession** slot, int argc, char** argv) {
   if (user->count > 0 || password->count > 0) return Syntax();
 
   // The whole line or nothing: a cut line would run something the user did not type.
-  HeapBuffer command = HeapBufferZeroed(kExportLogCommandSize);
-  HeapBuffer reply = HeapBufferZeroed(kBufferSize);
+  ScannedHeapBuffer command(kExportLogCommandSize);
+  ScannedHeapBuffer reply(kBufferSize);
   if (!command || !reply) {
     QorctlError("%s", kPieceNoMemoryText);
     return QORCTL_NO_MEMORY;
@@ -105,8 +106,8 @@ int ExportLog(XmlHttpSession** slot, int argc, char** argv) {
 }
 
 int View(XmlHttpSession** slot, int argc, char** argv) {
-  HeapBuffer command = HeapBufferZeroed(kBufferSize);
-  HeapBuffer reply = HeapBufferZeroed(kBufferSize);
+  ScannedHeapBuffer command(kBufferSize);
+  ScannedHeapBuffer reply(kBufferSize);
   if (!command || !reply) {
     QorctlError("%s", kPieceNoMemoryText);
     return QORCTL_NO_MEMORY;

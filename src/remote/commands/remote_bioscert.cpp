@@ -17,6 +17,7 @@
 #include "remote_commands.h"
 #include "remote_exec.h"
 #include "strlib.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ QorctlStatus BiosCertImport(XmlHttpSession* session, int argc, char** argv) {
   if (!table.ok()) return Syntax(kImportTableFailed);
   if (arg_parse(argc, argv, table.get()) > 0) return Syntax(QORCTL_SYNTAX);
   if (o.share()) return kRemoteNotMine;
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer reply(kReplySize);
   RemoteCommandText command(kCommandRoom);
   if (!reply || !command.allocated()) {
     QorctlError("%s", kRemoteNoMemoryText);
@@ -94,8 +95,8 @@ QorctlStatus BiosCertExport(XmlHttpSession* session, int argc, char** argv) {
   RemoteArgTable table{o.action, o.t, o.k, o.v, o.f, o.l, o.u, o.p, o.end};
   if (!table.ok() || arg_parse(argc, argv, table.get()) > 0) return Syntax(QORCTL_SYNTAX);
   if (o.share()) return kRemoteNotMine;
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
-  HeapBuffer decoded = HeapBufferZeroed(kDecodedLimit);
+  ScannedHeapBuffer reply(kReplySize);
+  ScannedHeapBuffer decoded(kDecodedLimit);
   RemoteCommandText command(kCommandRoom);
   if (!reply || !decoded || !command.allocated()) {
     QorctlError("%s", kRemoteNoMemoryText);
@@ -152,7 +153,7 @@ int RemoteQorctlBiosHttpscert(XmlHttpSession** slot, int argc, char** argv) {
   }
   const bool isImport = StrEqualNoCase(argv[1], "import");
   if (!isImport && !StrEqualNoCase(argv[1], "export")) return kRemoteNotMine;
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer reply(kReplySize);
   if (!reply) {
     QorctlError("%s", kRemoteNoMemoryText);
     return QORCTL_NO_MEMORY;

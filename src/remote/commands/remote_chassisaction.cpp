@@ -13,6 +13,7 @@
 #include "remote_commands.h"
 #include "remote_exec.h"
 #include "strlib.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int RemoteQorctlChassisAction(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
     return QORCTL_SYNTAX;
   }
-  HeapBuffer reply = HeapBufferZeroed(kActionReplySize);
+  ScannedHeapBuffer reply(kActionReplySize);
   RemoteCommandText command(kCommandRoom);
   if (!reply || !command.allocated()) return QORCTL_PT_FAILED;
   command.add("qorctl chassisaction%s", older ? "" : " --ci");

@@ -25,6 +25,7 @@
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 uint8_t g_successdisplayed = 0;
 
@@ -67,7 +68,7 @@ void ShowRefusal(const char* reply, uint32_t cmdrc) {
 
 // "qorctl get inisupport": true when the controller has dropped ini files.
 bool IniDropped(XmlHttpSession* session, char* reply) {
-  memset(reply, 0, kExportReplySize);
+  ZeroFill(reply, kExportReplySize);
   RemoteExec(session, "qorctl get inisupport", reply, kExportReplySize);
   return strstr(reply, "ININOTSUPPORTED") != nullptr;
 }
@@ -83,7 +84,7 @@ bool WriteGroup(FILE* file, const char* reply) {
 
 int checkCommandSupport(XmlHttpSession** slot, const char* command) {
   if (slot == nullptr || command == nullptr) return 0;
-  HeapBuffer buffer = HeapBufferZeroed(kGroupReplySize);
+  ScannedHeapBuffer buffer(kGroupReplySize);
   if (!buffer) return 0;
   RemoteExecResult r = RemoteExec(*slot, command, buffer.get(), kGroupReplySize);
   if (!r.sent) return 0;
@@ -131,7 +132,7 @@ struct ControllerCopyRemover {
   XmlHttpSession* session;
   char* reply;
   ~ControllerCopyRemover() {
-    memset(reply, 0, kExportReplySize);
+    ZeroFill(reply, kExportReplySize);
     RemoteExec(session, "qorctl getxmlconfig remove", reply, kExportReplySize);
   }
 };
@@ -146,7 +147,7 @@ QorctlStatus ExportLine(char* line, int argc, char** argv, const char* const* qu
 // The export command's own judgement: 0 go on, or the result to end with (*status set for the
 // controller's status).
 int SendExport(XmlHttpSession* session, const char* line, char* reply, QorctlStatus* status) {
-  memset(reply, 0, kExportReplySize);
+  ZeroFill(reply, kExportReplySize);
   RemoteExecResult r = RemoteExec(session, line, reply, kExportReplySize);
   if (!r.sent) {
     QorctlError("%s", kRequestFailed);
@@ -162,7 +163,7 @@ int SendExport(XmlHttpSession* session, const char* line, char* reply, QorctlSta
 
 int ShareExport(XmlHttpSession* session, int argc, char** argv, char* reply, QorctlStatus* status) {
   static constexpr const char* kQuoted[] = {"-f", "-l", nullptr};
-  HeapBuffer line = HeapBufferZeroed(kExportLineRoom);
+  ScannedHeapBuffer line(kExportLineRoom);
   if (!line) return kFileOpFailed;
   if (ExportLine(line.get(), argc, argv, kQuoted) != 0) {
     *status = kLineTooLong;
@@ -195,7 +196,7 @@ bool PollJob(XmlHttpSession* session, const std::string& job, char* reply) {
   snprintf(command, sizeof command, "qorctl get xmlstatus %s -v", job.c_str());
   RemoteWait wait(kJobPollMs, kQueryFailed);
   while (wait.Next()) {
-    memset(reply, 0, kExportReplySize);
+    ZeroFill(reply, kExportReplySize);
     if (!RemoteExec(session, command, reply, kExportReplySize).sent) {
       QorctlError("%s", kRequestFailed);
       return false;
@@ -219,7 +220,7 @@ bool PollJob(XmlHttpSession* session, const std::string& job, char* reply) {
 int Download(XmlHttpSession* session, const char* file, bool json, char* reply) {
   QorctlPrintNoNewline("%s", kRemoteClearText);
   QorctlPrintNoNewline("%s", kRemoteClearText);
-  memset(reply, 0, kExportReplySize);
+  ZeroFill(reply, kExportReplySize);
   RemoteExec(session, "qorctl getxmlconfig size", reply, kExportReplySize);
   uint32_t size = 0;
   if (XMLConvertSTRtoUINT32(reply, &size) != 0) {
@@ -227,7 +228,7 @@ int Download(XmlHttpSession* session, const char* file, bool json, char* reply) 
     return kFileOpFailed;
   }
   constexpr uint32_t kPieceRoom = kExportPieceSize;
-  HeapBuffer piece = HeapBufferZeroed(kPieceRoom);
+  ScannedHeapBuffer piece(kPieceRoom);
   if (!piece) {
     QorctlError("%s", kNoMemory);
     return kFileOpFailed;
@@ -239,7 +240,7 @@ int Download(XmlHttpSession* session, const char* file, bool json, char* reply) 
     if (static_cast<uint64_t>(transferred) + kExportPieceSize <= size) transferred += kExportPieceSize;
     char command[64];
     snprintf(command, sizeof command, "qorctl getxmlconfig %u", index);
-    memset(piece.get(), 0, kPieceRoom);
+    ZeroFill(piece.get(), kPieceRoom);
     uint32_t cmdrc = 0;
     if (xmlHttpSendCommandForLargeBuffer(session, command, piece.get(), kPieceRoom, &cmdrc) != 0) break;
     piece.get()[kPieceRoom - 1] = '\0';
@@ -289,7 +290,7 @@ int LocalExport(XmlHttpSession* session, int argc, char** argv, const char* file
   }
   fclose(probe);
   static constexpr const char* kQuoted[] = {"-f", nullptr};
-  HeapBuffer line = HeapBufferZeroed(kExportLineRoom);
+  ScannedHeapBuffer line(kExportLineRoom);
   if (!line) return kFileOpFailed;
   if (ExportLine(line.get(), argc, argv, kQuoted) != 0) {
     remove(file);
@@ -371,7 +372,7 @@ int EnumerateFileOperationType(int argc, char** argv, XmlHttpSession** slot, Qor
       return kFileOpFailed;
     }
   }
-  HeapBuffer buffer = HeapBufferZeroed(kExportReplySize);
+  ScannedHeapBuffer buffer(kExportReplySize);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
     return kFileOpNotMine;
@@ -453,7 +454,7 @@ QorctlStatus WalkGroups(IniExport& x, const char* listCommand, bool firstWord, c
     QorctlPrintNoNewline("[%s]", name.c_str());
     char command[300];
     snprintf(command, sizeof command, fetchFormat, name.substr(0, 253).c_str());
-    memset(x.reply, 0, kGroupReplySize);
+    ZeroFill(x.reply, kGroupReplySize);
     r = RemoteExec(x.session, command, x.reply, kGroupReplySize);
     QorctlPrintNoNewline("%s", kRemoteClearText);
     if (!r.sent) return QORCTL_FAILED;
@@ -483,7 +484,7 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
   QorctlStatus status = QORCTL_SUCCESS;
   if (!getconfig) {
     QorctlPrintNoNewline("[alert]");
-    memset(reply, 0, kGroupReplySize);
+    ZeroFill(reply, kGroupReplySize);
     RemoteExecResult r = RemoteExec(session, "qorctl eventfilters get -c dummy -f", reply, kGroupReplySize);
     if (!r.sent) {
       status = RemoteExecFailed(r.failure);
@@ -523,7 +524,7 @@ int RemoteQorctlGetconfig(XmlHttpSession** slot, int argc, char** argv) {
   const bool getconfig = StrEqual(argv[0], "getconfig") != 0;
   if (!getconfig && StrEqual(argv[0], "get") == 0) return kRemoteNotMine;
   if (getconfig && checkCommandSupport(slot, "qorctl help getconfig") == 0) return 203;
-  HeapBuffer buffer = HeapBufferZeroed(kHandlerBufferSize);
+  ScannedHeapBuffer buffer(kHandlerBufferSize);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
     return QORCTL_NO_MEMORY;
@@ -616,7 +617,7 @@ int configSection(XmlHttpSession** slot, IniSection** section, int apply, const 
     return 0;
   }
   QorctlPrintNoNewline(!set && apply == 0 ? "Verifying: [%s]" : "Configuring: [%s]", inifileGetSectionName(*section));
-  HeapBuffer buffer = HeapBufferZeroed(kGroupReplySize);
+  ScannedHeapBuffer buffer(kGroupReplySize);
   if (!buffer) return 1;
   char* reply = buffer.get();
   RemoteExecResult r = RemoteExec(*slot, text.c_str(), reply, kGroupReplySize);
@@ -688,7 +689,7 @@ QorctlStatus GroupedSetPush(XmlHttpSession* session, IniFile* ini, bool continue
       break;
     }
     ++i;
-    memset(reply, 0, kGroupReplySize);
+    ZeroFill(reply, kGroupReplySize);
     RemoteExecResult r = RemoteExec(session, text.c_str(), reply, kGroupReplySize);
     QorctlPrintNoNewline("%s", kRemoteClearText);
     if (!r.sent) {
@@ -762,7 +763,7 @@ struct ImportTable {
 // The import line: the user's words, the value after "-f" in double quotes.
 int SendImport(XmlHttpSession* session, int argc, char** argv, char* reply, QorctlStatus* status) {
   static constexpr const char* kQuoted[] = {"-f", nullptr};
-  HeapBuffer line = HeapBufferZeroed(kExportLineRoom);
+  ScannedHeapBuffer line(kExportLineRoom);
   if (!line) return kFileOpFailed;
   if (ExportLine(line.get(), argc, argv, kQuoted) != 0) {
     *status = kLineTooLong;
@@ -794,7 +795,7 @@ int RemoteEnumerateSetFileOperationType(XmlHttpSession** slot, int argc, char** 
     Syntax();
     return kFileOpFailed;
   }
-  HeapBuffer buffer = HeapBufferZeroed(kExportReplySize);
+  ScannedHeapBuffer buffer(kExportReplySize);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
     return kFileOpFailed;
@@ -860,7 +861,7 @@ int RemoteQorctlSet(XmlHttpSession** slot, int argc, char** argv) {
   if (argc < 1) return QORCTL_SYNTAX;
   bool continueWritten = false;
   for (int i = 1; i < argc; ++i) continueWritten = continueWritten || Is(argv[i], "--continue");
-  HeapBuffer buffer = HeapBufferZeroed(kHandlerBufferSize);
+  ScannedHeapBuffer buffer(kHandlerBufferSize);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
     return QORCTL_NO_MEMORY;
@@ -924,7 +925,7 @@ QorctlStatus GroupedConfigPush(XmlHttpSession* session, IniFile* ini, bool conti
       if (text.size() + more.size() > kPushTextLimit) break;
       text += more;
     }
-    memset(reply, 0, kGroupReplySize);
+    ZeroFill(reply, kGroupReplySize);
     RemoteExecResult r = RemoteExec(session, text.c_str(), reply, kGroupReplySize);
     QorctlPrintNoNewline("%s", kRemoteClearText);
     if (!r.sent) {
@@ -943,7 +944,7 @@ QorctlStatus GroupedConfigPush(XmlHttpSession* session, IniFile* ini, bool conti
 // config -f: the push or, with verifyOnly, the check of every section.
 QorctlStatus ConfigFromFile(XmlHttpSession** slot, const char* path, bool verifyOnly, bool continueFlag,
                             char* reply) {
-  memset(reply, 0, kGroupReplySize);
+  ZeroFill(reply, kGroupReplySize);
   RemoteExecResult info = RemoteExec(*slot, "qorctl getconfig -g corvaneinfo", reply, kGroupReplySize);
   if (!info.sent) return QORCTL_FAILED;
   if (info.commandStatus != 0) {
@@ -1003,7 +1004,7 @@ int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv) {
     return QORCTL_SYNTAX;
   }
   if (f->count == 0) return kRemoteNotMine;
-  HeapBuffer buffer = HeapBufferZeroed(kGroupReplySize);
+  ScannedHeapBuffer buffer(kGroupReplySize);
   if (!buffer) {
     QorctlError("%s", kNoMemory);
     return QORCTL_NO_MEMORY;

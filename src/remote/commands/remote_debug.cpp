@@ -18,6 +18,7 @@
 #include "remote_commands.h"
 #include "remote_exec.h"
 #include "strlib.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ int RemoteQorctlDebug(XmlHttpSession** slot, int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i)
     if (StrEqualNoCase(argv[i], "-l")) return kRemoteNotMine;
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer reply(kReplySize);
   if (!reply) {
     QorctlError("%s", kRemoteNoMemoryText);
     return QORCTL_NO_MEMORY;

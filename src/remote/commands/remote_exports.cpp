@@ -16,6 +16,7 @@
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 XmlHttpSession** inlet_gpContext = nullptr;
 
@@ -95,8 +96,8 @@ bool CreateEmpty(const char* path, const char* mode = "w+") {
 
 // Buffers of one handler run: the command text and the reply.
 struct Buffers {
-  HeapBuffer text = HeapBufferZeroed(kCommandRoom);
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer text{kCommandRoom};
+  ScannedHeapBuffer reply{kReplySize};
   bool ok() const {
     if (text && reply) return true;
     QorctlError("%s", kPieceNoMemoryText);
@@ -193,7 +194,7 @@ bool WaitForJob(XmlHttpSession** slot, const char* statusCommand, char* reply) {
       QorctlError("%s", kQueryFailed);
       return false;
     }
-    memset(reply, 0, kReplySize);
+    ZeroFill(reply, kReplySize);
     uint32_t cmdrc = 0;
     // A lost connection must not read as 0 % for ever.
     if (xmlHttpSendCommand(*slot, statusCommand, reply, kReplySize, &cmdrc) != 0) {
@@ -253,7 +254,7 @@ int RemoteQorctlDiagExport(XmlHttpSession** slot, int argc, char** argv) {
   arg_str* word = arg_str1(nullptr, nullptr, "export", "form");
   RemoteArgTable table{f, l, u, p, word, arg_end(20)};
   if (!table.ok() || arg_parse(argc, argv, table.get()) > 0) return Syntax(kMissingWord);
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer reply(kReplySize);
   if (!reply) {
     QorctlError("%s", kPieceNoMemoryText);
     return QORCTL_NO_MEMORY;
@@ -284,7 +285,7 @@ bool RemoteEpVersionFromInfo(const char* reply, int* major, int* minor) {
 }
 
 int RemoteQorctlDiscoverEpVersion(XmlHttpSession* session, int* major, int* minor) {
-  HeapBuffer reply = HeapBufferZeroed(270336);
+  ScannedHeapBuffer reply(270336);
   if (!reply) {
     QorctlError("Failed to allocate memory");
     return 2;
@@ -309,7 +310,7 @@ int RemoteEMXQorctlQordump(XmlHttpSession** slot, int argc, char** argv) {
   }
   if (!handled) return kRemoteNotMine;
   if (argc >= 2 && !Is(argv[1], "--proxy")) return Syntax();
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer reply(kReplySize);
   if (!reply) {
     QorctlError("%s", kPieceNoMemoryText);
     return QORCTL_NO_MEMORY;
@@ -352,7 +353,7 @@ int RemoteQorctlQordump(XmlHttpSession** slot, int argc, char** argv) {
   QorctlPrint("%s", kFetchNotice);
   QorctlPrintNoNewline("%s", kRemoteClearText);
   for (int n = 1;; ++n) {
-    memset(reply, 0, kReplySize);
+    ZeroFill(reply, kReplySize);
     uint32_t cmdrc = 0;
     if (xmlHttpSendCommand(*slot, "qorctl qordump -s", reply, kReplySize, &cmdrc) != 0 || cmdrc != 0) {
       QorctlError("Unable to get the status from the QOR firmware.");
@@ -420,7 +421,7 @@ int RemoteQorctlSerialCapture(XmlHttpSession** slot, int argc, char** argv) {
     if (sent == 0) remove(file);  // the controller refused: no empty capture is left behind
     return rc;
   }
-  memset(reply, 0, kReplySize);
+  ZeroFill(reply, kReplySize);
   xmlHttpSendCommand(*slot, "qorctl getsdc CHECK", reply, kReplySize, &cmdrc);
   if (strcmp(reply, "NEWSDC") == 0) return QorctlExportSizedByPieces(slot, kPieceLoops[kLoopSerialCaptureSized], file);
   QorctlPrint("%s", kSerialNotice);
@@ -434,7 +435,7 @@ namespace {
 // The inventory view of a new controller: hwcreate, the parse wait, the pieces.
 int HwInventoryView(XmlHttpSession** slot) {
   QorctlPrint("%s", kHwViewNotice);
-  HeapBuffer buffer = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer buffer(kReplySize);
   if (!buffer) {
     QorctlError("%s", kPieceNoMemoryText);
     return QORCTL_NO_MEMORY;
@@ -444,7 +445,7 @@ int HwInventoryView(XmlHttpSession** slot) {
   if (QorctlExportXmlHttpSendCommand(slot, "qorctl hwinventory hwcreate", reply, kReplySize, 0) == 0) {
     RemoteWait wait(kHwParsePollMs);
     while (wait.Next()) {
-      memset(reply, 0, kReplySize);
+      ZeroFill(reply, kReplySize);
       if (QorctlExportXmlHttpSendCommand(slot, "qorctl hwinventory getparsestatus", reply, kReplySize, 0) != 0) break;
       const bool failed = strstr(reply, "ParseError") != nullptr || strstr(reply, "QOR995") != nullptr;
       if (failed) {
@@ -522,7 +523,7 @@ int InletShareExport(XmlHttpSession** slot, char* reply) {
   bool complete = false;
   RemoteWait wait(kCopyPollMs);
   do {
-    memset(reply, 0, kReplySize);
+    ZeroFill(reply, kReplySize);
     uint32_t cmdrc = 0;
     if (xmlHttpSendCommand(*slot, "qorctl inlettemphistory getcopystatus", reply, kReplySize, &cmdrc) != 0) {
       QorctlError("%s", kInletQor930);
@@ -558,7 +559,7 @@ int InletShareExport(XmlHttpSession** slot, char* reply) {
 
 int InletLocalExport(XmlHttpSession** slot, const char* file, char* reply) {
   QorctlPrint("%s", kFetchNotice);
-  memset(reply, 0, kReplySize);
+  ZeroFill(reply, kReplySize);
   uint32_t cmdrc = 0;
   xmlHttpSendCommand(*slot, "qorctl getinlethistory size", reply, kReplySize, &cmdrc);
   uint32_t total = 0;

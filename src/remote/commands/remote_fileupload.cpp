@@ -18,6 +18,7 @@
 #include "remote_exec.h"
 #include "shared_option_tables.h"
 #include "strlib.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -165,8 +166,8 @@ int RemoteQorctlSslcertupload(XmlHttpSession** slot, int argc, char** argv) {
   const int type = o.t->ival[0];
   const int* instance = o.i->count > 0 ? &o.i->ival[0] : nullptr;
   const char* pin = o.p->count > 0 ? o.p->sval[0] : nullptr;
-  HeapBuffer reply = HeapBufferZeroed(m.replySize);
-  HeapBuffer command = HeapBufferZeroed(kCommandRoom);  // may hold the PIN: wiped when released
+  ScannedHeapBuffer reply(m.replySize);
+  ScannedHeapBuffer command(kCommandRoom);  // may hold the PIN: wiped when released
   if (!reply || !command) {
     QorctlError("%s", kRemoteNoMemoryText);
     return m.noMemory;
@@ -201,7 +202,7 @@ int RemoteQorctlSslkeyupload(XmlHttpSession** slot, int argc, char** argv) {
   if (int s = ParseSslCertForm(m, argc, argv, t, "Invalid syntax. SSL key type (-t) must be specified."); s != 0)
     return s;
   const int type = o.t->ival[0];
-  HeapBuffer reply = HeapBufferZeroed(m.replySize);
+  ScannedHeapBuffer reply(m.replySize);
   if (!reply) {
     QorctlError("%s", kRemoteNoMemoryText);
     return m.noMemory;
@@ -238,7 +239,7 @@ int RemoteQorctlUsercertupload(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("Invalid index value. Only index values 1 - 16 are permitted.");
     return 202;
   }
-  HeapBuffer reply = HeapBufferZeroed(m.replySize);
+  ScannedHeapBuffer reply(m.replySize);
   if (!reply) {
     QorctlError("%s", kRemoteNoMemoryText);
     return m.noMemory;
@@ -258,7 +259,7 @@ int RemoteQorctlKrbkeytabupload(XmlHttpSession** slot, int argc, char** argv) {
   arg_str* f = arg_str0("f", nullptr, "<file>", "keytab file");
   RemoteArgTable table{f, arg_end(20)};
   if (!ParseWithFile(table, argc, argv, f)) return kRemoteNotMine;
-  HeapBuffer reply = HeapBufferZeroed(m.replySize);
+  ScannedHeapBuffer reply(m.replySize);
   if (!reply) {
     QorctlError("%s", kRemoteNoMemoryText);
     return m.noMemory;
@@ -308,14 +309,14 @@ int RemoteQorctlPKSSHAuthKeyFileUpload(XmlHttpSession** slot, int argc, char** a
       pksshauth_f->count == 0 || pksshauth_v->count > 0 || pksshauth_d->count > 0 || pksshauth_t->count > 0)
     return kRemoteNotMine;
   if (QorctlStatus s = CheckArgCount(m, argc); s != QORCTL_SUCCESS) return s;
-  HeapBuffer reply = HeapBufferZeroed(m.replySize);
+  ScannedHeapBuffer reply(m.replySize);
   if (!reply) {
     QorctlError("%s", kRemoteNoMemoryText);
     return m.noMemory;
   }
   // The user's own line, quoted as the front end quotes it; built before the upload so that a line
   // that cannot be sent leaves nothing on the controller.
-  HeapBuffer line = HeapBufferZeroed(kLineSize);
+  ScannedHeapBuffer line(kLineSize);
   if (!line) {
     QorctlError("Failed to allocate memory");
     return QORCTL_FILE_UNREADABLE;

@@ -14,6 +14,7 @@
 #include "remote.h"
 #include "strlib.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ int QorctlGetLogExt(XmlHttpSession** slot, int argc, char** argv) {
     else
       words.push_back(argv[i]);
   }
-  HeapBuffer command = HeapBufferZeroed(kCommandSize);
-  HeapBuffer reply = HeapBufferZeroed(kPieceReplySize);
+  ScannedHeapBuffer command(kCommandSize);
+  ScannedHeapBuffer reply(kPieceReplySize);
   if (!command || !reply) {
     QorctlError("%s", kPieceNoMemoryText);
     return QORCTL_NO_MEMORY;
@@ -179,7 +180,7 @@ int RemoteQorctlGetlog(XmlHttpSession** slot, int argc, char** argv) {
   RemoteLogViewerOptions o;
   int status = RemoteLogViewerParse(argc, argv, &o);
   if (status != 0) return status;
-  HeapBuffer reply = HeapBufferZeroed(kViewerReplySize);
+  ScannedHeapBuffer reply(kViewerReplySize);
   RemoteCommandText count(kCommandSize);
   if (!reply || !count.allocated()) {
     QorctlError("%s", kPieceNoMemoryText);
@@ -217,7 +218,7 @@ int RemoteQorctlGetlog(XmlHttpSession** slot, int argc, char** argv) {
     if ((o.bits & kLogOptO) != 0) command.add(" -o");
     if ((o.bits & kLogOptM) != 0) command.add(" -m %s", o.word);
     if (command.tooLong()) return RemoteCommandTooLong();
-    memset(reply.get(), 0, kViewerReplySize);
+    ZeroFill(reply.get(), kViewerReplySize);
     if (ViewerSend(slot, command.c_str(), reply.get()) != 0) return QORCTL_FAILED;
     if ((o.bits & kLogOptMore) != 0) {
       if (QorctlPagePiece(&pager, reply.get())) return QORCTL_SUCCESS;
@@ -287,7 +288,7 @@ int RemoteQorctlGetqorlog(XmlHttpSession** slot, int argc, char** argv) {
   if (argc < 1 || argv[0] == nullptr || !StrEqual(argv[0], "getqorlog")) return kRemoteNotMine;
   const RemoteQorlogPath path = RemoteQorlogPathFor(Endpoint(), remoteEndpointVersion);
   if (path == RemoteQorlogPath::Audit || path == RemoteQorlogPath::ProbeThenViewer) {
-    HeapBuffer reply = HeapBufferZeroed(kPieceReplySize);
+    ScannedHeapBuffer reply(kPieceReplySize);
     if (!reply) {
       QorctlError("%s", kPieceNoMemoryText);
       return QORCTL_NO_MEMORY;

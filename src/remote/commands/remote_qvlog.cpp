@@ -17,6 +17,7 @@
 #include "remote.h"
 #include "strlib.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ int View(const LogMember& m, XmlHttpSession** slot, int argc, char** argv) {
   if (!common.ok()) return NoMemory();
   if (arg_parse(argc, argv, common.get()) != 0) return Syntax(QORCTL_SYNTAX);
   if (info->count > 0) return kRemoteNotMine;
-  HeapBuffer reply = HeapBufferZeroed(kPieceReplySize);
-  HeapBuffer text = HeapBufferZeroed(kCommandSize);
+  ScannedHeapBuffer reply(kPieceReplySize);
+  ScannedHeapBuffer text(kCommandSize);
   if (!reply || !text) return NoMemory();
   if (RemoteLogViewText(argc, argv, text.get(), kCommandSize) != 0) return 104;
   const bool collect = more->count > 0;
@@ -188,8 +189,8 @@ int Export(const LogMember& m, XmlHttpSession** slot, int argc, char** argv) {
   const RemoteLongFlag form =
       complete != nullptr ? RemoteLongFlagForm(complete->count, argc, argv, "--complete") : RemoteLongFlag::Absent;
   if (form == RemoteLongFlag::Abbreviated) return Syntax(204);
-  HeapBuffer reply = HeapBufferZeroed(kPieceReplySize);
-  HeapBuffer text = HeapBufferZeroed(kCommandSize);
+  ScannedHeapBuffer reply(kPieceReplySize);
+  ScannedHeapBuffer text(kCommandSize);
   if (!reply || !text) return NoMemory();
   if (location->count > 0) return kRemoteNotMine;
   strcpy(text.get(), "qorctl");
@@ -206,7 +207,7 @@ int Export(const LogMember& m, XmlHttpSession** slot, int argc, char** argv) {
   reply.reset();
   if (form == RemoteLongFlag::WrittenOut) {
     status = RemoteQorctlExportCompressedQvlog(slot, argc, argv, file->sval[0]);
-    HeapBuffer small = HeapBufferZeroed(kPieceReplySize);
+    ScannedHeapBuffer small(kPieceReplySize);
     if (small) Finish(slot, status, small.get());
     return status;
   }
@@ -263,7 +264,7 @@ int RemoteQorctlChassislog(XmlHttpSession** slot, int argc, char** argv) { retur
 
 int isFirmwareCompressionCapable(XmlHttpSession* session, bool* capable) {
   *capable = false;
-  HeapBuffer reply = HeapBufferZeroed(kInfoReplySize);
+  ScannedHeapBuffer reply(kInfoReplySize);
   if (!reply) {
     QorctlError("Failed to allocate memory");
     return QORCTL_FAILED;

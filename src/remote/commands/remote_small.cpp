@@ -18,6 +18,7 @@
 #include "remote_exec.h"
 #include "strlib.h"
 #include "tracelog.h"
+#include "zerofill.h"
 
 const char kRemoteInfoCommand[] = "qorctl getconfig -g corvaneInfo";
 const char kRemoteInfoCommandOld[] = "qorctl get corvane.info";
@@ -69,7 +70,7 @@ bool RemoteEndpointTypeFromInfo(const char* text, uint32_t* endpointType) {
 }
 
 int RemoteQorctlDiscoverEp(XmlHttpSession* session, uint32_t* endpointType) {
-  HeapBuffer reply = HeapBufferZeroed(kInfoReplySize);
+  ScannedHeapBuffer reply(kInfoReplySize);
   if (!reply) {
     QorctlError("Failed to allocate memory");
     return 207;
@@ -103,9 +104,9 @@ int RemoteQorctlTestKmsConnectivity(XmlHttpSession** slot, int argc, char** argv
     QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
     return QORCTL_SYNTAX;
   }
-  HeapBuffer reply = HeapBufferZeroed(kSmallReplySize);
+  ScannedHeapBuffer reply(kSmallReplySize);
   if (!reply) return QORCTL_PT_FAILED;
-  HeapBuffer command = HeapBufferZeroed(kCommandRoom);
+  ScannedHeapBuffer command(kCommandRoom);
   if (!command || !KcsPtBuildCommand(nullptr, argc, argv, command.get(), kCommandRoom)) {
     QorctlError("Command line too long");
     return 104;
@@ -153,7 +154,7 @@ int RemoteQorctlSslcertdownload(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("%s", KCSPT_SYNTAX_SEE_HELP);
     return 204;
   }
-  HeapBuffer reply = HeapBufferZeroed(kDownloadReplySize);
+  ScannedHeapBuffer reply(kDownloadReplySize);
   if (!reply) {
     QorctlError("Unable to allocate memory for operation");
     return QORCTL_NO_MEMORY;
@@ -185,7 +186,7 @@ int RemoteQorctlSslCertReset(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("Invalid option specified. Please refer to sslresetcfg help");
     return QORCTL_SYNTAX;
   }
-  HeapBuffer reply = HeapBufferZeroed(kSmallReplySize);
+  ScannedHeapBuffer reply(kSmallReplySize);
   if (!reply) return QORCTL_PT_FAILED;
   uint32_t usedAlternative = 0;
   int rc = getInfoFromCorvane(*slot, kRemoteInfoCommand, kRemoteInfoCommandOld, reply.get(),

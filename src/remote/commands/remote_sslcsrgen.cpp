@@ -14,6 +14,7 @@
 #include "remote_exec.h"
 #include "strlib.h"
 #include "system.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ int RemoteQorctlSslcsrgen(XmlHttpSession** slot, int argc, char** argv) {
   char command[64];
   if (s->count > 0) {
     if (g->count > 0 || f->count > 0) return Syntax();
-    HeapBuffer reply = HeapBufferZeroed(kReplySize);
+    ScannedHeapBuffer reply(kReplySize);
     if (!reply) return QORCTL_PT_FAILED;
     int statusType = type != nullptr ? static_cast<uint8_t>(*type) : 0;
     CsrCommand(command, sizeof command, "-s", type != nullptr ? &statusType : nullptr);
@@ -115,7 +116,7 @@ int RemoteQorctlSslcsrgen(XmlHttpSession** slot, int argc, char** argv) {
     return static_cast<QorctlStatus>(r.commandStatus);
   }
   if (g->count == 0 && f->count == 0) return Syntax();
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer reply(kReplySize);
   if (!reply) return QORCTL_PT_FAILED;
   const char* path = f->count > 0 ? f->sval[0] : nullptr;
   char download[64];
@@ -161,7 +162,7 @@ int RemoteQorctlSslcscgen(XmlHttpSession** slot, int argc, char** argv) {
   if (arg_parse(argc, argv, table.get()) > 0) return Syntax();
   if (g->count > 0 && f->count == 0) return kRemoteNotMine;
   if (g->count == 0 && argc == 1) return kRemoteNotMine;
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer reply(kReplySize);
   if (!reply) return QORCTL_PT_FAILED;
   return DownloadCsr(*slot, g->count > 0 ? "qorctl sslcscgen -g -f csrfile" : "qorctl sslcscgen -f csrfile",
                      f->count > 0 ? f->sval[0] : nullptr, reply.get(),

@@ -13,6 +13,7 @@
 #include "remote_commands.h"
 #include "remote_exec.h"
 #include "strlib.h"
+#include "zerofill.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ int RemoteQorctlUpdate(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("Command line too long");
     return 104;
   }
-  HeapBuffer reply = HeapBufferZeroed(kReplySize);
+  ScannedHeapBuffer reply(kReplySize);
   if (!reply) {
     QorctlError("%s", kRemoteNoMemoryText);
     return QORCTL_NO_MEMORY;

@@ -412,7 +412,7 @@ int xmlHttpPutFile(XmlHttpSession* session, const char* localPath, const char* r
     QOR_TRACE_ERROR("Remote file name too long\n");
     return 1;
   }
-  HeapBuffer chunk = HeapBufferZeroed(kPutFileHeaderSize + kPutFileChunkData);
+  ScannedHeapBuffer chunk(kPutFileHeaderSize + kPutFileChunkData);
   HeapBuffer reply = HeapBufferZeroed(kPutFileReplySize);
   if (!chunk || !reply) return 1;
   std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(localPath, "rb"), fclose);
@@ -420,7 +420,7 @@ int xmlHttpPutFile(XmlHttpSession* session, const char* localPath, const char* r
   std::string path = EndpointPath("putfile");
   bool sent = false;
   for (bool first = true;; first = false) {
-    memset(chunk.get(), 0, kPutFileHeaderSize + kPutFileChunkData);
+    ZeroFill(chunk.get(), kPutFileHeaderSize + kPutFileChunkData);
     size_t got = fread(chunk.get() + kPutFileHeaderSize, 1, kPutFileChunkData, file.get());
     if (got == 0) break;
     int next = fgetc(file.get());
