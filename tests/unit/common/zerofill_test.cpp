@@ -72,19 +72,26 @@ TEST(ZeroFill, WritesNoPageThatIsAlreadyZero) {
 
 TEST(ZeroFill, AScannedBufferComesBackZeroedWhenReused) {
   constexpr size_t kSize = 64 * 1024;  // large enough to be kept for reuse
-  char* first = nullptr;
-  {
-    ScannedHeapBuffer b(kSize);
-    ASSERT_TRUE(b);
-    ASSERT_TRUE(AllZero(b.get(), kSize));
-    first = b.get();
-    memset(b.get(), 'x', 100);
-    b.get()[20000] = 'y';  // a stray byte past a gap: the wipe reaches it too
+  for (const bool early : {false, true}) {
+    SCOPED_TRACE(early ? "released early" : "released at scope end");
+    char* first = nullptr;
+    {
+      ScannedHeapBuffer b(kSize);
+      ASSERT_TRUE(b);
+      ASSERT_TRUE(AllZero(b.get(), kSize));
+      first = b.get();
+      memset(b.get(), 'x', 100);
+      b.get()[20000] = 'y';  // a stray byte past a gap: the wipe reaches it too
+      if (early) {
+        b.reset();
+        EXPECT_FALSE(b);
+      }
+    }
+    HeapBuffer again = HeapBufferZeroed(kSize);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.get(), first);  // the kept block
+    EXPECT_TRUE(AllZero(again.get(), kSize));
   }
-  HeapBuffer again = HeapBufferZeroed(kSize);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again.get(), first);  // the kept block
-  EXPECT_TRUE(AllZero(again.get(), kSize));
 }
 
 }  // namespace
