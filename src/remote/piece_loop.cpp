@@ -41,30 +41,31 @@ constexpr int kKeep = kPieceStatusKeep;
 using T = PieceTransport;
 using P = PieceProgress;
 using O = PieceOutput;
-using R = PieceAfterRule;
+using R = PieceLastReply;
 
-// A sized download row: only the commands, the progress, the notice and the success text differ.
-constexpr PieceLoopRow Sized(const char* id, const char* size, const char* piece, P progress, const char* remove,
-                              const char* notice, const char* noticeAfterSize, const char* success, R rule) {
+// A sized download: only the commands, the progress, the notices, the success text and the way the
+// last reply is shown differ.
+constexpr PieceLoop Sized(const char* id, const char* size, const char* piece, P progress, const char* remove,
+                              const char* notice, const char* noticeAfterSize, const char* success, R shown) {
   return {id,      size,    piece, T::Large, progress, O::BinaryFile, remove, false, notice, noticeAfterSize,
           true,    nullptr, 1,     kCmdrc,   2,        success,       false,  0,     kOpenPath, true,
-          207,     rule,    false, false,    false, false};
+          207,     shown,   false, false,    false, false};
 }
 
-// A view row: pieces printed (or collected), no progress, no success text.
-constexpr PieceLoopRow View(const char* id, const char* piece, T transport, O output, const char* remove,
+// A view: pieces printed (or collected), no progress, no success text.
+constexpr PieceLoop View(const char* id, const char* piece, T transport, O output, const char* remove,
                              bool keepOn19, int cmdrcStatus, int errorMarkerStatus, int completeStatus, bool hint,
-                             bool storageRule = false) {
+                             bool setsStorageStatus = false) {
   return {id, nullptr, piece, transport, P::None, output, remove, keepOn19, nullptr, nullptr, false, nullptr, 1,
           cmdrcStatus, errorMarkerStatus, nullptr, false, completeStatus, nullptr, false, 0,
-          R::UnlessExactlyComplete, false, hint, false, storageRule};
+          R::UnlessExactlyComplete, false, hint, false, setsStorageStatus};
 }
 
 }  // namespace
 
 // Send failure, refused piece, error piece and unopenable file give the same statuses in every
 // download (1, the command status, 2, 207); an empty piece ends the text serial capture with 0.
-constinit const PieceLoopRow kPieceLoops[kPieceLoopCount] = {
+constinit const PieceLoop kPieceLoops[kPieceLoopCount] = {
     Sized("tsr-export", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove", kPieceFetchNotice,
           nullptr, "\nTech Support Report exported successfully.", R::UnlessCompleteAnyCase),
     Sized("caretrace-export", "qorctl gettsr size", "qorctl gettsr %d", P::Percent, "qorctl gettsr remove",
@@ -113,8 +114,8 @@ constinit const PieceLoopRow kPieceLoops[kPieceLoopCount] = {
 
 namespace {
 
-// One piece request over the row's transport; delivered receives the bytes of the reply.
-int SendPiece(XmlHttpSession** slot, const PieceLoopRow& loop, const char* command, char* reply, uint32_t size,
+// One piece request over the loop's transport; delivered receives the bytes of the reply.
+int SendPiece(XmlHttpSession** slot, const PieceLoop& loop, const char* command, char* reply, uint32_t size,
               uint32_t* cmdrc, uint32_t* delivered) {
   XmlHttpSession* session = slot != nullptr ? *slot : nullptr;
   *delivered = 0;
@@ -131,14 +132,14 @@ void SendRemove(XmlHttpSession** slot, const char* command, char* reply, uint32_
   xmlHttpSendCommand(slot != nullptr ? *slot : nullptr, command, reply, size, &cmdrc);
 }
 
-int Outcome(int rowStatus, int current, uint32_t cmdrc) {
-  if (rowStatus == kCmdrc) return static_cast<int>(cmdrc);
-  if (rowStatus == kKeep) return current;
-  return rowStatus;
+int Outcome(int loopStatus, int current, uint32_t cmdrc) {
+  if (loopStatus == kCmdrc) return static_cast<int>(cmdrc);
+  if (loopStatus == kKeep) return current;
+  return loopStatus;
 }
 
 // The controller refused a piece: its own text, or the firmware message when it sent none.
-void ReportRefusal(const PieceLoopRow& loop, const char* reply, uint32_t cmdrc, bool clear) {
+void ReportRefusal(const PieceLoop& loop, const char* reply, uint32_t cmdrc, bool clear) {
   if (clear) QorctlPrintNoNewline("%s", kRemoteClearText);
   if (reply[0] == '\0') {
     QorctlError(kFirmwareFailed, cmdrc);
@@ -151,7 +152,7 @@ void ReportRefusal(const PieceLoopRow& loop, const char* reply, uint32_t cmdrc, 
 bool IsComplete(const char* reply) { return StrEqualNoCase(reply, "Complete") != 0; }
 bool HasErrorMarker(const char* reply) { return strstr(reply, "ERROR:") != nullptr; }
 
-void ShowDownloadProgress(const PieceLoopRow& loop, uint32_t i, uint32_t done, uint32_t total) {
+void ShowDownloadProgress(const PieceLoop& loop, uint32_t i, uint32_t done, uint32_t total) {
   if (loop.progress == P::Percent)
     QorctlWriteProgress(QorctlProgressForm::Percent, QorctlProgressPercent(done, total, PercentOrder::DivideFirst));
   else if (loop.progress == P::Inlet)
@@ -161,7 +162,7 @@ void ShowDownloadProgress(const PieceLoopRow& loop, uint32_t i, uint32_t done, u
     QorctlWriteProgress(QorctlProgressForm::Dots, i);
 }
 
-void ShowSuccess(const PieceLoopRow& loop) {
+void ShowSuccess(const PieceLoop& loop) {
   if (loop.progress == P::Percent) QorctlWriteProgress(QorctlProgressForm::Percent, 100);
   if (loop.progress == P::Inlet) QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
   if (loop.clearLineBeforeSuccess) QorctlPrint("%s", kRemoteClearText);
@@ -175,7 +176,7 @@ bool WriteBytes(const char* file, const char* mode, const char* bytes, size_t le
   return fclose(f) == 0 && ok;
 }
 
-bool FinishRemove(const PieceLoopRow& loop, int status) { return !(loop.keepOn19 && status == kRemoteNotMine); }
+bool FinishRemove(const PieceLoop& loop, int status) { return !(loop.keepOn19 && status == kRemoteNotMine); }
 
 // Where a loop stands: its status so far and whether it has shown the last reply already.
 struct LoopState {
@@ -187,7 +188,7 @@ struct LoopState {
 
 // Requests piece *i and makes the tests every loop makes of it: true with the piece in reply (and
 // *i advanced), false when the loop ends here (state->status set).
-bool NextPiece(XmlHttpSession** slot, const PieceLoopRow& loop, uint32_t* i, char* reply, uint32_t size,
+bool NextPiece(XmlHttpSession** slot, const PieceLoop& loop, uint32_t* i, char* reply, uint32_t size,
                LoopState* state) {
   char command[128];
   snprintf(command, sizeof command, loop.pieceCommand, static_cast<int>(*i));
@@ -216,9 +217,9 @@ bool NextPiece(XmlHttpSession** slot, const PieceLoopRow& loop, uint32_t* i, cha
   return true;
 }
 
-// The end of every loop: the after-loop rule, then the remove command.
-void FinishLoop(XmlHttpSession** slot, const PieceLoopRow& loop, char* reply, uint32_t size, const LoopState& state) {
-  PieceLoopAfterRule(loop.afterRule, loop.clearBeforeAfterRule, reply, state.printed);
+// The end of every loop: the last reply shown where the loop says so, then the remove command.
+void FinishLoop(XmlHttpSession** slot, const PieceLoop& loop, char* reply, uint32_t size, const LoopState& state) {
+  PieceLoopShowLastReply(loop.lastReplyShown, loop.clearBeforeLastReply, reply, state.printed);
   if (FinishRemove(loop, state.status)) SendRemove(slot, loop.removeCommand, reply, size);
 }
 
@@ -229,11 +230,11 @@ const char* PieceDotsText(uint32_t i) {
   return kDots[i % 4];
 }
 
-void PieceLoopAfterRule(PieceAfterRule rule, bool clearFirst, const char* last, bool printed) {
+void PieceLoopShowLastReply(PieceLastReply shown, bool clearFirst, const char* last, bool printed) {
   if (printed || last == nullptr || last[0] == '\0') return;
   bool show = false;
   bool clear = true;
-  switch (rule) {
+  switch (shown) {
     case R::UnlessCompleteAnyCase: show = !IsComplete(last); break;
     case R::UnlessExactlyComplete:
       show = strcmp(last, "Complete") != 0;
@@ -277,7 +278,7 @@ int QorctlWaitParseStatus(XmlHttpSession** slot, char* reply) {
   }
 }
 
-int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file) {
+int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoop& loop, const char* file) {
   ScannedHeapBuffer sizeReply(kPieceReplySize);
   if (!sizeReply) {
     QorctlError("%s", kNoMemory);
@@ -348,7 +349,7 @@ int RemoteQorctlExportCompressedQvlog(XmlHttpSession** slot, int, char**, const 
   return QorctlExportSizedByPieces(slot, kPieceLoops[kLoopQvlogCompressedExport], file);
 }
 
-int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, const char* file, uint32_t total) {
+int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const char* file, uint32_t total) {
   const uint32_t size = loop.transport == T::Large ? kLargeReplySize : kPieceReplySize;
   ScannedHeapBuffer buffer(size);
   if (!buffer) {
@@ -376,7 +377,7 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, co
   return state.status;
 }
 
-int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, bool collect, int carried) {
+int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoop& loop, bool collect, int carried) {
   const uint32_t size = loop.transport == T::Large ? kLargeReplySize : kPieceReplySize;
   ScannedHeapBuffer buffer(size);
   if (!buffer) {
@@ -399,7 +400,7 @@ int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoopRow& loop, bool col
       QorctlPrint("%s", reply);
     else
       QorctlPrintNoNewline("%s", reply);
-    if (loop.storageRule && strstr(reply, "ERROR") != nullptr) {
+    if (loop.setsStorageStatus && strstr(reply, "ERROR") != nullptr) {
       state.status = KcsPtStorStatus(reply);
       state.statusFixed = true;
     }

@@ -37,7 +37,7 @@ struct ParseOutcomes {
   bool strict;        // jobqueue: "ParseError" / "QOR995" reported, 208
 };
 
-struct ViewMember {
+struct ViewCommand {
   const char* word;
   Ownership owner;
   const char* notice;
@@ -45,18 +45,18 @@ struct ViewMember {
   const char* createQvm;  // on a "QVM" endpoint
   const char* parseStatus;  // null: no wait
   ParseOutcomes parse;
-  PieceLoopRow pieces;
+  PieceLoop pieces;
 };
 
 // A view's piece loop: printed or written, with its statuses.
-constexpr PieceLoopRow Pieces(const char* piece, const char* remove, PieceOutput output, const char* sendMessage,
+constexpr PieceLoop Pieces(const char* piece, const char* remove, PieceOutput output, const char* sendMessage,
                                int cmdrcStatus, int errorMarkerStatus, bool keepOn19) {
   return {nullptr, nullptr, piece, PieceTransport::Normal, PieceProgress::None, output, remove, keepOn19, nullptr,
           nullptr, false, sendMessage, 1, cmdrcStatus, errorMarkerStatus, nullptr, false, 0, nullptr, false, 0,
-          PieceAfterRule::UnlessExactlyComplete, false, false, false, false};
+          PieceLastReply::UnlessExactlyComplete, false, false, false, false};
 }
 
-constexpr ViewMember kViews[kViewCount] = {
+constexpr ViewCommand kViews[kViewCount] = {
     {"gethostnetworkinterfaces",
      {{}, 1, 2, 2, nullptr, 2, {}},
      nullptr,
@@ -133,7 +133,7 @@ int WaitForView(XmlHttpSession** slot, RemoteViewId id, char* reply) {
 }
 
 int RunView(XmlHttpSession** slot, RemoteViewId id, int argc, char** argv) {
-  const ViewMember& v = kViews[id];
+  const ViewCommand& v = kViews[id];
   int owned = RemoteViewOwnership(id, argc, argv);
   if (owned != 0) return owned;
   ScannedHeapBuffer command(kCommandSize);
@@ -198,7 +198,7 @@ RemoteParseStep RemoteViewParseStep(RemoteViewId id, int rc, const char* reply) 
   return {RemoteParseStep::Wait, 0};
 }
 
-const PieceLoopRow& RemoteViewPieces(RemoteViewId id) { return kViews[id].pieces; }
+const PieceLoop& RemoteViewPieces(RemoteViewId id) { return kViews[id].pieces; }
 
 int RemoteQorctlGetHostNetInterfaces(XmlHttpSession** slot, int argc, char** argv) {
   return RunView(slot, kViewHostNet, argc, argv);

@@ -16,7 +16,7 @@ int RemoteQorctlJobQueue(XmlHttpSession** slot, int argc, char** argv);
 int RemoteQorctlFaultList(XmlHttpSession** slot, int argc, char** argv);
 int RemoteQorctlRaid(XmlHttpSession** slot, int argc, char** argv);
 
-// The built views, one row each.
+// The views the controller builds first.
 enum RemoteViewId : uint8_t { kViewHostNet, kViewSwInv, kViewFaultList, kViewJobQueue, kViewCount };
 
 // Whether the view owns the words on the current endpoint: 0 owned, 19 not its own, or the status
@@ -32,4 +32,4 @@ struct RemoteParseStep {
 RemoteParseStep RemoteViewParseStep(RemoteViewId id, int rc, const char* reply);
 
 // The piece loop of a view.
-const PieceLoopRow& RemoteViewPieces(RemoteViewId id);
+const PieceLoop& RemoteViewPieces(RemoteViewId id);

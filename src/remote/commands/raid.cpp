@@ -42,7 +42,7 @@ int Syntax() {
 
 // The command line goes first; its output then comes as pieces. 0 fetch them; otherwise the status,
 // after the remove command unless the controller answered 19.
-int RunFirst(XmlHttpSession** slot, const char* command, char* reply, const PieceLoopRow& pieces,
+int RunFirst(XmlHttpSession** slot, const char* command, char* reply, const PieceLoop& pieces,
              const char* sendFailureMessage) {
   int status = QorctlPieceSourceCommand(slot, command, reply, kBufferSize, sendFailureMessage);
   if (status != 0 && status != kRemoteNotMine) {

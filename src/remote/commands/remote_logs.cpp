@@ -29,18 +29,18 @@ constexpr const char kNoRecords[] = "There are no records available to display."
 
 // The event and trace logs of the Corvane endpoints: written as they come (or collected for the
 // pager); an error piece ends with 2 and is shown, a refusal keeps the controller's status.
-constexpr PieceLoopRow kSelPieces = {
+constexpr PieceLoop kSelPieces = {
     "SEL",   nullptr, "qorctl gimmesellog %d", PieceTransport::Normal, PieceProgress::None,
     PieceOutput::ConsoleNoNewline, "qorctl gimmesellog remove", true, nullptr, nullptr, false, nullptr, 1,
-    kPieceStatusCmdrc, 2, nullptr, false, 0, nullptr, false, 0, PieceAfterRule::UnlessExactlyComplete, false, false,
+    kPieceStatusCmdrc, 2, nullptr, false, 0, nullptr, false, 0, PieceLastReply::UnlessExactlyComplete, false, false,
     false, false};
 
 // The audit view of an EMX 2.0 or 3.0 chassis log: pieces printed a line each; an error piece
 // answers 19, so the controller is asked the line as typed.
-constexpr PieceLoopRow kAuditPieces = {
+constexpr PieceLoop kAuditPieces = {
     "AUDIT", nullptr, "qorctl gimmelog %d", PieceTransport::Normal, PieceProgress::None,
     PieceOutput::ConsoleNewline, "qorctl gimmelog remove", true, nullptr, nullptr, false, nullptr, 1,
-    kPieceStatusCmdrc, kRemoteNotMine, nullptr, false, 0, nullptr, false, 0, PieceAfterRule::UnlessExactlyComplete,
+    kPieceStatusCmdrc, kRemoteNotMine, nullptr, false, 0, nullptr, false, 0, PieceLastReply::UnlessExactlyComplete,
     false, false, false, false};
 
 const char* Endpoint() { return remoteEndpoint != nullptr ? remoteEndpoint : ""; }

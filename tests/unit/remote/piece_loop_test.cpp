@@ -1,4 +1,4 @@
-// The piece loops against the stand-in web server: every row of the loop table over the ways a
+// The piece loops against the stand-in web server: every loop of kPieceLoops over the ways a
 // loop ends, the sized download's byte accounting, the parse-status wait and its deadline.
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ bool Sent(const LoopRun& r, const char* command) {
 }
 
 // What each row must do, written out by hand.
-using R = PieceAfterRule;
+using R = PieceLastReply;
 struct Row {
   PieceLoopId id;
   const char* piece;   // piece command with %d
@@ -73,7 +73,7 @@ struct Row {
   bool refusalPassed;  // a refused piece gives the command status (else 1)
   int errorStatus;
   bool openStops;  // an unopenable file ends the download with 207 (else the next piece follows)
-  R rule;  // after-loop rule
+  R rule;  // when the last reply is shown after the loop
   bool hint;       // the session-expiry hint
   bool keepOn19;   // no remove command after a status of 19
 };
@@ -124,7 +124,7 @@ bool IsView(const Row& row) { return row.id >= kLoopHwInventoryView; }  // the v
 
 // Runs the row's loop; sized and text downloads write into file.
 LoopRun RunRow(LoopWeb& web, const Row& row, const std::string& file) {
-  const PieceLoopRow& loop = kPieceLoops[row.id];
+  const PieceLoop& loop = kPieceLoops[row.id];
   return web.Run([&](XmlHttpSession** slot) {
     if (IsSized(row)) return QorctlExportSizedByPieces(slot, loop, file.c_str());
     if (IsView(row)) return QorctlViewByPieces(slot, loop);
@@ -241,7 +241,7 @@ TEST(PieceLoops, EveryRowEndsOnAFailureWithItsStatusAndShowsTheReplyOnce) {
     EXPECT_EQ(Count(r.out.out, "ERROR: Session is not valid.\n"), 1u);
     EXPECT_EQ(Count(r.out.out, "Try the command by increasing remote qorctl timeout.\n"), row.hint ? 1u : 0u);
 
-    // An error piece: not written, shown once by the after-loop rule.
+    // An error piece: not written, shown once at the end of the loop.
     firstPiece(web.Fresh(), 0, "ERROR: broken");
     qortest::WriteFile(file, "");
     r = RunRow(web, row, file);
@@ -265,7 +265,7 @@ TEST(PieceLoops, EveryRowEndsOnAFailureWithItsStatusAndShowsTheReplyOnce) {
     if (IsView(row)) continue;
     // A host file that does not open: the download stops with 207, or skips the piece and goes on.
     web.Fresh().pieces(Source(row), TwoPieces(row));
-    const PieceLoopRow& loop = kPieceLoops[row.id];
+    const PieceLoop& loop = kPieceLoops[row.id];
     r = web.Run([&](XmlHttpSession** slot) {
       return IsSized(row) ? QorctlExportSizedByPieces(slot, loop, unopenable.c_str())
                           : QorctlExportTextByPieces(slot, loop, unopenable.c_str());
