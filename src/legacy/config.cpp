@@ -346,6 +346,14 @@ uint32_t OptionBits() {
   return bits;
 }
 
+// The message of a set or check of one object that failed or is not supported here; the status
+// stands either way.
+QorctlLegacyStatus ReportSetFailure(QorctlLegacyStatus status) {
+  if (status == LEGACY_FAILED) QorctlError("%s", kSetFailed);
+  if (status == LEGACY_NOT_SUPPORTED) QorctlError("%s", kNotOnType);
+  return status;
+}
+
 QorctlLegacyStatus SingleObject(QorctlExecutionContext* context, uint32_t bits, const char* value) {
   uint16_t index = kQorctlConfigNoIndex;
   if ((bits & OPT_I) != 0) {
@@ -357,38 +365,18 @@ QorctlLegacyStatus SingleObject(QorctlExecutionContext* context, uint32_t bits, 
   if ((bits & OPT_C) != 0) {
     // Validation only: the value is never set.
     const QorctlLegacyStatus status = QorctlConfigSetObjectValue(context, group, object, index, value, 1);
-    switch (status) {
-      case LEGACY_SUCCESS:
-        QorctlPrint("Object value is valid");
-        return LEGACY_SUCCESS;
-      case LEGACY_FAILED:
-        QorctlError("%s", kSetFailed);
-        return LEGACY_FAILED;
-      case LEGACY_NOT_SUPPORTED:
-        QorctlError("%s", kNotOnType);
-        return LEGACY_NOT_SUPPORTED;
-      default:
-        return status;
-    }
+    if (status == LEGACY_SUCCESS) QorctlPrint("Object value is valid");
+    return ReportSetFailure(status);
   }
   const QorctlLegacyStatus status = QorctlConfigSetObjectValue(context, group, object, index, value, 0);
-  switch (status) {
-    case LEGACY_SUCCESS:
-      if (IsObject(object, "cfgQorTuneLocalServerVideo") && std::strcmp(value, "0") == 0) {
-        QorctlPrint("If the local server video is turned ON it will take 15 seconds to turn OFF");
-      } else {
-        QorctlPrint("Object value modified successfully");
-      }
-      return LEGACY_SUCCESS;
-    case LEGACY_FAILED:
-      QorctlError("%s", kSetFailed);
-      return LEGACY_FAILED;
-    case LEGACY_NOT_SUPPORTED:
-      QorctlError("%s", kNotOnType);
-      return LEGACY_NOT_SUPPORTED;
-    default:
-      return status;
+  if (status == LEGACY_SUCCESS) {
+    if (IsObject(object, "cfgQorTuneLocalServerVideo") && std::strcmp(value, "0") == 0) {
+      QorctlPrint("If the local server video is turned ON it will take 15 seconds to turn OFF");
+    } else {
+      QorctlPrint("Object value modified successfully");
+    }
   }
+  return ReportSetFailure(status);
 }
 
 QorctlLegacyStatus ConfigBody(QorctlExecutionContext* context, const char* value) {
