@@ -14,8 +14,9 @@ namespace {
 uint32_t g_textsSent = 0;
 size_t g_replyExtent = SIZE_MAX;  // bytes of the last reply buffer the link wrote; SIZE_MAX: unknown
 
+// Called only while a command runs, after ProcessCmd has set the extent to 0.
 void NoteReplyWritten(size_t end) {
-  if (end > g_replyExtent || g_replyExtent == SIZE_MAX) g_replyExtent = end;
+  if (end > g_replyExtent) g_replyExtent = end;
 }
 }  // namespace
 
