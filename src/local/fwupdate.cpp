@@ -1,4 +1,5 @@
 // Local firmware update.
+#include "refusal.h"
 #include "fwupdate.h"
 
 #include <argtable2.h>
@@ -145,7 +146,7 @@ QorctlStatus StartAndFollow(QorctlExecutionContext* context, const char* command
     status = QORCTL_PT_FAILED;
   } else if (uint32_t rc = QorMwProcessCmd(command, reply.get(), KCSPT_REPLY_SIZE); rc != 0) {
     status = static_cast<QorctlStatus>(rc);
-  } else if (strstr(reply.get(), "ERROR: ") != nullptr) {
+  } else if (QorctlReplyRefused(reply.get(), "ERROR: ")) {
     QorctlPrint("%s", reply.get());
   } else {
     OSSleep(kFollowWaitMs);
@@ -330,7 +331,7 @@ QorctlStatus QorctlFwupdate(QorctlExecutionContext* context, int count, char** w
 
 void QorctlFwupdateClassify(const char* answer, uint32_t* state) {
   if (answer == nullptr || state == nullptr) return;
-  if (strstr(answer, "ERROR: ") != nullptr) {
+  if (QorctlReplyRefused(answer, "ERROR: ")) {
     *state = FWUPDATE_FAILED;
     return;
   }
@@ -449,7 +450,7 @@ QorctlStatus QorctlFwupdateRollback(QorctlExecutionContext* /*context*/) {
   }
   uint32_t rc = QorMwProcessCmd("qorctl fwupdate -r", reply.get(), KCSPT_REPLY_SIZE);
   if (rc == 0) {
-    if (strstr(reply.get(), "ERROR: ") == nullptr) {
+    if (!QorctlReplyRefused(reply.get(), "ERROR: ")) {
       QorctlPrint("%s", "Successfully Rollback.");
     } else {
       QorctlPrint("%s", reply.get());

@@ -228,6 +228,8 @@ TEST(ProxyConfigFunction, EachSectionGoesInAChassisSessionOfItsOwn) {
     SCOPED_TRACE(c.name);
     Proxy p;
     p.File("a.ini", kIni);
+    for (const char* section : {"cfgA\nk=v\n", "cfgB\nx=1\n"})
+      p.sim.command(std::string(c.prefix) + section).channel(Channel::Proxy).output("Object value modified successfully");
     auto r = ConfigProbe(p, c.words);
     EXPECT_NE(r.err.find("result=0\n"), std::string::npos) << r.err;
     EXPECT_EQ(p.RelayLines(), Join({InSession(1, std::string(c.prefix) + "cfgA\nk=v\n"),
@@ -252,6 +254,7 @@ TEST(ProxyConfigFunction, ARejectedSectionOrFailedLoginStopsThePush) {
   {  // the check pass: the parse message and 17; with --continue the next section still goes
     Proxy p;
     p.File("a.ini", kIni);
+    p.sim.command("qorctl config -f -c -g cfgB\nx=1\n").channel(Channel::Proxy).output("valid");
     p.sim.command("qorctl config -f -c -g cfgA\nk=v\n").channel(Channel::Proxy).output("ERROR: bad value");
     auto r = ConfigProbe(p, {"config", "-f", "a.ini", "-c", "--continue", "--proxy"});
     EXPECT_NE(r.err.find("ERROR: Error parsing the QOR configuration file\nresult=17\n"), std::string::npos) << r.err;
@@ -262,6 +265,7 @@ TEST(ProxyConfigFunction, ARejectedSectionOrFailedLoginStopsThePush) {
   {  // the second login refused: its message and code, the logout without a session, no third line
     Proxy p;
     p.File("a.ini", kIni);
+    p.sim.command("qorctl config -f -g cfgA\nk=v\n").channel(Channel::Proxy).output("Object value modified successfully");
     p.sim.command("qorctl set --hostID LocalHost --proxy").channel(Channel::Proxy).when(When::Nth(2))
         .output("<RC>0x000F</RC>");
     auto r = ConfigProbe(p, {"config", "-f", "a.ini", "--proxy"});

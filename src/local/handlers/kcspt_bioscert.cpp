@@ -1,4 +1,5 @@
 // Host side of "bioscert" and "httpsbootcert" (see kcspt_bioscert.h).
+#include "refusal.h"
 #include "kcspt_bioscert.h"
 
 #include <argtable2.h>
@@ -134,7 +135,7 @@ QorctlStatus BiosCertExport(CommandText& command, BiosCertBuffers& b) {
     return QORCTL_SYNTAX;
   }
   const uint32_t sent = QorMwProcessCmd(command.text, b.reply.get(), KCSPT_BIOSCERT_BUFFER);
-  if (Contains(b.reply.get(), "ERROR:")) {
+  if (QorctlReplyRefused(b.reply.get(), "ERROR:")) {
     QorctlPrint("%s", b.reply.get());
     return static_cast<QorctlStatus>(sent);
   }
@@ -202,7 +203,10 @@ QorctlStatus HttpsCertExport(const char* path, uint8_t device, HeapBuffer& file,
   char command[kTextSize];
   snprintf(command, sizeof command, "qorctl httpsbootcert export -i %d -f %s", device, kHttpsExportName);
   const uint32_t sent = QorMwProcessCmd(command, reply.get(), KCSPT_BIOSCERT_BUFFER);
-  if (Contains(reply.get(), "ERROR:")) QorctlPrint("%s", reply.get());
+  if (QorctlReplyRefused(reply.get(), "ERROR:")) {
+    QorctlPrint("%s", reply.get());
+    return static_cast<QorctlStatus>(sent);  // refused: no file is fetched or written
+  }
   if (sent != 0) return static_cast<QorctlStatus>(sent);
   const uint32_t got = KcsPtReceiveFile(reinterpret_cast<uint8_t*>(file.get()), kFileCertificate,
                                         KCSPT_BIOSCERT_BUFFER - 1);

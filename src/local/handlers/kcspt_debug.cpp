@@ -1,4 +1,5 @@
 // Host side of "debug" (see kcspt_debug.h).
+#include "refusal.h"
 #include "kcspt_debug.h"
 
 #include <argtable2.h>
@@ -66,7 +67,7 @@ bool NewerImplementation(DebugBuffers& b) {
 uint32_t Run(DebugBuffers& b, bool* errorShown) {
   memset(b.reply.get(), 0, KCSPT_REPLY_SIZE);
   const uint32_t rc = QorMwProcessCmd(b.command.get(), b.reply.get(), KCSPT_REPLY_SIZE);
-  *errorShown = rc == 0 && strstr(b.reply.get(), "ERROR: ") != nullptr;
+  *errorShown = rc == 0 && QorctlReplyRefused(b.reply.get(), "ERROR: ");
   if (*errorShown) QorctlPrint("%s", b.reply.get());
   return rc;
 }

@@ -1,3 +1,4 @@
+#include "refusal.h"
 #include "kcspt_generichandler.h"
 
 #include <argtable2.h>
@@ -158,7 +159,7 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
   }
   uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
   if (status == 0) {
-    if (strstr(reply.get(), "ERROR") != nullptr || !wait) {
+    if (QorctlReplyRefused(reply.get(), "ERROR") || !wait) {
       QorctlPrint("%s", reply.get());
     } else if (syscore_CorvaneStatus() == 0) {
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);

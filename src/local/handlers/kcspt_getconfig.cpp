@@ -1,4 +1,5 @@
 // Host side of "get" and "getconfig".
+#include "refusal.h"
 #include "kcspt_getconfig.h"
 
 #include <argtable2.h>
@@ -148,7 +149,7 @@ int LocalExport(int count, char** words, char* reply) {
   if (Send(line, reply) != 0) return GETCONFIG_FAILED;
 
   if (Given(xmlget_customDefaults)) {
-    if (strstr(reply, "ERROR") != nullptr) {
+    if (QorctlReplyRefused(reply, "ERROR")) {
       QorctlPrint("%s", reply);
       return GETCONFIG_HANDLED;
     }
@@ -167,10 +168,10 @@ int LocalExport(int count, char** words, char* reply) {
     }
     job.assign(at, strnlen(at, 32));
     job.pop_back();
-    if (strstr(reply, "ERROR") != nullptr) return GETCONFIG_HANDLED;
+    if (QorctlReplyRefused(reply, "ERROR")) return GETCONFIG_HANDLED;
   } else {
     QorctlPrint("%s", reply);
-    if (strstr(reply, "ERROR") != nullptr) return GETCONFIG_HANDLED;
+    if (QorctlReplyRefused(reply, "ERROR")) return GETCONFIG_HANDLED;
     job = reply;
   }
   QorctlPrint("Job ID = %s", job.c_str());
@@ -200,7 +201,7 @@ QorctlStatus WalkGroups(const char* list, GetconfigList kind, const char* format
     command.replace(command.find("%s"), 2, name);
     if (uint32_t rc = Send(command.c_str(), reply); rc != 0) return static_cast<QorctlStatus>(rc);
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-    if (strstr(reply, "ERROR:") == nullptr) WriteReply(file, reply);
+    if (!QorctlReplyRefused(reply, "ERROR:")) WriteReply(file, reply);
   }
   return QORCTL_SUCCESS;
 }
@@ -477,7 +478,7 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
     QorctlPrintNoNewline("[alert]");
     if (uint32_t rc = Send("qorctl eventfilters get -c dummy -f", reply.get()); rc != 0)
       return static_cast<QorctlStatus>(rc);
-    if (strstr(reply.get(), "ERROR:") != nullptr) {
+    if (QorctlReplyRefused(reply.get(), "ERROR:")) {
       QorctlPrint("%s", reply.get());
       return QORCTL_SUCCESS;
     }
@@ -533,7 +534,7 @@ int ProcessXMLConfigOverKCSPT(const char* hostPath, int count, char** words) {
   unlink(hostPath);
   if (uint32_t rc = Send(line, reply.get()); rc != 0) return static_cast<int>(rc);
   QorctlPrint("%s", reply.get());
-  if (strstr(reply.get(), "ERROR") != nullptr) return 0;
+  if (QorctlReplyRefused(reply.get(), "ERROR")) return 0;
   char command[KCSPT_JOB_COMMAND_ROOM] = {};
   if (!KcsPtJobStatusCommand(reply.get(), command, sizeof command)) return 1;
   KcsPtJobPoll poll{command};

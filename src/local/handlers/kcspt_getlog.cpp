@@ -1,3 +1,4 @@
+#include "refusal.h"
 #include "kcspt_getlog.h"
 
 #include <argtable2.h>
@@ -203,7 +204,7 @@ bool ViewerSend(const char* text, char* reply, QorctlStatus* status) {
   const uint32_t rc = QorMwProcessCmd(text, reply, kViewerReplySize);
   *status = static_cast<QorctlStatus>(rc);
   if (rc != 0) return false;
-  if (strstr(reply, "ERROR: ") == nullptr) return true;
+  if (!QorctlReplyRefused(reply, "ERROR: ")) return true;
   QorctlPrint("%s", reply);
   return false;
 }

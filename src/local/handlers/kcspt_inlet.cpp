@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "refusal.h"
 #include "heapbuffer.h"
 #include "kcspt_exports.h"
 #include "kcspt_fileoutput.h"
@@ -110,7 +111,7 @@ QorctlStatus FallBack(const ExportKind& k, const char* fallBack, const char* pat
   QorctlPrint("%s", kFallBackWait);
   memset(reply, 0, kReplySize);
   if (uint32_t rc = QorMwProcessCmd(fallBack, reply, kReplySize); rc != 0) return static_cast<QorctlStatus>(rc);
-  if (strstr(reply, "ERROR: ") != nullptr) {
+  if (QorctlReplyRefused(reply, "ERROR: ")) {
     QorctlPrint("%s", reply);
     return QORCTL_FAILED;
   }

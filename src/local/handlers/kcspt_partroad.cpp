@@ -1,4 +1,5 @@
 // The recorded partition download.
+#include "refusal.h"
 #include "kcspt_partroad.h"
 
 #include <cstring>
@@ -45,7 +46,7 @@ TavorFetchEnd Prepare(const TavorFetch& f, const TavorSessionRecord& r, uint32_t
   if (f.failedMark != nullptr &&
       (f.failedMarkWhole ? KcsPtReplyIsWhole(f.reply, f.failedMark) : strstr(f.reply, f.failedMark) != nullptr))
     return TavorFetchEnd::FailedRevert;
-  if (f.errorMark != nullptr && strstr(f.reply, f.errorMark) != nullptr) return TavorFetchEnd::ErrorReply;
+  if (f.errorMark != nullptr && QorctlReplyRefused(f.reply, f.errorMark)) return TavorFetchEnd::ErrorReply;
   return TavorFetchEnd::Copied;
 }
 

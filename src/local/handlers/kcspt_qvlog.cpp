@@ -1,3 +1,4 @@
+#include "refusal.h"
 #include "kcspt_qvlog.h"
 
 #include <argtable2.h>
@@ -189,7 +190,7 @@ bool Fallback(LogBuffers& b, const char* receiveText, QorctlStatus* status) {
     *status = static_cast<QorctlStatus>(sent);
     return false;
   }
-  if (strstr(b.reply.get(), "ERROR: ") != nullptr) {
+  if (QorctlReplyRefused(b.reply.get(), "ERROR: ")) {
     QorctlPrint("%s", b.reply.get());
     *status = QORCTL_SUCCESS;
     return false;

@@ -1,4 +1,5 @@
 // Local SSL certificate, key and CSR handlers (see kcspt_sslcert.h).
+#include "refusal.h"
 #include "kcspt_sslcert.h"
 
 #include <argtable2.h>
@@ -63,7 +64,7 @@ constexpr int kKvxDownloadType = 11;
 constexpr int kKvxCsrType = 38;
 constexpr int kKvxUploadType = 38;
 
-bool HasError(const char* reply) { return strstr(reply, "ERROR: ") != nullptr; }
+bool HasError(const char* reply) { return QorctlReplyRefused(reply, "ERROR: "); }
 
 QorctlStatus Syntax() { return KcsPtSslSyntax(); }
 

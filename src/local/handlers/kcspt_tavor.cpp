@@ -1,4 +1,5 @@
 // Partition transfer on the host.
+#include "refusal.h"
 #include "kcspt_tavor.h"
 
 #include <fcntl.h>
@@ -589,7 +590,7 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
     t.Close();
     return static_cast<QorctlStatus>(rc);
   }
-  if (strstr(reply.get(), "ERROR") != nullptr) {
+  if (QorctlReplyRefused(reply.get(), "ERROR")) {
     QorctlPrint("%s", reply.get());
     t.Close();
     return QORCTL_FAILED;
@@ -624,7 +625,7 @@ int QorctlTavorFetchOrFail(const char* command, const char* failedMark, const st
     return 1;
   }
   int result = 1;
-  if (rc != 0 || strstr(reply.get(), "ERROR") != nullptr ||
+  if (rc != 0 || QorctlReplyRefused(reply.get(), "ERROR") ||
       (failedMark != nullptr && strstr(reply.get(), failedMark) != nullptr)) {
     QOR_TRACE_DEBUG("The controller did not write its file (status %u)\n", rc);
   } else {
@@ -654,7 +655,7 @@ QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* /*context*/
   }
   if (status != 0) {
     QorctlError("Unable to perform requested operation.");
-  } else if (strstr(reply.get(), "ERROR") != nullptr) {
+  } else if (QorctlReplyRefused(reply.get(), "ERROR")) {
     QorctlPrint("%s", reply.get());
   } else {
     const bool esxi = QorctlCheckOSTypeESXi() == 1;
@@ -702,7 +703,7 @@ QorctlStatus QorctlKvxDownload(const char* command, const char* hostPath, const 
     if (reply.get()[0] != '\0') QorctlPrint("%s", reply.get());
   } else if (strstr(reply.get(), "Tavor failed revert") != nullptr) {
     QOR_TRACE_DEBUG("The controller could not write %s\n", name);
-  } else if (strstr(reply.get(), "ERROR: ") != nullptr) {
+  } else if (QorctlReplyRefused(reply.get(), "ERROR: ")) {
     QorctlPrint("%s", reply.get());
   } else {
     const bool esxi = QorctlCheckOSTypeESXi() == 1;  // this download has no ESXi copy

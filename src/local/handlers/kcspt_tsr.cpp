@@ -1,5 +1,6 @@
 // techsupreport export, caretrace collect / exportlastcollection and qordump -g dlog: the user's
 // line goes to the controller first, then the report travels through the two-stage partition export.
+#include "refusal.h"
 #include "kcspt_tsr.h"
 
 #include <strings.h>
@@ -81,7 +82,7 @@ bool SendFirst(const char* line, char* reply, QorctlStatus errorStatus, QorctlSt
     *status = static_cast<QorctlStatus>(rc);
     return false;
   }
-  if (strstr(reply, "ERROR") != nullptr) {
+  if (QorctlReplyRefused(reply, "ERROR")) {
     QorctlPrint("%s", reply);
     *status = errorStatus;
     return false;

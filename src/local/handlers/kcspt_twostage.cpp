@@ -1,4 +1,5 @@
 // The two-stage partition export (see the header for its road and statuses).
+#include "refusal.h"
 #include "kcspt_twostage.h"
 
 #include <cstring>
@@ -85,7 +86,7 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
   QorctlStatus result = static_cast<QorctlStatus>(sent);
   if (sent == 0 && KcsPtReplyIsWhole(p.reply, "Tavor failed revert")) {
     result = QORCTL_FAILED;
-  } else if (sent == 0 && strstr(p.reply, "ERROR: ") != nullptr) {
+  } else if (sent == 0 && QorctlReplyRefused(p.reply, "ERROR: ")) {
     QorctlPrint("%s", p.reply);
     result = QORCTL_FAILED;
   }

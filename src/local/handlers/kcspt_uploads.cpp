@@ -1,4 +1,5 @@
 // Local key and certificate uploads (see kcspt_uploads.h).
+#include "refusal.h"
 #include "kcspt_uploads.h"
 
 #include <argtable2.h>
@@ -189,7 +190,7 @@ QorctlStatus KcsPtKrbkeytabupload(QorctlExecutionContext* context, int count, ch
                                  "kerberos keytab file is too big.", kFileKeytab, QORCTL_FILE_UNREADABLE);
   if (status != 0) return static_cast<QorctlStatus>(status);
   return RunText("qorctl krbkeytabupload -f krbkeytabfile", [](const char* reply) {
-    if (strstr(reply, "ERROR: ") != nullptr) QorctlPrint("%s", reply);
+    if (QorctlReplyRefused(reply, "ERROR: ")) QorctlPrint("%s", reply);
     else QorctlPrint("Kerberos Keytab successfully uploaded to the QOR.");
   });
 }

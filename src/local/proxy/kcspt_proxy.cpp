@@ -1,4 +1,5 @@
 // The proxy dispatcher, its command table and the generic relay (see kcspt_proxy.h).
+#include "refusal.h"
 #include "kcspt_proxy.h"
 
 #include <argtable2.h>
@@ -217,7 +218,7 @@ QorctlStatus QorctlQorReset_PROXY(QorctlExecutionContext* /*context*/, int count
     snprintf(line.get(), kRelayLineSize, "qorctl %s --sid %s --export", joined.get(), sid.get());
     status = QorMwProcessCmd_Proxy(line.get(), reply.get(), KCSPT_PROXY_REPLY);
     if (status == 0) {
-      if (strstr(reply.get(), "ERROR") == nullptr && wait && syscore_CorvaneStatus() == 0) {
+      if (!QorctlReplyRefused(reply.get(), "ERROR") && wait && syscore_CorvaneStatus() == 0) {
         QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
         QorctlPrint("%s", KCSPT_RESET_DONE);
       } else {

@@ -1,4 +1,5 @@
 // Proxy handler of get -f and getconfig -f (see kcspt_proxy_getconfig.h).
+#include "refusal.h"
 #include "kcspt_proxy_getconfig.h"
 
 #include <argtable2.h>
@@ -102,7 +103,7 @@ void GetSave(Run& run, FILE* file) {
   run.SendSid("qorctl eventfilters get -c dummy -f --sid %s --export");
   memset(run.resolved.get(), 0, kReplySize);
   KcsPtResolveReply(run.reply.get(), run.resolved.get());
-  if (strstr(run.resolved.get(), "ERROR:") != nullptr) {
+  if (QorctlReplyRefused(run.resolved.get(), "ERROR:")) {
     KcsPtGenericDisplayContent(run.resolved.get(), true, nullptr);
     run.Fail(QORCTL_FAILED);
     return;
@@ -154,7 +155,7 @@ void GetconfigSave(Run& run, FILE* file) {
       run.Fail(rc);
       continue;
     }
-    if (strstr(run.resolved.get(), "ERROR:") != nullptr) {
+    if (QorctlReplyRefused(run.resolved.get(), "ERROR:")) {
       KcsPtGenericDisplayContent(run.resolved.get(), true, nullptr);
       run.Fail(QORCTL_FAILED);
       continue;
@@ -249,7 +250,7 @@ int Download(Export& e, const char* file) {
       QorctlError("%s", kUnable);
       return GETCONFIG_FAILED;
     }
-    if (strstr(e.resolved, "ERROR:") != nullptr) {
+    if (QorctlReplyRefused(e.resolved, "ERROR:")) {
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrint("%s", e.resolved);
       return GETCONFIG_FAILED;
@@ -283,7 +284,7 @@ int LocalForm(Export& e, int count, char** words) {
   if (!KcsPtGetconfigClearExportFile(file)) return GETCONFIG_FAILED;
   if (e.SendLine("%s --sid %s --export", e.line) != 0) return GETCONFIG_FAILED;
   if (Reduce(e.reply, e.resolved, kReplySize) != 0) return GETCONFIG_FAILED;
-  if (strstr(e.resolved, "ERROR") != nullptr) {
+  if (QorctlReplyRefused(e.resolved, "ERROR")) {
     QorctlPrint("%s", e.resolved);
     return GETCONFIG_HANDLED;
   }

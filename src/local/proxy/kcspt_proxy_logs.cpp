@@ -1,4 +1,5 @@
 // Proxy chassis log, dump, getqorlog and fwupdate handlers (see kcspt_proxy_logs.h).
+#include "refusal.h"
 #include "kcspt_proxy_logs.h"
 
 #include <argtable2.h>
@@ -171,7 +172,7 @@ struct Chassislog : RelaySession {
         return;
       }
       KcsPtResolveReply(piece.get(), resolved.get());
-      if (status != 0 || strstr(resolved.get(), "ERROR:") != nullptr) {
+      if (status != 0 || QorctlReplyRefused(resolved.get(), "ERROR:")) {
         KcsPtGenericDisplayContent(resolved.get(), true, nullptr);
         Fail(status != 0 ? status : static_cast<uint32_t>(QORCTL_FAILED));
         return;
@@ -513,7 +514,7 @@ QorctlStatus QorctlQorDump_PROXY(QorctlExecutionContext* /*context*/, int /*coun
         run.Fail(status);
         break;
       }
-      if (strstr(run.resolved.get(), "ERROR") != nullptr) {
+      if (QorctlReplyRefused(run.resolved.get(), "ERROR")) {
         QorctlPrint("%s", run.piece.get());  // as received
         run.Fail(QORCTL_FAILED);
         break;
@@ -553,7 +554,7 @@ QorctlStatus QorctlGetQorLog_PROXY(QorctlExecutionContext* /*context*/, int coun
     char capability[KCSPT_PROXY_FIELD];
     const bool hasCapability = xmlHttpExtractXmlData(run.reply.get(), capability, sizeof capability, "<CAPABILITY>",
                                                      "</CAPABILITY>") == 0;
-    if (status == 0 && strstr(run.resolved.get(), "ERROR:") == nullptr) {
+    if (status == 0 && !QorctlReplyRefused(run.resolved.get(), "ERROR:")) {
       if (hasCapability) {
         // The chassis keeps the output for pieces: the generic relay runs the whole line in a
         // session of its own and fetches them.

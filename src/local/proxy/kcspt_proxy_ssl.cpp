@@ -1,4 +1,5 @@
 // Proxy SSL certificate, key and CSR handlers (see kcspt_proxy_ssl.h).
+#include "refusal.h"
 #include "kcspt_proxy_ssl.h"
 
 #include <argtable2.h>
@@ -147,7 +148,7 @@ QorctlStatus QorctlSslcertdownload_PROXY(QorctlExecutionContext* context, int co
   if (r.Login()) {
     r.Format("qorctl sslcertdownload -f sslcertfile -t %d --sid %s --exportfile", type, r.sid.get());
     const uint32_t status = r.Send();
-    if (status != 0 || strstr(r.reply.get(), "ERROR:") != nullptr) {
+    if (status != 0 || QorctlReplyRefused(r.reply.get(), "ERROR:")) {
       KcsPtGenericDisplayContent(r.reply.get(), true, nullptr);
     } else {
       // The certificate as the chassis has it: its entities resolved.
@@ -277,7 +278,7 @@ QorctlStatus QorctlSslcsrgen_PROXY(QorctlExecutionContext* context, int count, c
       KcsPtCsrLine(request, "-f csrfile", op, sizeof op);
       r.Format("%s --sid %s --export", op, r.sid.get());
       const uint32_t status = r.Send();
-      if ((status != 0 && r.resolved.get()[0] != '\0') || strstr(r.resolved.get(), "ERROR: ") != nullptr) {
+      if ((status != 0 && r.resolved.get()[0] != '\0') || QorctlReplyRefused(r.resolved.get(), "ERROR: ")) {
         r.ShowResolved();
       } else {
         const uint32_t dumped = KcsPtGenericDumptoDestBuffer_File(r.resolved.get(), const_cast<char*>(request.file),

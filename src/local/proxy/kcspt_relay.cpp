@@ -1,4 +1,5 @@
 // The relay operations to the chassis controller (see kcspt_relay.h).
+#include "refusal.h"
 #include "kcspt_relay.h"
 
 #include <argtable2.h>
@@ -240,7 +241,7 @@ uint32_t QorctlTransferOutputByChunks_PROXY(const char* sid) {
     snprintf(line, sizeof line, "qorctl getfile %u --sid %s --export", i, sid);
     uint32_t status = SendRelayLine(line, reply.get(), KCSPT_PROXY_PIECE);
     KcsPtResolveReply(reply.get(), resolved.get());
-    if (status != 0 || strstr(resolved.get(), "ERROR:") != nullptr) {
+    if (status != 0 || QorctlReplyRefused(resolved.get(), "ERROR:")) {
       if (resolved.get()[0] != '\0') KcsPtGenericDisplayContent(resolved.get(), true, nullptr);
       else QorctlError("Firmware failed request rc = %08x", status);
       result = 1;
