@@ -26,5 +26,11 @@ bool QorctlReplyRefusedBytes(const void* reply, size_t length, const char* error
   const char* p = static_cast<const char*>(reply);
   if (errorMark != nullptr && *errorMark != '\0' && memmem(p, length, errorMark, strlen(errorMark)) != nullptr)
     return true;
-  return BeginsWithSyntaxMark(p, length);
+  if (BeginsWithSyntaxMark(p, length)) return true;
+  // A reply relayed from the chassis controller carries the command's output in a tag of its own.
+  constexpr char kOutputTag[] = "<CMDOUTPUT>";
+  const void* tag = memmem(p, length, kOutputTag, sizeof kOutputTag - 1);
+  if (tag == nullptr) return false;
+  const size_t skip = static_cast<size_t>(static_cast<const char*>(tag) - p) + sizeof kOutputTag - 1;
+  return BeginsWithSyntaxMark(p + skip, length - skip);
 }

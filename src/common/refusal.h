@@ -1,6 +1,7 @@
 // How a command's reply from the controller tells a refusal: it holds the caller's error mark
 // ("ERROR: ", "ERROR:" or "ERROR", as each command checks), or it is the controller's own syntax
-// error, which begins with "QOR917" and carries no "ERROR" at all.
+// error, which begins with "QOR917" and carries no "ERROR" at all (at the start of the reply, or of
+// the output tag "<CMDOUTPUT>" of a reply relayed from the chassis controller).
 #pragma once
 #include <cstddef>
 

@@ -55,17 +55,31 @@ TEST(ProxyConfig, SetPushesEachSectionAndLogsOut) {
 }
 
 TEST(ProxyConfig, SectionOutcomes) {
-  {  // monitor mode: the output, no later section
+  // A section's reply that rejects it: the output and no success text; monitor mode sends no later
+  // section, a rejected section lets the next one go.
+  const struct {
+    const char* name;
+    const char* reply;
+    const char* shown;
+    int exit;
+    size_t lines;
+  } rejected[] = {
+      {"monitor mode", "<RC>0</RC><CMDOUTPUT>ERROR: monitor mode</CMDOUTPUT><CMDRC>6209</CMDRC>", "ERROR: monitor mode",
+       9, 4},
+      {"error text", "<RC>0</RC><CMDOUTPUT>ERROR: bad key</CMDOUTPUT><CMDRC>0</CMDRC>", "ERROR: bad key", 1, 5},
+      // a non-zero exit status of the section's command without error text rejects it all the same
+      {"exit status 3", "<RC>0</RC><CMDOUTPUT>not applied</CMDOUTPUT><CMDRC>3</CMDRC>", "not applied", 1, 5},
+  };
+  for (const auto& c : rejected) {
+    SCOPED_TRACE(c.name);
     Proxy p;
     Sections(p, "config");
-    p.sim.command("qorctl config -f -g cfgA\nk=v\n --sid S1 --export")
-        .channel(Channel::Proxy)
-        .output("<RC>0</RC><CMDOUTPUT>ERROR: monitor mode</CMDOUTPUT><CMDRC>6209</CMDRC>");
+    p.sim.command("qorctl config -f -g cfgA\nk=v\n --sid S1 --export").channel(Channel::Proxy).output(c.reply);
     auto r = p.Run({"config", "-f", "a.ini", "--proxy"});
-    EXPECT_EQ(r.exitCode, 9);
-    EXPECT_NE(r.out.find("ERROR: monitor mode"), std::string::npos);
+    EXPECT_EQ(r.exitCode, c.exit);
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(kDone), std::string::npos);
-    EXPECT_EQ(p.RelayLines().size(), 4u);
+    EXPECT_EQ(p.RelayLines().size(), c.lines);
     EXPECT_EQ(p.RelayLines().back(), "qorctl config --sid S1 --logout");
     p.ExpectClean();
   }
@@ -332,6 +346,8 @@ TEST(ProxyConfig, ShareFormsRelayTheJoinedCommand) {
 TEST(ProxyConfig, ConfigWithPRemovesThePasswordsAfterThePush) {
   Proxy p;
   p.File("a.ini", "[cfgUserAdmin]\ncfgUserAdminPassword=x\ncfgUserAdminUserName=bob\n");
+  p.sim.command("qorctl config -f -g cfgUserAdmin\ncfgUserAdminPassword=x\ncfgUserAdminUserName=bob\n")
+      .channel(Channel::Proxy).output("Object value modified successfully");
   auto r = p.Run({"config", "-f", "a.ini", "-p", "--proxy"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(p.RelayLines()[2],

@@ -1,4 +1,5 @@
 #include "refusal.h"
+#include "replacefile.h"
 #include "kcspt_generichandler.h"
 
 #include <argtable2.h>
@@ -30,6 +31,7 @@ constexpr uint32_t kReceiveChunk = 28;
 }  // namespace
 
 const char KCSPT_NO_MEMORY[] = "Unable to allocate memory needed to perform operation.";
+const char KCSPT_WRITE_FAILED_TEXT[] = "Unable to write to specified file";
 const char KCSPT_FILE_TOO_LARGE_TEXT[] = "The file sent by the controller is larger than this command can take.";
 
 const char* const KCSPT_QUOTE_FILE_OPTION[] = {"-f", nullptr};
@@ -178,7 +180,9 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
 }
 
 int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
-  FILE* file = path != nullptr ? fopen(path, "wb") : nullptr;
+  // The file comes in beside the old one and replaces it only when it is complete.
+  OSReplaceFile out;
+  FILE* file = OSReplaceFileBegin(&out, path) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
   if (file == nullptr) {
     QorctlError("Failed to create file %s", path != nullptr ? path : "");
     return 1;
@@ -198,10 +202,9 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
       break;
     }
     // Every byte received, zero bytes included.
-    if (n > 0 && fwrite(chunk, 1, n, file) != n) {
-      QorctlError("Unable to write to specified file");
+    if (n > 0 && !OSReplaceFileWrite(&out, chunk, n)) {
+      QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      fclose(file);
       return 1;
     }
     uint32_t received = offset + n;
@@ -211,8 +214,8 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
         break;
       }
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      if (fclose(file) != 0) {
-        QorctlError("Unable to write to specified file");
+      if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+        QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
         return 1;
       }
       return 0;
@@ -222,8 +225,7 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
   }
   QorctlError("Unable to perform the requested operation");
   QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-  fclose(file);  // what was written stays
-  return 1;
+  return 1;  // the partial file is removed; what was there before stays
 }
 
 int KcsPtGenericHandler(QorctlExecutionContext* /*context*/, int count, char** words) {

@@ -54,6 +54,8 @@ bool KcsPtBuildCommand(const char* prefix, int count, char* const* words, char* 
 extern const char KCSPT_SYNTAX_CONFIG[];
 // The message of a failed allocation.
 extern const char KCSPT_NO_MEMORY[];
+// The message of a host file that cannot be written whole (full file system, write error).
+extern const char KCSPT_WRITE_FAILED_TEXT[];
 // The message of a received file that is larger than the command's buffer (receive status 12).
 extern const char KCSPT_FILE_TOO_LARGE_TEXT[];
 // The messages of a failed command text (11/192, 193, 255, other), as the handlers print them.

@@ -1,5 +1,6 @@
 // Host side of "get" and "getconfig".
 #include "refusal.h"
+#include "replacefile.h"
 #include "kcspt_getconfig.h"
 
 #include <argtable2.h>
@@ -463,15 +464,14 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
     QOR_TRACE_ASSERT();
     return QORCTL_FAILED;
   }
-  FILE* file = fopen(fileName, "wb");
+  // The save goes into a new file beside the old one, which it replaces only when complete.
+  OSReplaceFile out;
+  const int opened = OSReplaceFileBegin(&out, fileName);
+  FILE* file = opened == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
   if (file == nullptr) {
     QorctlError("Unable to open file %s for writing\n", fileName);
     return QORCTL_FAILED;
   }
-  struct Closer {
-    FILE* f;
-    ~Closer() { fclose(f); }
-  } closer{file};
 
   QorctlStatus status = QORCTL_SUCCESS;
   if (get) {
@@ -485,16 +485,28 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
     WriteReply(file, reply.get());
     if (uint32_t rc = Send(version3 || newGeneration ? "qorctl get --fileop" : "qorctl get", reply.get()); rc != 0)
       return static_cast<QorctlStatus>(rc);
+    if (QorctlReplyRefused(reply.get(), "ERROR:")) {
+      QorctlPrint("%s", reply.get());
+      return QORCTL_SUCCESS;
+    }
     const std::string list = reply.get();
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
     status = WalkGroups(list.c_str(), GetconfigList::Get, "qorctl get -f set -f %s", file, reply.get());
   } else {
     if (uint32_t rc = Send("qorctl getconfig -h", reply.get()); rc != 0) return static_cast<QorctlStatus>(rc);
+    if (QorctlReplyRefused(reply.get(), "ERROR:")) {  // no group list: nothing to save
+      QorctlPrint("%s", reply.get());
+      return QORCTL_SUCCESS;
+    }
     const std::string list = reply.get();
     status = WalkGroups(list.c_str(), GetconfigList::Getconfig, "qorctl getconfig -f config -g %s", file,
                         reply.get());
   }
-  // A save that stopped at a failed group query is not reported as saved.
+  // A save that stopped at a failed group query is not reported as saved, nor one not written whole.
+  if (status == QORCTL_SUCCESS && OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+    QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+    status = QORCTL_FAILED;
+  }
   if (status == QORCTL_SUCCESS) {
     QorctlPrint("%s", kSavedOk);
     if (getconfig) QorctlPrint("%s", QOR_MSG_QOR1168);

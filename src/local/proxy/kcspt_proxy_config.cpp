@@ -171,7 +171,8 @@ uint32_t configSection_PROXY(QorctlExecutionContext* /*context*/, IniSection** s
     KcsPtGenericDisplayContent(resolved.get(), true, nullptr);
     return KCSPT_PROXY_MONITOR_MODE;
   }
-  const bool error = QorctlReplyRefused(resolved.get(), "ERROR:");
+  // A refusal in the output, or a non-zero exit status of the section's command, rejects it.
+  const bool error = QorctlReplyRefused(resolved.get(), "ERROR:") || KcsPtRelayCode(code) != 0;
   if (status == 0 && !error) return QORCTL_SUCCESS;
   if (!error && strstr(resolved.get(), "corvane.alert") != nullptr) return QORCTL_SUCCESS;
   KcsPtGenericDisplayContent(resolved.get(), true, nullptr);

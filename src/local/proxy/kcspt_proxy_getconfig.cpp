@@ -1,5 +1,6 @@
 // Proxy handler of get -f and getconfig -f (see kcspt_proxy_getconfig.h).
 #include "refusal.h"
+#include "replacefile.h"
 #include "kcspt_proxy_getconfig.h"
 
 #include <argtable2.h>
@@ -113,7 +114,6 @@ void GetSave(Run& run, FILE* file) {
     return;
   }
   WriteSection(file, run.resolved.get());
-  QorctlPrint("%s", kSaved);
 }
 
 void GetconfigSave(Run& run, FILE* file) {
@@ -135,6 +135,13 @@ void GetconfigSave(Run& run, FILE* file) {
     run.Fail(QORCTL_FAILED);
     return;
   }
+  KcsPtResolveReply(run.reply.get(), list.get());
+  if (QorctlReplyRefused(list.get(), "ERROR:")) {  // no group list: nothing to save
+    KcsPtGenericDisplayContent(list.get(), true, nullptr);
+    run.Fail(QORCTL_FAILED);
+    return;
+  }
+  memset(list.get(), 0, kListSize);
   if (const uint32_t rc = Reduce(run.reply.get(), list.get(), kListSize); rc != 0) {
     run.Fail(rc);
     return;
@@ -175,7 +182,6 @@ void GetconfigSave(Run& run, FILE* file) {
     QorctlError("%s", kGroupTooLong);
     run.Fail(QORCTL_FAILED);
   }
-  if (run.failure == kUnset) QorctlPrint("%s", kSaved);
 }
 
 // ---- the export ----
@@ -331,14 +337,15 @@ bool KcsPtProxyNextGroup(const char** pos, std::string* name, bool* tooLong) {
   const char* p = *pos;
   const char* end = p;
   while (*end != '\0' && *end != '\n' && !(end[0] == '\r' && end[1] == '\n')) ++end;
-  if (*end == '\0') return false;  // text without a line end is not a group
   const size_t length = static_cast<size_t>(end - p);
+  if (*end == '\0' && length == 0) return false;  // the end of the list
+  // The last line needs no line end to be a group like the others.
   if (length > KCSPT_PROXY_GROUP_NAME_MAX) {
     *tooLong = true;
     return false;
   }
   name->assign(p, length);
-  *pos = end + (*end == '\r' ? 2 : 1);
+  *pos = *end == '\0' ? end : end + (*end == '\r' ? 2 : 1);
   return true;
 }
 
@@ -417,7 +424,7 @@ QorctlStatus QorctlGetCmdFileOp_PROXY(QorctlExecutionContext* context, int count
     QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;  // no session exists yet: nothing is sent
   }
-  FILE* file = nullptr;
+  OSReplaceFile out;  // the save replaces the old file only when it is complete
   snprintf(run.command.get(), KCSPT_PROXY_LINE, "qorctl getconfig --proxy");
   if (const uint32_t rc = KcsPtPostLoginRequest(run.command.get(), run.reply.get(), 0, run.sid.get()); rc != 0) {
     run.Fail(rc);
@@ -431,26 +438,37 @@ QorctlStatus QorctlGetCmdFileOp_PROXY(QorctlExecutionContext* context, int count
     bool save = true;
     if (arg_parse(count - 1, words, options.table) > 0) {
       const int result = LocalEnumerateFileOperationType_PROXY(context, count - 1, words, run.sid.get());
-      if (result != GETCONFIG_LEGACY_SAVE) {
+      if (result == GETCONFIG_NOT_EXPORT) {
+        // A save form that neither table takes (such as -g beside -f) is refused, not dropped.
         save = false;
-        if (result != GETCONFIG_HANDLED && result != GETCONFIG_NOT_EXPORT) run.Fail(static_cast<uint32_t>(result));
+        Syntax();
+        run.Fail(QORCTL_SYNTAX);
+      } else if (result != GETCONFIG_LEGACY_SAVE) {
+        save = false;
+        if (result != GETCONFIG_HANDLED) run.Fail(static_cast<uint32_t>(result));
       }
     }
     if (save && Given(kcspt_getconfig_f)) {
       const char* name = kcspt_getconfig_f->sval[0];
-      file = fopen(name, "wb");
+      FILE* file = OSReplaceFileBegin(&out, name) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
       if (file == nullptr) {
         QorctlError("Unable to open file %s for writing\n", name);
         run.Fail(QORCTL_FAILED);
-      } else if (strcasecmp(words[0], "get") == 0) {
-        GetSave(run, file);
       } else {
-        GetconfigSave(run, file);
+        if (strcasecmp(words[0], "get") == 0) {
+          GetSave(run, file);
+        } else {
+          GetconfigSave(run, file);
+        }
+        if (run.failure == kUnset && OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+          QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+          run.Fail(QORCTL_FAILED);
+        }
+        if (run.failure == kUnset) QorctlPrint("%s", kSaved);
       }
     }
   }
   memset(run.command.get(), 0, kCommandSize);
   const uint32_t logout = run.SendSid("qorctl getconfig --sid %s --logout");
-  if (file != nullptr) fclose(file);
   return static_cast<QorctlStatus>(run.failure != kUnset ? run.failure : logout);
 }
