@@ -21,6 +21,7 @@ void NoteReplyWritten(size_t end) {
 }  // namespace
 
 uint32_t KcsPtTextsSent() { return g_textsSent; }
+void KcsPtTextsSentRestore(uint32_t count) { g_textsSent = count; }
 
 void KcsPtReplyExtentForget() { g_replyExtent = SIZE_MAX; }
 size_t KcsPtReplyExtent() { return g_replyExtent; }

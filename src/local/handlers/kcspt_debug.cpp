@@ -100,7 +100,11 @@ QorctlStatus Grant(int count, char** words, DebugBuffers& b) {
   uint32_t rc = KcsPtSendFile(reinterpret_cast<uint8_t*>(b.token.get()), kFileToken, static_cast<uint32_t>(size),
                               nullptr);
   if (rc != 0) return static_cast<QorctlStatus>(rc);
-  if (NewerImplementation(b)) {
+  // With the older implementation the upload is the whole grant: the probe's ending is not its own.
+  const uint32_t textsBefore = KcsPtTextsSent();
+  if (!NewerImplementation(b)) {
+    KcsPtTextsSentRestore(textsBefore);
+  } else {
     snprintf(b.command.get(), kCommandSize, "qorctl debug grant -f %s", kNewer);
     bool errorShown = false;
     rc = Run(b, &errorShown);
