@@ -28,7 +28,7 @@
 
 const QorctlLinuxCopyPolicy QORCTL_COPY_BIOSCERT_UPLOAD = {
     SYSCORE_LABEL_SECUPD, nullptr, QORCTL_COPY_UPLOAD, CopyFileWithStatus_SECUPD, QorctlCopyOutput::File,
-    0, false, true, false, false, FindTavorMountedPath, 2000};
+    0, false, true, false, FindTavorMountedPath, 2000};
 
 namespace {
 
