@@ -69,7 +69,7 @@ int CreateBeside(OSReplaceFile* file, const char* path, mode_t createMode) {
   return OS_REPLACE_OPEN;
 }
 
-int Begin(OSReplaceFile* file, const char* path, mode_t createMode, bool probeOnly) {
+int Begin(OSReplaceFile* file, const char* path, mode_t createMode, bool keepOldMode, bool probeOnly) {
   if (file == nullptr) return OS_REPLACE_OPEN;
   if (file->active) OSReplaceFileAbort(file);
   file->failed = false;
@@ -80,6 +80,7 @@ int Begin(OSReplaceFile* file, const char* path, mode_t createMode, bool probeOn
   bool replaces = false;
   switch (Classify(path, &old, &replaces)) {
     case Road::Directory:
+      errno = EISDIR;
       return OS_REPLACE_DIRECTORY;
     case Road::InPlace:
       if (probeOnly) return access(path, W_OK) == 0 ? OS_REPLACE_OK : OS_REPLACE_OPEN;
@@ -93,7 +94,7 @@ int Begin(OSReplaceFile* file, const char* path, mode_t createMode, bool probeOn
   const int rc = CreateBeside(file, path, createMode);
   if (rc != OS_REPLACE_OK) return rc;
   file->active = true;
-  if (replaces) {
+  if (replaces && keepOldMode) {
     // The new file stands in for the old one: same mode and, where we may, same owner.
     (void)fchmod(file->fd, old.st_mode & 07777);
     if (geteuid() == 0) (void)fchown(file->fd, old.st_uid, old.st_gid);
@@ -107,8 +108,31 @@ OSReplaceFile::~OSReplaceFile() {
   if (active) OSReplaceFileAbort(this);
 }
 
-int OSReplaceFileBegin(OSReplaceFile* file, const char* path, mode_t createMode) {
-  return Begin(file, path, createMode, false);
+int OSReplaceFileBegin(OSReplaceFile* file, const char* path, mode_t createMode, bool keepOldMode) {
+  return Begin(file, path, createMode, keepOldMode, false);
+}
+
+int OSReplaceFileBeginAppend(OSReplaceFile* file, const char* path) {
+  const int rc = Begin(file, path, 0666, true, false);
+  if (rc != OS_REPLACE_OK || file->temp[0] == '\0') return rc;
+  struct stat ls;
+  if (lstat(path, &ls) != 0 || !S_ISREG(ls.st_mode)) return rc;
+  const int in = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) {
+    OSReplaceFileAbort(file);
+    return OS_REPLACE_OPEN;
+  }
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = read(in, buffer, sizeof buffer)) > 0) {
+    if (!OSReplaceFileWrite(file, buffer, static_cast<size_t>(n))) break;
+  }
+  close(in);
+  if (n != 0) {
+    OSReplaceFileAbort(file);
+    return n < 0 ? OS_REPLACE_OPEN : OS_REPLACE_WRITE;
+  }
+  return OS_REPLACE_OK;
 }
 
 const char* OSReplaceFilePath(const OSReplaceFile* file) {
@@ -186,7 +210,7 @@ int OSReplaceFileAll(const char* path, const void* data, size_t length, mode_t c
 
 int OSReplaceFileProbe(const char* path) {
   OSReplaceFile file;
-  const int rc = Begin(&file, path, 0600, true);
+  const int rc = Begin(&file, path, 0600, false, true);
   OSReplaceFileAbort(&file);
   return rc;
 }

@@ -36,9 +36,13 @@ struct OSReplaceFile {
   ~OSReplaceFile();
 };
 
-// Opens the file to write for path. createMode: the mode of a file made new (the umask applies);
-// a file that replaces a regular file takes the old one's mode and, as root, its owner.
-int OSReplaceFileBegin(OSReplaceFile* file, const char* path, mode_t createMode = 0666);
+// Opens the file to write for path. createMode: the mode of the new file (the umask applies); with
+// keepOldMode a file that replaces a regular file takes the old one's mode and, as root, its owner
+// (without it, a file holding secrets stays at createMode whatever the old one allowed).
+int OSReplaceFileBegin(OSReplaceFile* file, const char* path, mode_t createMode = 0666, bool keepOldMode = true);
+// The same for a file the command adds to: the new file starts with the bytes of the old one when
+// the path names a regular file itself (a planted link's target is never read).
+int OSReplaceFileBeginAppend(OSReplaceFile* file, const char* path);
 // The path the content goes to until the commit (the file beside, or the target written in place),
 // for tools that write by name. It exists (empty) after a successful begin.
 const char* OSReplaceFilePath(const OSReplaceFile* file);

@@ -54,7 +54,7 @@ TEST(ProxyGetconfig, ExportFailuresAndAZeroSize) {
     auto r = p.Run({"get", "-t", "xml", "-f", "c.xml", "--proxy"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ERROR: Unable to perform requested operation.\n");
-    EXPECT_EQ(qortest::ReadFile(p.work.file("c.xml")), "<a>");
+    EXPECT_NE(access(p.work.file("c.xml").c_str(), F_OK), 0);  // no partial file
     EXPECT_EQ(r.out.find("exported successfully"), std::string::npos);
     EXPECT_EQ(p.RelayLines().back(), "qorctl getconfig --sid S1 --logout");
     p.ExpectClean();
@@ -66,7 +66,7 @@ TEST(ProxyGetconfig, ExportFailuresAndAZeroSize) {
     auto r = p.Run({"get", "-t", "xml", "-f", "c.xml", "--proxy"});
     EXPECT_EQ(r.exitCode, 15);
     EXPECT_EQ(r.err, "ERROR: Login failed - invalid username or password\n");
-    EXPECT_EQ(qortest::ReadFile(p.work.file("c.xml")), "<a>");
+    EXPECT_NE(access(p.work.file("c.xml").c_str(), F_OK), 0);
     p.ExpectClean();
   }
   {  // size 0: no division, 100 % at "Complete"

@@ -153,16 +153,9 @@ QorctlStatus Unblock(int count, char** words, DebugBuffers& b) {
       return kNotBase64;
     bytes = reinterpret_cast<const uint8_t*>(decoded.get());
   }
-  FILE* file = fopen(output, "wb");
-  if (file == nullptr) {
-    QorctlError("Unable to open specified file for writing");
-    return QORCTL_FAILED;
-  }
-  const bool written = fwrite(bytes, 1, length, file) == length;
-  if (fclose(file) != 0 || !written) {
-    QorctlError("Unable to write to specified file");
-    return QORCTL_FAILED;
-  }
+  if (const QorctlStatus written = KcsPtWriteHostFile(output, bytes, length, "Unable to open specified file for writing");
+      written != QORCTL_SUCCESS)
+    return written;
   QorctlPrint("%s", "debug unblock success");
   return QORCTL_SUCCESS;
 }

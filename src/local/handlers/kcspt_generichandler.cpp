@@ -179,6 +179,13 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
   return 1;
 }
 
+QorctlStatus KcsPtWriteHostFile(const char* path, const void* bytes, size_t size, const char* cannotOpen) {
+  const int written = OSReplaceFileAll(path, bytes, size);
+  if (written == OS_REPLACE_OK) return QORCTL_SUCCESS;
+  QorctlError("%s", written == OS_REPLACE_WRITE ? KCSPT_WRITE_FAILED_TEXT : cannotOpen);
+  return QORCTL_FAILED;
+}
+
 int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
   // The file comes in beside the old one and replaces it only when it is complete.
   OSReplaceFile out;

@@ -146,7 +146,7 @@ int LocalExport(int count, char** words, char* reply) {
     Syntax();
     return GETCONFIG_FAILED;
   }
-  if (!KcsPtGetconfigClearExportFile(file)) return GETCONFIG_FAILED;
+  if (!KcsPtGetconfigProbeExportFile(file)) return GETCONFIG_FAILED;
   if (Send(line, reply) != 0) return GETCONFIG_FAILED;
 
   if (Given(xmlget_customDefaults)) {
@@ -356,14 +356,12 @@ int LocalEnumerateFileOperationType(QorctlExecutionContext* /*context*/, int cou
   return LocalExport(count, words, reply.get());
 }
 
-bool KcsPtGetconfigClearExportFile(const char* file) {
-  FILE* probe = fopen(file, "wb+");
-  if (probe == nullptr) {
+bool KcsPtGetconfigProbeExportFile(const char* file) {
+  // Only proves the path can be written: the old file stays until the export replaces it whole.
+  if (OSReplaceFileProbe(file) != OS_REPLACE_OK) {
     QorctlError("Could not open the specified path for writing.");
     return false;
   }
-  fclose(probe);
-  unlink(file);
   return true;
 }
 
@@ -543,7 +541,6 @@ int ProcessXMLConfigOverKCSPT(const char* hostPath, int count, char** words) {
     QorctlError("%s", KCSPT_NO_MEMORY);
     return 1;
   }
-  unlink(hostPath);
   if (uint32_t rc = Send(line, reply.get()); rc != 0) return static_cast<int>(rc);
   QorctlPrint("%s", reply.get());
   if (QorctlReplyRefused(reply.get(), "ERROR")) return 0;

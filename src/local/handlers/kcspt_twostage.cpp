@@ -109,7 +109,7 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
   if (copied) {
     QorctlPrint("%s", p.copiedText);
   } else {
-    if (p.notCopiedText != nullptr) QorctlError("%s", p.notCopiedText);
+    if (p.notCopiedText != nullptr) QorctlError("%s", QorctlCopyFailureText(p.notCopiedText));
     result = QORCTL_FAILED;
   }
 

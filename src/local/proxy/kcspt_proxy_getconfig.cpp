@@ -239,6 +239,13 @@ int Download(Export& e, const char* file) {
     QorctlError("Failed to get the file size.");
     return GETCONFIG_FAILED;
   }
+  // The pieces build a new file beside the old one, which it replaces once "Complete" came.
+  OSReplaceFile out;
+  FILE* stream = OSReplaceFileBegin(&out, file) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
+  if (stream == nullptr) {
+    QorctlError("Unable to open file with specified path and name");
+    return GETCONFIG_FAILED;
+  }
   uint32_t shown = 0;
   for (uint32_t piece = 0;; ++piece) {
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
@@ -266,18 +273,15 @@ int Download(Export& e, const char* file) {
       QorctlPrintNoNewline("Progress = %ld%c ", 100L, '%');
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+      if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+        QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+        return GETCONFIG_FAILED;
+      }
       QorctlPrint("%s", TypeIs("json") ? "\nJSON configuration file exported successfully."
                                        : "\nXML configuration file exported successfully.");
       return GETCONFIG_HANDLED;
     }
-    FILE* out = fopen(file, "a+");
-    if (out == nullptr) {
-      QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      QorctlError("Unable to open file with specified path and name");
-      return GETCONFIG_FAILED;
-    }
-    fputs(e.resolved, out);
-    fclose(out);
+    fputs(e.resolved, stream);
   }
 }
 
@@ -287,7 +291,7 @@ int LocalForm(Export& e, int count, char** words) {
     Syntax();
     return GETCONFIG_FAILED;
   }
-  if (!KcsPtGetconfigClearExportFile(file)) return GETCONFIG_FAILED;
+  if (!KcsPtGetconfigProbeExportFile(file)) return GETCONFIG_FAILED;
   if (e.SendLine("%s --sid %s --export", e.line) != 0) return GETCONFIG_FAILED;
   if (Reduce(e.reply, e.resolved, kReplySize) != 0) return GETCONFIG_FAILED;
   if (QorctlReplyRefused(e.resolved, "ERROR")) {

@@ -1,5 +1,6 @@
 // Proxy chassis log, dump, getqorlog and fwupdate handlers (see kcspt_proxy_logs.h).
 #include "refusal.h"
+#include "replacefile.h"
 #include "kcspt_proxy_logs.h"
 
 #include <argtable2.h>
@@ -191,7 +192,10 @@ struct Chassislog : RelaySession {
     }
   }
 
-  void ExportPieces(const char* path) {
+  // The pieces are appended to the file beside the host file (out), which replaces it once the
+  // last piece came.
+  void ExportPieces(OSReplaceFile* out) {
+    const char* path = OSReplaceFilePath(out);
     for (uint32_t i = 0;; ++i) {
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrintNoNewline("%s", kExporting[i % 4]);
@@ -232,6 +236,11 @@ struct Chassislog : RelaySession {
       }
       if (done != 0) {
         QorctlPrint("%s", SYSCORE_CLEAR_LINE);
+        if (OSReplaceFileCommit(out) != OS_REPLACE_OK) {
+          QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+          Fail(QORCTL_FAILED);
+          return;
+        }
         QorctlPrint("%s", kExported);
         return;
       }
@@ -361,14 +370,12 @@ QorctlStatus ChassislogExport(Chassislog& run, int count, char** words) {
     run.Fail(QORCTL_SYNTAX);
     return run.Finish();
   }
-  const char* path = proxy_rr_chassislog_f->sval[0];
-  FILE* file = fopen(path, "w+");
-  if (file == nullptr) {
+  OSReplaceFile out;
+  if (OSReplaceFileBegin(&out, proxy_rr_chassislog_f->sval[0]) != OS_REPLACE_OK) {
     QorctlError("%s", kCouldNotOpen);
     run.Fail(QORCTL_FAILED);
     return run.Finish();
   }
-  fclose(file);
   if (!BuildExportCommand(count, words, run.command)) {
     QorctlError("%s", KCSPT_LINE_TOO_LONG);
     return QORCTL_SYNTAX;
@@ -386,7 +393,7 @@ QorctlStatus ChassislogExport(Chassislog& run, int count, char** words) {
     KcsPtGenericDisplayContent(run.reply.get(), true, nullptr);
     run.Fail(status);
   } else {
-    run.ExportPieces(path);
+    run.ExportPieces(&out);
   }
   return run.Finish();
 }

@@ -1,6 +1,7 @@
 // getconfig -f: the configuration file of one group or of all, its blocks per slot, the progress
 // line, the closing message, and the file kept to its owner.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -89,9 +90,7 @@ TEST_F(GetconfigFile, AFailingGroupEndsTheFileWithItsStatus) {
   EXPECT_EQ(r.err, "ERROR: Failed to get object value.\n");
   EXPECT_EQ(r.status, 1u);
   EXPECT_EQ(r.calls.back().fileFlag, 0u) << "cleared on the failing way out too";
-  const std::string written = qortest::ReadFile(path);
-  EXPECT_EQ(written.substr(0, 31), "[corvaneInfo]\n# corvaneType=11\n") << "the file as written so far";
-  EXPECT_EQ(written.substr(written.size() - 2), "\n\n");
+  EXPECT_NE(access(path.c_str(), F_OK), 0) << "no partial file";
 }
 
 }  // namespace

@@ -304,7 +304,8 @@ TEST(SizedDownload, WritesTheAnnouncedTotalAndNoByteThatNeverCame) {
   const Case cases[] = {
       // The last piece carries more than the rest of the total: only the rest is written.
       {"over-long last piece", "120000", {a, b, c}, 0, a + b + c.substr(0, 17600)},
-      {"short piece", "120000", {a, b, c.substr(0, 10000)}, 2, a + b},
+      // A download that ends early leaves the old file as it was.
+      {"short piece", "120000", {a, b, c.substr(0, 10000)}, 2, "older"},
       {"total 0", "0", {"abc", "def"}, 0, ""},
       {"error marker before the first NUL", "200", {marked}, 2, "older"},
       {"marker after the first NUL is data", std::to_string(hidden.size()), {hidden}, 0, hidden},
