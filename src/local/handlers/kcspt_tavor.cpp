@@ -777,6 +777,8 @@ QorctlStatus QorctlKvxDownload(const char* command, const char* hostPath, const 
     if (copied == 0) {
       QorctlPrint("%s", success);
       result = QORCTL_SUCCESS;
+    } else if (QorctlLastHostFileFailure() != QorctlHostFileFailure::None) {
+      QorctlError("%s", QorctlCopyFailureText());  // the host could not take the file
     }
   }
   t.Detach();

@@ -93,4 +93,37 @@ TEST_F(GetconfigFile, AFailingGroupEndsTheFileWithItsStatus) {
   EXPECT_NE(access(path.c_str(), F_OK), 0) << "no partial file";
 }
 
+// What stands at the path: a planted link is replaced itself, a device is written as it stands with
+// its mode untouched, a device that takes nothing is a write failure.
+TEST_F(GetconfigFile, LinksDevicesAndWriteFailures) {
+  const std::string victim = dir.file("victim");
+  qortest::WriteFile(victim, "not for the configuration", 0644);
+  const std::string link = dir.file("link.ini");
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  auto r = Legacy({"getconfig", "-f", link, "-g", "corvaneInfo"});
+  EXPECT_EQ(r.status, 0u) << r.err;
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(qortest::ReadFile(link).rfind("[corvaneInfo]\n", 0), 0u);
+  EXPECT_EQ(qortest::ReadFile(victim), "not for the configuration");
+  EXPECT_EQ(Mode(victim), 0644u);
+
+  struct stat before {};
+  ASSERT_EQ(stat("/dev/null", &before), 0);
+  r = Legacy({"getconfig", "-f", "/dev/null", "-g", "corvaneInfo"});
+  EXPECT_EQ(r.status, 0u) << r.err;
+  EXPECT_EQ(r.out, kWipe + "[corvaneInfo]" + kWipe + kSaved);
+  struct stat after {};
+  ASSERT_EQ(stat("/dev/null", &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
+  EXPECT_EQ(after.st_mode, before.st_mode);  // never made owner-only
+
+  r = Legacy({"getconfig", "-f", "/dev/full", "-g", "corvaneInfo"});
+  EXPECT_EQ(r.status, 1u);
+  EXPECT_EQ(r.err, "ERROR: Unable to write the configuration file.\n");
+  EXPECT_EQ(r.out.find(kSaved), std::string::npos) << r.out;
+}
+
 }  // namespace
