@@ -1,6 +1,7 @@
 // getconfig -f: the configuration file of one group or of all, its blocks per slot, the progress
 // line, the closing message, and the file kept to its owner.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <string>
@@ -110,17 +111,22 @@ TEST_F(GetconfigFile, LinksDevicesAndWriteFailures) {
   EXPECT_EQ(qortest::ReadFile(victim), "not for the configuration");
   EXPECT_EQ(Mode(victim), 0644u);
 
+  // Device nodes of their own (null and full), so no device of this machine is at stake.
+  const std::string null = dir.file("null"), full = dir.file("full");
+  ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  ASSERT_EQ(chmod(null.c_str(), 0666), 0);
   struct stat before {};
-  ASSERT_EQ(stat("/dev/null", &before), 0);
-  r = Legacy({"getconfig", "-f", "/dev/null", "-g", "corvaneInfo"});
+  ASSERT_EQ(stat(null.c_str(), &before), 0);
+  r = Legacy({"getconfig", "-f", null, "-g", "corvaneInfo"});
   EXPECT_EQ(r.status, 0u) << r.err;
   EXPECT_EQ(r.out, kWipe + "[corvaneInfo]" + kWipe + kSaved);
   struct stat after {};
-  ASSERT_EQ(stat("/dev/null", &after), 0);
+  ASSERT_EQ(stat(null.c_str(), &after), 0);
   EXPECT_TRUE(S_ISCHR(after.st_mode));
   EXPECT_EQ(after.st_mode, before.st_mode);  // never made owner-only
 
-  r = Legacy({"getconfig", "-f", "/dev/full", "-g", "corvaneInfo"});
+  r = Legacy({"getconfig", "-f", full, "-g", "corvaneInfo"});
   EXPECT_EQ(r.status, 1u);
   EXPECT_EQ(r.err, "ERROR: Unable to write the configuration file.\n");
   EXPECT_EQ(r.out.find(kSaved), std::string::npos) << r.out;
