@@ -1,5 +1,4 @@
 // Local firmware update.
-#include "refusal.h"
 #include "fwupdate.h"
 
 #include <argtable2.h>
@@ -22,6 +21,7 @@
 #include "linux/qorctl_lnx.h"
 #include "output.h"
 #include "qorctl.h"
+#include "refusal.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "system.h"

@@ -1,5 +1,4 @@
 // Host side of "bioscert" and "httpsbootcert" (see kcspt_bioscert.h).
-#include "refusal.h"
 #include "kcspt_bioscert.h"
 
 #include <argtable2.h>
@@ -21,6 +20,7 @@
 #include "kcspt_table.h"
 #include "kcspt_update.h"
 #include "output.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "system.h"
 #include "tavor_session.h"

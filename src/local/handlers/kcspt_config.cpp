@@ -1,4 +1,3 @@
-#include "refusal.h"
 #include "kcspt_config.h"
 
 #include <argtable2.h>
@@ -23,6 +22,7 @@
 #include "kcspt_tavor.h"
 #include "output.h"
 #include "proxy/kcspt_relay.h"
+#include "refusal.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "tracelog.h"

@@ -1,5 +1,4 @@
 // Host side of "debug" (see kcspt_debug.h).
-#include "refusal.h"
 #include "kcspt_debug.h"
 
 #include <argtable2.h>
@@ -18,6 +17,7 @@
 #include "kcspt_passthr.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
 #include "tracelog.h"
 
 arg_str* kcspt_debug_f = nullptr;

@@ -1,5 +1,3 @@
-#include "refusal.h"
-#include "replacefile.h"
 #include "kcspt_generichandler.h"
 
 #include <argtable2.h>
@@ -13,6 +11,8 @@
 #include "heapbuffer.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "syscore_reset.h"
 #include "system.h"

@@ -1,6 +1,4 @@
 // Host side of "get" and "getconfig".
-#include "refusal.h"
-#include "replacefile.h"
 #include "kcspt_getconfig.h"
 
 #include <argtable2.h>
@@ -23,6 +21,8 @@
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "tracelog.h"

@@ -1,4 +1,3 @@
-#include "refusal.h"
 #include "kcspt_getlog.h"
 
 #include <argtable2.h>
@@ -17,6 +16,7 @@
 #include "kcspt_qvlog.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
 

@@ -1,5 +1,4 @@
 // The recorded partition download.
-#include "refusal.h"
 #include "kcspt_partroad.h"
 
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
 #include "kcspt_twostage.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 #include "system.h"

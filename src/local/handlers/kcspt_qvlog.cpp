@@ -1,5 +1,3 @@
-#include "refusal.h"
-#include "replacefile.h"
 #include "kcspt_qvlog.h"
 
 #include <argtable2.h>
@@ -21,6 +19,8 @@
 #include "kcspt_tavor.h"
 #include "kcspt_twostage.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
 

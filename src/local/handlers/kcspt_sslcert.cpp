@@ -1,5 +1,4 @@
 // Local SSL certificate, key and CSR handlers (see kcspt_sslcert.h).
-#include "refusal.h"
 #include "kcspt_sslcert.h"
 
 #include <argtable2.h>
@@ -18,6 +17,7 @@
 #include "output.h"
 #include "proxy/kcspt_relay.h"
 #include "qoripmi.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "system.h"
 #include "tracelog.h"

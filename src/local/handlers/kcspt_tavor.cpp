@@ -1,5 +1,4 @@
 // Partition transfer on the host.
-#include "refusal.h"
 #include "kcspt_tavor.h"
 
 #include <fcntl.h>
@@ -22,9 +21,10 @@
 #include "heapbuffer.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
-#include "qoripmi.h"
-#include "replacefile.h"
 #include "output.h"
+#include "qoripmi.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 #include "system.h"

@@ -1,6 +1,5 @@
 // techsupreport export, caretrace collect / exportlastcollection and qordump -g dlog: the user's
 // line goes to the controller first, then the report travels through the two-stage partition export.
-#include "refusal.h"
 #include "kcspt_tsr.h"
 
 #include <strings.h>
@@ -17,6 +16,7 @@
 #include "kcspt_tavor.h"
 #include "kcspt_twostage.h"
 #include "output.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
 

@@ -1,5 +1,4 @@
 // The two-stage partition export (see the header for its road and statuses).
-#include "refusal.h"
 #include "kcspt_twostage.h"
 
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
 #include "output.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 #include "system.h"

@@ -1,5 +1,4 @@
 // Local key and certificate uploads (see kcspt_uploads.h).
-#include "refusal.h"
 #include "kcspt_uploads.h"
 
 #include <argtable2.h>
@@ -15,6 +14,7 @@
 #include "kcspt_table.h"
 #include "output.h"
 #include "proxy/kcspt_relay.h"
+#include "refusal.h"
 #include "tracelog.h"
 
 arg_lit* kcspt_pksshauth_v = nullptr;

@@ -1,5 +1,4 @@
 // The proxy dispatcher, its command table and the generic relay (see kcspt_proxy.h).
-#include "refusal.h"
 #include "kcspt_proxy.h"
 
 #include <argtable2.h>
@@ -19,6 +18,7 @@
 #include "proxy/kcspt_proxy_logs.h"
 #include "proxy/kcspt_proxy_ssl.h"
 #include "proxy/kcspt_proxy_uploads.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "syscore_reset.h"
 #include "tracelog.h"

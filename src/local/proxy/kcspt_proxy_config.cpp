@@ -1,5 +1,4 @@
 // Proxy handler of config -f and set -f (see kcspt_proxy_config.h).
-#include "refusal.h"
 #include "kcspt_proxy_config.h"
 
 #include <argtable2.h>
@@ -18,6 +17,7 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
 #include "shared_option_tables.h"
 #include "syscore_copy.h"
 #include "tracelog.h"

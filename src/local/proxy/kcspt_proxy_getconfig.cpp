@@ -1,6 +1,4 @@
 // Proxy handler of get -f and getconfig -f (see kcspt_proxy_getconfig.h).
-#include "refusal.h"
-#include "replacefile.h"
 #include "kcspt_proxy_getconfig.h"
 
 #include <argtable2.h>
@@ -18,6 +16,8 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "tracelog.h"

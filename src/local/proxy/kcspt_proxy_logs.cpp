@@ -1,6 +1,4 @@
 // Proxy chassis log, dump, getqorlog and fwupdate handlers (see kcspt_proxy_logs.h).
-#include "refusal.h"
-#include "replacefile.h"
 #include "kcspt_proxy_logs.h"
 
 #include <argtable2.h>
@@ -20,6 +18,8 @@
 #include "kcspt_table.h"
 #include "linux/qorctl_lnx.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
 #include "xml.h"

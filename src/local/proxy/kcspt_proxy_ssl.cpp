@@ -1,6 +1,4 @@
 // Proxy SSL certificate, key and CSR handlers (see kcspt_proxy_ssl.h).
-#include "refusal.h"
-#include "replacefile.h"
 #include "kcspt_proxy_ssl.h"
 
 #include <argtable2.h>
@@ -17,6 +15,8 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "system.h"
 #include "tracelog.h"

@@ -1,5 +1,4 @@
 // The relay operations to the chassis controller (see kcspt_relay.h).
-#include "refusal.h"
 #include "kcspt_relay.h"
 
 #include <argtable2.h>
@@ -20,6 +19,7 @@
 #include "kcspt_table.h"
 #include "output.h"
 #include "qorctl_status.h"
+#include "refusal.h"
 #include "system.h"
 #include "tracelog.h"
 #include "xml.h"
