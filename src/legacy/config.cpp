@@ -9,6 +9,7 @@
 
 #include "cfgtable.h"
 #include "cmdtable.h"
+#include "execution_context.h"
 #include "frame.h"
 #include "inifile.h"
 #include "handlers/kcspt_config.h"
@@ -17,7 +18,6 @@
 #include "objmgr.h"
 #include "provider.h"
 #include "output.h"
-#include "qorctl.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"

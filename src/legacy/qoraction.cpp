@@ -7,11 +7,11 @@
 #include <string>
 
 #include "cmdtable.h"
+#include "execution_context.h"
 #include "frame.h"
 #include "fwupdate.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "qoripmi.h"
 #include "tracelog.h"
 #include "usage.h"
