@@ -9,10 +9,10 @@
 
 #include "cfgtable.h"
 #include "cmdtable.h"
+#include "configfile.h"
 #include "execution_context.h"
 #include "frame.h"
 #include "inifile.h"
-#include "handlers/kcspt_config.h"
 #include "kcspt_table.h"
 #include "memvol_errors.h"
 #include "objmgr.h"
