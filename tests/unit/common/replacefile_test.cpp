@@ -134,6 +134,22 @@ TEST(ReplaceFile, OtherThanRegularFilesAreWrittenAsTheyStand) {
   EXPECT_EQ(Lstat(f.path()).st_mode & 07777, 0620u);
 }
 
+// A link to one of the process's own descriptors (as /dev/stdout is) leads to what the caller gave
+// as that descriptor: written through, the link stays, even when the descriptor is a regular file.
+TEST(ReplaceFile, ALinkToAnOwnDescriptorIsWrittenThrough) {
+  Fixture f;
+  qortest::WriteFile(f.path("regular"), "");
+  const int fd = open(f.path("regular").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::string link = f.path("stdout");
+  ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link.c_str()), 0);
+  EXPECT_EQ(OSReplaceFileAll(link.c_str(), "through", 7), OS_REPLACE_OK);
+  close(fd);
+  EXPECT_TRUE(S_ISLNK(Lstat(link).st_mode));
+  EXPECT_EQ(qortest::ReadFile(f.path("regular")), "through");
+  EXPECT_EQ(qortest::ListDir(f.dir.path()), (std::vector<std::string>{"regular", "stdout"}));
+}
+
 // A new file takes the caller's mode (the umask applies); the old file's mode wins over it.
 TEST(ReplaceFile, ModeOfANewFile) {
   Fixture f;
