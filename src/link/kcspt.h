@@ -63,6 +63,8 @@ uint32_t KcsPtLinkCheckMw(const KcsPtLink& link, uint32_t* available);
 // Runs one command text: open, send, poll, read. The output is stored in reply[0 .. capacity - 2]
 // and always terminated; every chunk is still read so the controller's side completes.
 uint32_t KcsPtLinkProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* reply, uint32_t capacity);
+// Asks once: 0 with the status; a failed query leaves *exitStatus 0 and gives 0 for a time-out or a
+// busy answer (IPMI status 3 or 8), else 11.
 uint32_t KcsPtLinkExitStatus(const KcsPtLink& link, uint32_t* exitStatus);
 // Command texts (ops 0 and 6) this process handed whole to the controller. The controller's exit
 // status (op 5) is that of the last text any process sent: it speaks of this run only when this
