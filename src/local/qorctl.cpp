@@ -16,6 +16,7 @@
 #include "output.h"
 #include "kcspt_table.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "remote_usage.h"
 #include "system.h"
 #include "tracelog.h"

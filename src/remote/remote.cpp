@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "chunked_output.h"
+#include "command_text.h"
 #include "commands/piece_views.h"
 #include "commands/remote_commands.h"
 #include "commands/remote_config.h"
 #include "commands/remote_exports.h"
 #include "commands/remote_exec.h"
 #include "commands/remote_logs.h"
-#include "handlers/kcspt_fileoutput.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote_usage.h"

@@ -42,9 +42,6 @@ constexpr uint32_t kLoginStateValidating = 0x140008;
 constexpr uint32_t kRcDefaultPasswordNotChanged = 0x140010;
 constexpr uint32_t kRcLoginNotReady = 0x14000c;
 
-uint16_t g_certificateSetting = 0;
-uint16_t g_certificateError = 0;
-
 // The path of an endpoint, with the proxy query when "--proxy" was given.
 std::string EndpointPath(const char* endpoint) {
   std::string path = std::string("/cgi-bin/") + endpoint;
@@ -509,17 +506,6 @@ int xmlHttpExtractXmlCompressedData(const char* reply, char* out, int outSize, u
   ZeroFill(out, static_cast<size_t>(outSize));
   memcpy(out, data, length);
   return 0;
-}
-
-uint16_t sslCertificateConfig(int get, uint16_t value) {
-  if (get != 0) return g_certificateSetting;
-  g_certificateSetting = value;
-  return value;
-}
-
-uint16_t sslCertificateError(int get, int value) {
-  if (get == 0) g_certificateError = static_cast<uint16_t>(value);
-  return g_certificateError;
 }
 
 const char* xmlSslCertErrStr() { return SSLCertErrorStr(); }

@@ -50,8 +50,6 @@ int xmlHttpConvertEncodedCharacters(const char* in, char* out, int outSize);
 int xmlHttpExtractXmlCompressedData(const char* reply, char* out, int outSize, uint32_t length,
                                     const char* startTag, const char* endTag);
 
-uint16_t sslCertificateConfig(int get, uint16_t value);
-uint16_t sslCertificateError(int get, int value);
 const char* xmlSslCertErrStr();
 
 // One HTTP/1.1 exchange over the session's connection, up to three attempts (http.cpp).

@@ -6,6 +6,7 @@
 
 #include "link_test_support.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "sdr_sel.h"
 #include "scenario_writer.h"
 #include "sim_extcfg.h"
