@@ -29,8 +29,7 @@ int QorctlFreeExecutionContext(QorctlExecutionContext* context);
 // Local: a handled line (0) takes that exit status; any other status stands.
 // Proxy: a non-zero exit status is kept; else the dispatcher's status (host-side failures, 23,
 // failed logins) is the run's.
-// A sent text whose exit status cannot be read (fetch fails) makes the run's status 11 with one
-// line on standard error, unless a proxy run already failed.
+// A status that cannot be read counts as 0, as the fetch leaves it; nothing is printed.
 using QorctlExitStatusFetch = uint32_t (*)(uint32_t* exitStatus);
 QorctlStatus QorctlDispatchedStatus(bool proxy, QorctlStatus dispatched, uint32_t textsSent,
                                     QorctlExitStatusFetch fetch);

@@ -208,8 +208,13 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
   if (reply != nullptr && replySize != 0) ZeroFill(reply, replySize);
   if (session == nullptr || command == nullptr || reply == nullptr || replySize == 0 || commandStatus == nullptr)
     return 1;
+  session->commandTooLong = false;
   size_t len = strlen(command);
-  if (len == 0 || len > kCommandMax) return 1;
+  if (len == 0) return 1;
+  if (len > kCommandMax) {
+    session->commandTooLong = true;
+    return 1;
+  }
   const uint32_t replyBufSize = form.large ? kLargeReplySize : kReplySize;
   HeapBuffer doc = HeapBufferZeroed(kExecDocSize), escaped = HeapBufferZeroed(kExecDocSize);
   ScannedHeapBuffer resp(replyBufSize), tag(replyBufSize);
@@ -217,6 +222,7 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
   xmlHttpConvertSpecialCharacters(command, escaped.get(), kExecDocSize);
   if (strlen(escaped.get()) != EscapedLength(command)) {
     QOR_TRACE_ERROR("Escaped command does not fit, nothing sent\n");
+    session->commandTooLong = true;
     return 1;
   }
   int n;
@@ -237,6 +243,7 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
                  escaped.get(), RemoteQorctlCapabilityBit, static_cast<int>(session->privilege));
   if (n < 0 || static_cast<uint32_t>(n) >= kExecDocSize) {
     QOR_TRACE_ERROR("Exec document does not fit, nothing sent\n");
+    session->commandTooLong = true;
     return 1;
   }
   int rc = SendDocument(session, "POST", EndpointPath("exec"), session->sid, doc.get(), resp.get(), replyBufSize);

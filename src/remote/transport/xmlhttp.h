@@ -11,6 +11,7 @@ struct XmlHttpSession {
   SSLSocket* socket;  // null when not connected
   char sid[256];      // session id of the login; empty when not logged in
   uint32_t privilege;  // USERPRIV of the login, sent back in every exec
+  bool commandTooLong;  // the last exec's command text did not fit its document: nothing was sent
 };
 
 // Front-end switches read by the session (set by the remote front end).
