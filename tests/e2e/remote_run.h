@@ -34,6 +34,8 @@ struct Exchange {
   std::string endpoint;  // "discover", "login", "exec", "logout", ...
   std::string target;
   std::string body;
+  std::string result;  // "ok", the fault the server played ("transport", ...), "closed-unhandled"
+  int conn = 0;        // the connection it came over, as the server counted them
 };
 
 // The stand-in web server on a loopback port, over a fresh state directory, and what it saw.
@@ -53,7 +55,7 @@ class Web {
   }
   std::vector<Exchange> Exchanges(const std::string& endpoint = "") const {
     std::vector<Exchange> out;
-    for (const auto& r : sim_.Requests(endpoint)) out.push_back({r.endpoint, r.target, r.body});
+    for (const auto& r : sim_.Requests(endpoint)) out.push_back({r.endpoint, r.target, r.body, r.result, r.conn});
     return out;
   }
   std::vector<std::string> Endpoints() const {

@@ -85,8 +85,12 @@ QorctlStatus RemoteUploadFile(const UploadMember& m, XmlHttpSession* session, co
 }
 
 QorctlStatus RemoteExecOrFail(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
-                              const char* errorMark, bool keepStatus) {
+                              const char* errorMark, bool keepStatus, RemoteUnsentReport unsent) {
   RemoteExecResult r = RemoteExecChecked(session, command, reply, replySize);
+  if (!r.sent && unsent == RemoteUnsentReport::FirmwareFailed) {
+    QorctlError("Firmware failed request rc = %08x", static_cast<uint32_t>(QORCTL_FAILED));
+    return QORCTL_FAILED;
+  }
   if (!r.sent) return RemoteExecFailed(r.failure);
   if (r.commandStatus != 0) return keepStatus ? static_cast<QorctlStatus>(r.commandStatus) : QORCTL_FAILED;
   if (errorMark != nullptr && strstr(reply, errorMark) != nullptr) {
