@@ -232,6 +232,17 @@ TEST(RemoteGetqorlog, CorvaneEndpointsAskTheVaultAuditView) {
   EXPECT_EQ(s.err, kQor917);
   EXPECT_EQ(s.out, kStart + "from the controller\n");
   EXPECT_EQ(seven.Commands(), (Lines{"qorctl getqorlog -c 5 -s 2 -m x"}));
+
+  // A word the rewrite would have to cut is refused: nothing goes to the controller.
+  for (const char* endpoint : {"Corvane7", "Corvane8", "Corvane9"}) {
+    Web cut;
+    cut.shape("discover.type", endpoint);
+    auto t = QorctlAgainst(cut, {"getqorlog", "-r", std::string(83, '2')});
+    EXPECT_EQ(t.exitCode, 4) << endpoint;
+    EXPECT_EQ(t.err, "ERROR: Command line too long\n") << endpoint;
+    EXPECT_EQ(t.out, kStart) << endpoint;
+    EXPECT_EQ(cut.Commands(), Lines{}) << endpoint;
+  }
 }
 
 TEST(RemoteGetqorlog, EmxProbesThenReadsTheAuditPiecesOrTheRecords) {
