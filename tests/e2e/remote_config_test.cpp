@@ -69,6 +69,19 @@ TEST(RemoteConfigExport, XmlExportPollsFetchesThePiecesAndRemovesTheCopy) {
                    "qorctl getxmlconfig 1", "qorctl getxmlconfig 2", "qorctl getxmlconfig remove"}));
 }
 
+// Only five long flags must be written out: an abbreviated --customdefaults is taken as typed and
+// goes to the controller within the line (its own rules apply to it written out only).
+TEST(RemoteConfigExport, AbbreviatedCustomDefaultsIsAccepted) {
+  Web web;
+  qortest::TempDir cwd("cfgexp");
+  const std::string data = ScriptExport(web, "qorctl get -f \"out.xml\" -t xml --customdef");
+  auto r = QorctlAgainst(web, {"get", "-f", "out.xml", "-t", "xml", "--customdef"}, cwd.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(qortest::ReadFile(cwd.path() + "/out.xml") == data);
+  EXPECT_EQ(Count(r.out, "\nXML configuration file exported successfully.\n"), 1u) << r.out;
+}
+
 TEST(RemoteConfigExport, JsonExportSaysJson) {
   Web web;
   qortest::TempDir cwd("cfgexp");

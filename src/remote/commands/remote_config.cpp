@@ -360,12 +360,12 @@ int EnumerateFileOperationType(int argc, char** argv, XmlHttpSession** slot, Qor
       return kFileOpFailed;
     }
   }
+  // These five are taken only written out; any other long option also in an abbreviated form.
   const std::pair<arg_lit*, const char*> flags[] = {{o.includero, "--includero"},
                                                     {o.includeph, "--includeph"},
                                                     {o.includeCT, "--includeCustomTelemetry"},
                                                     {o.clone, "--clone"},
-                                                    {o.replace, "--replace"},
-                                                    {o.customdefaults, "--customdefaults"}};
+                                                    {o.replace, "--replace"}};
   for (const auto& [flag, name] : flags) {
     if (RemoteLongFlagForm(flag->count, argc, argv, name) == RemoteLongFlag::Abbreviated) {
       Syntax();
