@@ -33,8 +33,8 @@ size_t Count(const std::string& text, const std::string& part) {
 // The job and the file of a local export: the export line answers "JID_123\n", the job reaches
 // 100 at the second poll, the size is 2 x 71680 bytes; the two text pieces are shorter (a piece
 // travels inside the reply document of 71680 bytes).
-std::string ScriptExport(Web& web, const std::string& line) {
-  web.scenario().command(line).output("JID_123\n");
+std::string ScriptExport(Web& web, const std::string& line, const std::string& jobReply = "JID_123\n") {
+  web.scenario().command(line).output(jobReply);
   AnswerInTurn(web, "qorctl get xmlstatus JID_123 -v", {"50", "100"});
   std::string data;
   for (size_t i = 0; i < 2 * 70000; ++i) data.push_back(static_cast<char>('a' + i % 26));
@@ -80,6 +80,20 @@ TEST(RemoteConfigExport, AbbreviatedCustomDefaultsIsAccepted) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(qortest::ReadFile(cwd.path() + "/out.xml") == data);
   EXPECT_EQ(Count(r.out, "\nXML configuration file exported successfully.\n"), 1u) << r.out;
+}
+
+// A job text that ends in CR LF loses that one line end, in both reply forms.
+TEST(RemoteConfigExport, JobTextEndingInCrLf) {
+  for (const std::string reply : {"JID_123\r\n", "QOR1060: inventory not current\nJID_123\r\n"}) {
+    SCOPED_TRACE(reply);
+    Web web;
+    qortest::TempDir cwd("cfgexp");
+    const std::string data = ScriptExport(web, "qorctl get -f \"out.xml\" -t xml", reply);
+    auto r = QorctlAgainst(web, {"get", "-f", "out.xml", "-t", "xml"}, cwd.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Job ID = JID_123\nPlease wait while the file is generated for export.\n")) << r.out;
+    EXPECT_TRUE(qortest::ReadFile(cwd.path() + "/out.xml") == data);
+  }
 }
 
 TEST(RemoteConfigExport, JsonExportSaysJson) {
@@ -156,11 +170,12 @@ TEST(RemoteConfigIniExport, GetconfigWritesEveryGroupWithAnEmptyLineAfterIt) {
   web.scenario().command("qorctl getconfig -h").output("cfgLan first group\r\ncfgEmpty\r\ncfgUsers users\r\n");
   web.scenario().command("qorctl getconfig -f config -g cfgLan").output("[cfgLan]\nkey=1\n");
   web.scenario().command("qorctl getconfig -f config -g cfgEmpty").output("");
-  web.scenario().command("qorctl getconfig -f config -g cfgUsers").output("[cfgUsers]\nname=root\n");
+  // A reply's final CR LF is one line end.
+  web.scenario().command("qorctl getconfig -f config -g cfgUsers").output("[cfgUsers]\r\nname=root\r\n");
   auto r = QorctlAgainst(web, {"getconfig", "-f", "out.ini"}, cwd.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(qortest::ReadFile(cwd.path() + "/out.ini"),
-            "[cfgLan]\nkey=1\r\n\r\n\r\n\r\n[cfgUsers]\nname=root\r\n\r\n");
+            "[cfgLan]\nkey=1\r\n\r\n\r\n\r\n[cfgUsers]\r\nname=root\r\n\r\n");
   EXPECT_TRUE(Has(r.out, "[cfgLan]" + kClear + "[cfgEmpty]" + kClear + "[cfgUsers]" + kClear)) << r.out;
   EXPECT_TRUE(Has(r.out, "QOR configuration saved to file successfully\n\nQOR1168: The QORCTL")) << r.out;
 }

@@ -114,6 +114,12 @@ void RemoteCommandText::add(const char* format, ...) {
   used_ += static_cast<size_t>(n);
 }
 
+size_t RemoteTrailingLineEnd(const char* text, size_t length) {
+  if (text == nullptr || length == 0) return 0;
+  if (length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n') return 2;
+  return text[length - 1] == '\r' || text[length - 1] == '\n' ? 1 : 0;
+}
+
 QorctlStatus RemoteCommandTooLong() {
   QorctlError("Command line too long");
   return 104;

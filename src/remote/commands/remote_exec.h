@@ -103,6 +103,10 @@ class RemoteCommandText {
   size_t used_ = 0;
   bool tooLong_ = false;
 };
+// The length of the one line end that ends a text of `length` bytes: 2 for CR LF (one line end),
+// 1 for a lone CR or LF, 0 for none.
+size_t RemoteTrailingLineEnd(const char* text, size_t length);
+
 // Reports "Command line too long" and returns 104.
 QorctlStatus RemoteCommandTooLong();
 
