@@ -32,12 +32,14 @@ size_t Count(const std::string& text, const std::string& part) {
 
 // The job and the file of a local export: the export line answers "JID_123\n", the job reaches
 // 100 at the second poll, the size is 2 x 71680 bytes; the two text pieces are shorter (a piece
-// travels inside the reply document of 71680 bytes).
+// travels inside the reply document of 71680 bytes) and each starts with markup.
 std::string ScriptExport(Web& web, const std::string& line, const std::string& jobReply = "JID_123\n") {
   web.scenario().command(line).output(jobReply);
   AnswerInTurn(web, "qorctl get xmlstatus JID_123 -v", {"50", "100"});
   std::string data;
   for (size_t i = 0; i < 2 * 70000; ++i) data.push_back(static_cast<char>('a' + i % 26));
+  data.replace(0, remotetest::kMarkupLine.size(), remotetest::kMarkupLine);
+  data.replace(70000, remotetest::kMarkupLine.size(), remotetest::kMarkupLine);
   web.scenario().command("qorctl getxmlconfig size").output(std::to_string(2 * 71680));
   web.scenario().command("qorctl getxmlconfig 0").output(data.substr(0, 70000));
   web.scenario().command("qorctl getxmlconfig 1").output(data.substr(70000));

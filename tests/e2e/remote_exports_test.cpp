@@ -414,10 +414,11 @@ TEST(RemoteInletTemp, LocalAndShareExports) {
     Web web;
     web.scenario().command("qorctl inlettemphistory export -f \"t.csv\" -t day").output("");
     web.scenario().command("qorctl getinlethistory size").output("20");
-    web.scenario().pieces(Source("getinlethistory", false), std::vector<std::string>{"a,1\n", "b,2\n"});
+    web.scenario().pieces(Source("getinlethistory", false),
+                          std::vector<std::string>{"a,1\n", remotetest::kMarkupLine});
     auto r = Qorctl(web, {"inlettemphistory", "export", "-f", "t.csv", "-t", "day"}, cwd.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(qortest::ReadFile(cwd.path() + "/t.csv"), "a,1\nb,2\n");
+    EXPECT_EQ(qortest::ReadFile(cwd.path() + "/t.csv"), "a,1\n" + remotetest::kMarkupLine);
     EXPECT_TRUE(Has(r.out, "\nInlet temperature history exported successfully.\n")) << r.out;
     EXPECT_EQ(web.Commands().back(), "qorctl getinlethistory remove");
   }

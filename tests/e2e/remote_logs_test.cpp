@@ -470,10 +470,11 @@ TEST(RemoteChassislog, ViewCollectedOrPrintedAndTheQvmParseWait) {
   {
     Web web;
     web.scenario().command("qorctl chassislog view -n 5").output("");
-    web.scenario().pieces(Pieces("qorctl gimmelog %d", "qorctl gimmelog remove"), Lines{"event 1\n", "event 2\n"});
+    web.scenario().pieces(Pieces("qorctl gimmelog %d", "qorctl gimmelog remove"),
+                          Lines{"event 1\n", remotetest::kMarkupLine});
     auto r = QorctlAgainst(web, {"chassislog", "view", "--more", "-n", "5"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kStart + "event 1\nevent 2\n");
+    EXPECT_EQ(r.out, kStart + "event 1\n" + remotetest::kMarkupLine);
     EXPECT_EQ(web.Commands(), Join({{"qorctl chassislog view -n 5"}, PieceLines("qorctl gimmelog %d", 2),
                                     {"qorctl gimmelog remove"}}));
   }
@@ -508,10 +509,11 @@ TEST(RemoteChassislog, ExportEmptiesTheFileAndSaysCompleteAgain) {
   {
     Web web;
     web.scenario().command("qorctl chassislog export -f out.txt").output("");
-    web.scenario().pieces(Pieces("qorctl gimmelog %d", "qorctl gimmelog remove"), Lines{"event 1\n", "event 2\n"});
+    web.scenario().pieces(Pieces("qorctl gimmelog %d", "qorctl gimmelog remove"),
+                          Lines{"event 1\n", remotetest::kMarkupLine});
     auto r = QorctlAgainst(web, {"chassislog", "export", "-f", "out.txt"}, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(qortest::ReadFile(dir.file("out.txt")), "event 1\nevent 2\n");
+    EXPECT_EQ(qortest::ReadFile(dir.file("out.txt")), "event 1\n" + remotetest::kMarkupLine);
     EXPECT_EQ(r.out, kStart + kNotice + kClear + "Exporting log...." + kClear + "Exporting log." + kClear + "Exporting log.." + kClear +
                          "\nChassislog exported successfully.\n" + kClear + "Complete\n");
     EXPECT_EQ(web.Commands(), Join({{"qorctl chassislog export -f out.txt"}, PieceLines("qorctl gimmelog %d", 2),

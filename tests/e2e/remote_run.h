@@ -30,6 +30,10 @@ inline qortest::NsRunOptions QorctlRunOptions(std::vector<std::string> args, con
   return opts;
 }
 
+// A line with the characters the XML form escapes and a literal entity: the large-buffer replies
+// carry it as it stands, and so must the output and the host files made of them.
+inline const std::string kMarkupLine = "<entry id=\"7\">fan &amp; PSU & \"cable\"</entry>\n";
+
 struct Exchange {
   std::string endpoint;  // "discover", "login", "exec", "logout", ...
   std::string target;
