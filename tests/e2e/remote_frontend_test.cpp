@@ -351,6 +351,21 @@ TEST(RemoteFrontEnd, RequestsThatRanAreNotSentAgain) {
   EXPECT_NE(access(cwd.file("out.pem").c_str(), F_OK), 0);
 }
 
+// An answer larger than the exec's reply buffer is that exec's failure, not a reason to run the
+// command again.
+TEST(RemoteFrontEnd, AnAnswerLargerThanTheReplyIsNotSentAgain) {
+  for (size_t size : {70000u, 80000u}) {  // over the reply; over the response buffer as well
+    SCOPED_TRACE(size);
+    Web web;
+    web.scenario().command("qorctl getsvctag").output(std::string(size, 'x'));
+    auto r = remotetest::QorctlAgainst(web, {"getsvctag"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, kClear + kClear);
+    EXPECT_EQ(r.err, "ERROR: Unable to communicate with the controller (the command request got no usable answer).\n");
+    EXPECT_EQ(web.Exchanges("exec").size(), 1u);
+  }
+}
+
 // The job text follows the controller's answer to an update it took.
 TEST(RemoteFrontEnd, UpdateTakenPrintsTheJobText) {
   for (const auto& [words, job] : {std::pair{std::vector<std::string>{"update", "-f", "fw.k9", "-l", "//share", "--reboot"}, kJob1172},
