@@ -79,15 +79,15 @@ struct Attempt {
 
 // An exec or an upload runs something on the controller: sent twice, a command would run twice
 // (a power cycle, a certificate import). Such a request is sent again only when it cannot have
-// reached the controller; discover, login, status poll and logout are repeated as any failure.
+// reached the controller; discover, login, status poll and logout are repeated after any failure.
 bool RunsOnController(const char* path) {
   return strstr(path, "/cgi-bin/exec") != nullptr || strstr(path, "/cgi-bin/putfile") != nullptr;
 }
 
 // How an attempt whose request was written whole goes on when its answer is lost or unusable.
 // A kept-alive connection that had carried an earlier request and was closed before a single
-// byte came back was let go by the server before it read the request (the rule HTTP clients keep
-// for requests that are not idempotent): sending it again is safe.
+// byte came back reads as one the server let go before it took the request (the rule HTTP clients
+// keep for requests that are not idempotent): that request is sent again.
 Next AfterLostAnswer(bool runs, bool reused, const SSLSocket* socket) {
   if (!runs) return Next::Retry;
   const bool neverAnswered = reused && socket != nullptr && socket->answerBytes == 0 && socket->peerClosed;
