@@ -10,7 +10,8 @@
 namespace {
 
 std::string DataPath(const std::string& name) {
-  std::string here = __FILE__;
+  // A compiler cache may name the source relative to the build directory, where the compiler ran.
+  std::string here = __FILE__[0] == '/' ? std::string(__FILE__) : qortest::BuildPath(__FILE__);
   return here.substr(0, here.rfind('/')) + "/data/" + name;
 }
 
