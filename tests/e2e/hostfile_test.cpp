@@ -24,6 +24,7 @@ struct Handler {
   std::function<void(e2e::XferHost&, const std::string& path)> controller;
   std::string content;  // what the host file then holds
   const char* done;     // the success text
+  bool esxi = true;     // the road exists on an ESXi host too
 };
 
 const Handler kHandlers[] = {
@@ -47,7 +48,7 @@ const Handler kHandlers[] = {
      [](e2e::XferHost& h, const std::string&) {
        h.sim.command("qorctl sslcertdownload -f sslcertfile -t 11").writeOnPartition("KVX_Factory_inventory.crt", "KVX\n");
      },
-     "KVX\n", ""},
+     "KVX\n", "", false},  // this download has no ESXi copy
     {"debug unblock",
      [](const std::string& p) { return std::vector<std::string>{"debug", "unblock", "a", "b", "c", "-f", p}; },
      [](e2e::XferHost& h, const std::string&) {
@@ -58,6 +59,7 @@ const Handler kHandlers[] = {
     {"techsupreport export",
      [](const std::string& p) { return std::vector<std::string>{"techsupreport", "export", "-f", p}; },
      [](e2e::XferHost& h, const std::string& p) {
+       if (h.esxi()) h.Volumes();  // the report comes through the ESXi host's volume
        h.sim.command("qorctl techsupreport export -f " + p).output("");
        h.Generation(14, 1);
        h.sim.command("qorctl TechSupReport export -f " + p + " -v").writeOnPartition("qor_local_tsr", kReport);
@@ -79,10 +81,14 @@ bool IsRegular(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-TEST(HostFile, APlantedLinkIsReplacedAndItsTargetLeftAlone) {
+// On both host kinds: the Linux copy engine and the ESXi tools write the same way.
+class HostFileOver : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HostFileOver, APlantedLinkIsReplacedAndItsTargetLeftAlone) {
   for (const Handler& k : kHandlers) {
+    if (GetParam() && !k.esxi) continue;
     SCOPED_TRACE(k.name);
-    e2e::XferHost h;
+    e2e::XferHost h(GetParam());
     k.controller(h, "out.x");
     qortest::WriteFile(h.files.file("victim"), "not for the export");
     ASSERT_EQ(symlink(h.files.file("victim").c_str(), h.files.file("out.x").c_str()), 0);
@@ -112,10 +118,11 @@ TEST(HostFile, AFailedExportLeavesTheOldFileAndNothingBeside) {
   }
 }
 
-TEST(HostFile, ADirectoryIsRefused) {
+TEST_P(HostFileOver, ADirectoryIsRefused) {
   for (const Handler& k : kHandlers) {
+    if (GetParam() && !k.esxi) continue;
     SCOPED_TRACE(k.name);
-    e2e::XferHost h;
+    e2e::XferHost h(GetParam());
     k.controller(h, "out.d");
     ASSERT_EQ(mkdir(h.files.file("out.d").c_str(), 0755), 0);
     auto r = h.Qorctl(k.args("out.d"));
@@ -127,6 +134,9 @@ TEST(HostFile, ADirectoryIsRefused) {
     EXPECT_EQ(qortest::ListDir(h.files.path()), std::vector<std::string>{"out.d"});
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Host, HostFileOver, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Esxi" : "Linux"; });
 
 // A small file system, filled to the last page after the old file is in: the new file cannot be
 // written whole.
