@@ -53,8 +53,8 @@ void PrintProgress(uint64_t done, off_t total) {
 
 // The copy moves more than a block per step (fewer calls, as cp makes); the progress lines are still
 // one per block, each with the percentage it has in a copy of one block per step. The steps are
-// powers of two, so every write after the first starts and ends on the page cache's large pages:
-// a step of 8 blocks (240 KiB) cost half as much CPU again as one of 128 KiB, cp's own size.
+// powers of two, so that the writes start and end on the page cache's large pages: steps of 8
+// blocks (240 KiB) took a tenth more CPU than steps of 128 KiB, cp's own size.
 constexpr size_t kKernelStep = size_t{1} << 20;
 constexpr size_t kBufferStep = size_t{128} << 10;
 constexpr size_t kPageSize = 4096;
