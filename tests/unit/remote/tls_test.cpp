@@ -98,6 +98,42 @@ TEST(TlsSocket, CheckingOnVerifiesTheHostName) {
   }
 }
 
+// The TLS sessions of a session's connections, in request order ("full" or "resumed").
+std::vector<std::string> SessionKinds(const SimWeb& web) {
+  std::vector<std::string> kinds;
+  for (const auto& r : web.Requests()) kinds.push_back(r.endpoint + "=" + r.tls);
+  return kinds;
+}
+
+// Connections that check nothing resume the TLS session of the last one to the same host and
+// port; connections that check the certificate never resume one, so each checks it anew. A
+// library without the session entry points makes every handshake a full one.
+TEST(TlsSocket, UncheckedConnectionsResumeTheLastSessionCheckedOnesNever) {
+  const std::vector<std::string> resumed = {"discover=full", "login=resumed", "exec=resumed", "logout=resumed"};
+  const std::vector<std::string> full = {"discover=full", "login=full", "exec=full", "logout=full"};
+  {
+    SimWeb web;
+    auto r = RunDriver({"session", "127.0.0.1", std::to_string(web.port())});
+    EXPECT_NE(r.out.find("logout=0\nuninit=1\n"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SessionKinds(web), resumed);
+  }
+  {
+    SimWeb web;
+    TrustStore trust;
+    auto r = RunDriver({"session", "127.0.0.1", std::to_string(web.port()), "checked"}, {},
+                       trust.HashedDirectory(web.dir() + "/web-cert.pem"));
+    EXPECT_NE(r.out.find("logout=0\nuninit=1\n"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SessionKinds(web), full);
+  }
+  {
+    SimWeb web;
+    auto r = RunDriver({"session", "127.0.0.1", std::to_string(web.port())},
+                       {"LD_LIBRARY_PATH=" + qortest::BuildPath("lib/oldssl")});
+    EXPECT_NE(r.out.find("logout=0\nuninit=1\n"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SessionKinds(web), full);
+  }
+}
+
 TEST(TlsSocket, HeaderReadEndsByItsTimeOutWhenTheServerStalls) {
   for (const char* libPath : {"", "lib/oldssl"}) {
     SCOPED_TRACE(libPath);
