@@ -45,6 +45,37 @@ TEST(TlsSocket, SelfSignedCertificateIsRefusedWithCheckingOnAndAcceptedWithItOff
   EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);  // not loaded
 }
 
+// A connection that checks the certificate after one that did not, to the same host and port, is
+// not spared the check by the earlier connection's session: the certificate is refused again.
+TEST(TlsSocket, ACheckedConnectionAfterAnUncheckedOneStillChecks) {
+  SimWeb web;
+  ASSERT_EQ(LoadSSLLibrary(), 1);
+  sslCertificateConfig(0, 1);
+  SSLSocket* s = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(SSLSocketSetRequestInfo(s, "GET", "/cgi-bin/discover", "HTTP/1.1"), 1);
+  EXPECT_EQ(SSLSocketWrite(s, nullptr, 0), 0u);
+  char head[512];
+  EXPECT_EQ(SSLSocketReadHttpHeaders(s, head, sizeof head), 1);  // the session tickets come first
+  SSLSocketClose(s);
+  sslCertificateConfig(0, 0);
+  EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);
+  ASSERT_NE(SSLCertErrorStr(), nullptr);
+  EXPECT_STREQ(SSLCertErrorStr(), "self-signed certificate");
+  sslCertificateError(0, 0);
+  sslCertificateConfig(0, 1);
+  s = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);  // and unchecked again
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(SSLSocketSetRequestInfo(s, "GET", "/cgi-bin/discover", "HTTP/1.1"), 1);
+  EXPECT_EQ(SSLSocketWrite(s, nullptr, 0), 0u);
+  EXPECT_EQ(SSLSocketReadHttpHeaders(s, head, sizeof head), 1);
+  SSLSocketClose(s);
+  EXPECT_EQ(UnloadSSLLibrary(), 1);
+  std::vector<std::string> kinds;
+  for (const auto& r : web.Requests()) kinds.push_back(r.tls);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"full", "resumed"}));
+}
+
 // The stand-in's certificate as the only trust anchor, in either form the socket reads: the
 // default directory holding it under its hashed name, or, with no such directory, the default file.
 struct TrustStore {
