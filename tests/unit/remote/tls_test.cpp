@@ -45,31 +45,32 @@ TEST(TlsSocket, SelfSignedCertificateIsRefusedWithCheckingOnAndAcceptedWithItOff
   EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);  // not loaded
 }
 
+// One discovery over a connection of its own, whose reply header is read whole; false when any
+// step fails.
+bool DiscoverOnce(const SimWeb& web) {
+  SSLSocket* s = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);
+  if (s == nullptr) return false;
+  char head[512];
+  const bool read = SSLSocketSetRequestInfo(s, "GET", "/cgi-bin/discover", "HTTP/1.1") == 1 &&
+                    SSLSocketWrite(s, nullptr, 0) == 0 && SSLSocketReadHttpHeaders(s, head, sizeof head) == 1;
+  SSLSocketClose(s);
+  return read;
+}
+
 // A connection that checks the certificate after one that did not, to the same host and port, is
 // not spared the check by the earlier connection's session: the certificate is refused again.
 TEST(TlsSocket, ACheckedConnectionAfterAnUncheckedOneStillChecks) {
   SimWeb web;
   ASSERT_EQ(LoadSSLLibrary(), 1);
   sslCertificateConfig(0, 1);
-  SSLSocket* s = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);
-  ASSERT_NE(s, nullptr);
-  ASSERT_EQ(SSLSocketSetRequestInfo(s, "GET", "/cgi-bin/discover", "HTTP/1.1"), 1);
-  EXPECT_EQ(SSLSocketWrite(s, nullptr, 0), 0u);
-  char head[512];
-  EXPECT_EQ(SSLSocketReadHttpHeaders(s, head, sizeof head), 1);  // the session tickets come first
-  SSLSocketClose(s);
+  EXPECT_TRUE(DiscoverOnce(web));  // its reply brings the session tickets
   sslCertificateConfig(0, 0);
   EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);
   ASSERT_NE(SSLCertErrorStr(), nullptr);
   EXPECT_STREQ(SSLCertErrorStr(), "self-signed certificate");
   sslCertificateError(0, 0);
   sslCertificateConfig(0, 1);
-  s = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);  // and unchecked again
-  ASSERT_NE(s, nullptr);
-  ASSERT_EQ(SSLSocketSetRequestInfo(s, "GET", "/cgi-bin/discover", "HTTP/1.1"), 1);
-  EXPECT_EQ(SSLSocketWrite(s, nullptr, 0), 0u);
-  EXPECT_EQ(SSLSocketReadHttpHeaders(s, head, sizeof head), 1);
-  SSLSocketClose(s);
+  EXPECT_TRUE(DiscoverOnce(web));  // and unchecked again: resumed
   EXPECT_EQ(UnloadSSLLibrary(), 1);
   std::vector<std::string> kinds;
   for (const auto& r : web.Requests()) kinds.push_back(r.tls);
