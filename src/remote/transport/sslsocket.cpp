@@ -172,8 +172,8 @@ struct TlsConnection {
 
 // The TLS session of the last connection that checked nothing, with the host and port it was
 // made with. The next such connection to the same host and port offers it for resumption, which
-// spares the peer's certificate chain and signature (the run's later connections then cost a
-// third of a full handshake). A connection that checks the certificate never offers a session:
+// spares the decoding of the peer's certificate and the check of its signature (such a handshake
+// costs about half a full one). A connection that checks the certificate never offers a session:
 // each of those checks the certificate anew.
 struct SavedSession {
   SSL_SESSION* session = nullptr;
