@@ -49,6 +49,23 @@ const Handler kHandlers[] = {
        h.sim.command("qorctl sslcertdownload -f sslcertfile -t 11").writeOnPartition("KVX_Factory_inventory.crt", "KVX\n");
      },
      "KVX\n", "", false},  // this download has no ESXi copy
+    {"get -t xml -f (configuration export)",
+     [](const std::string& p) { return std::vector<std::string>{"get", "-t", "xml", "-f", p}; },
+     [](e2e::XferHost& h, const std::string& p) {
+       // The partition first; the same file in pass-through chunks when that fails.
+       h.sim.command("qorctl get -t xml -f \"" + p + "\"").output("JID_123\n").giveFile(14, "<SystemConfiguration/>\n");
+       h.sim.command("qorctl get xmlstatus JID_123 -v").output("100");
+       h.sim.command("qorctl get copytotavor").writeOnPartition("_xmlconfig", "<SystemConfiguration/>\n");
+       h.sim.command("qorctl get removefile").output("");
+     },
+     "<SystemConfiguration/>\n", "configuration file exported successfully"},
+    {"qvlog export",
+     [](const std::string& p) { return std::vector<std::string>{"qvlog", "export", "-f", p}; },
+     [](e2e::XferHost& h, const std::string& p) {
+       h.sim.command("qorctl qvlog export -f " + p).writeOnPartition("remoteviewqvlog", "log line\n");
+       h.sim.command("qorctl qvlog export -f " + p + " -v").giveFile(8, "log line\n");
+     },
+     "log line\n", "exported"},
     {"debug unblock",
      [](const std::string& p) { return std::vector<std::string>{"debug", "unblock", "a", "b", "c", "-f", p}; },
      [](e2e::XferHost& h, const std::string&) {
