@@ -216,7 +216,9 @@ std::string JobText(const std::string& id, const std::string& record) {
 // What a row does with a file: takes the host's file of a pass-through slot, gives the host one,
 // reads one from its partition, writes one onto it. `where` is the slot or the partition file name,
 // `kept` the kept file (both may name the text's options: "$f" is the value of "-f").
-enum class Move : uint8_t { None, FromHost, ToHost, FromPartition, ToPartition };
+// Upload and Serve are the web server's alone (a file from the host, a file served in pieces); the
+// pass-through has nothing to move there.
+enum class Move : uint8_t { None, FromHost, ToHost, FromPartition, ToPartition, Upload, Serve };
 struct FileStep {
   Move move = Move::None;
   const char* where = nullptr;
@@ -354,6 +356,8 @@ constexpr FileStep Give(const char* slot, const char* kept) { return {Move::ToHo
 constexpr FileStep Take(const char* slot, const char* kept) { return {Move::FromHost, slot, kept}; }
 constexpr FileStep Read(const char* file, const char* kept) { return {Move::FromPartition, file, kept}; }
 constexpr FileStep Write(const char* file, const char* kept) { return {Move::ToPartition, file, kept}; }
+constexpr FileStep Upload(const char* kept) { return {Move::Upload, "", kept}; }
+constexpr FileStep Serve(const char* kept) { return {Move::Serve, "", kept}; }
 
 // One row per text (a glob over the whole command text, case ignored), tried in order after the
 // settings (sim_settings.h): the exit status, the output, the files it moves, its own work.
@@ -408,6 +412,7 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl config", 0, ""},
     {"qorctl get inisupport", 0, ""},
     {"qorctl qorinternalversion -l *", 0, "Version = 3"},
+    {"qorctl getconfig -g corvaneInfo", 0, "# corvaneBuildInfo=41\n# corvaneVersionInfo=7.10.30.00\n# corvaneName=qor-sim"},
     {"qorctl getconfig -g *", 3, "ERROR: The specified group is not known to this controller."},
     // The configuration export and import (XML, JSON): a job, then the file on the partition (or
     // in pass-through chunks with " -v 1"); the import taken from the partition.
@@ -416,7 +421,7 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl get copytotavor", 0, "", {Write("_xmlconfig", "config.export")}},
     {"qorctl get removefile", 0, ""},
     {"qorctl set copyfromtavor", 0, "", {Read("_xmlimport", "config.import")}},
-    {"qorctl set -f * -t *", 0, "", {}, ImportJob},
+    {"qorctl set -f * -t *", 0, "", {Upload("config.import")}, ImportJob},
     {"qorctl eventfilters get -c dummy -f", 0, ""},
     // The job queue.
     {"qorctl jobqueue view*", 0, "", {}, JobQueue},
@@ -474,11 +479,11 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl hwinventory export -f *", 0, "", {Write("L_hw_inventory.xml", "inventory.xml")}},
     {"qorctl gethostnetworkinterfaces", 0, "", {Write("hostosip", "hostosip")}},
     {"qorctl techsupreport export -f * -v", 0, "", {Write("qor_local_tsr", "tsr.zip")}},
-    {"qorctl techsupreport export -f *", 0, ""},
+    {"qorctl techsupreport export -f *", 0, "", {Serve("tsr.zip")}},
     {"qorctl techsupreport collect*", 0, "", {}, StartJob},
     {"qorctl caretrace collect*", 0, "", {}, StartJob},
     {"qorctl caretrace exportlastcollection -f * -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")}},
-    {"qorctl caretrace exportlastcollection -f *", 0, ""},
+    {"qorctl caretrace exportlastcollection -f *", 0, "", {Serve("caretrace.zip")}},
     {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}},
     {"qorctl qordump", 0, "A controller dump is ready. Run \"qorctl qordump -g dlog\" to export it."},
     {"qorctl diagnostics export *", 0, "", {}, StartJob},
@@ -500,14 +505,102 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl storage get *", 0, "", {Give("10", "raid.none")}},
 };
 
+bool RunWebStep(const State& state, const FileStep& step, std::string_view text, CommandResult* result);
+
+// ---- the web server's channel ----
+//
+// Over the web server a host file arrives whole under its upload name (files/from-host.<name>), and
+// the controller hands files out in numbered pieces ("qorctl gettsr size", "qorctl gettsr 0", ...,
+// "Complete", "qorctl gettsr remove"). A row's steps mean the same there: a file from the host is
+// taken under the upload name of its slot or partition file, a file for the host is served in
+// pieces under the stem of the text.
+
+// The upload name of a slot or a partition file (a row's `where`, before expansion), by subcommand.
+constexpr struct {
+  const char* subcommand;
+  const char* name;
+} kWebUploads[] = {
+    {"sslcertupload", "QORSSLCERT1"},    {"sslkeyupload", "QORSSLCERT1"},
+    {"usercertupload", "QORSSLCERT1"},   {"krbkeytabupload", "QORKRBKEYTAB1"},
+    {"sshpkauth", "QORPKSSHAUTHKEY1"},   {"bioscert", "QORBIOSCERT1"},
+    {"httpsbootcert", "QORHTTPSBOOTCERT1"}, {"debug", "DEBUG_GRANT"},
+    {"update", "QORUPDATE"},             {"set", "XMLIMPORT"},
+};
+
+// The piece stem a web text's download is served under ("gettsr"), by the text's glob.
+constexpr struct {
+  const char* glob;
+  const char* stem;
+  bool sized;  // a sized download: "size" first, raw pieces of 51200 bytes
+} kWebPieces[] = {
+    {"qorctl techsupreport export -f *", "gettsr", true},
+    {"qorctl caretrace exportlastcollection -f *", "gettsr", true},
+    {"qorctl getsel*", "gimmesellog", false},
+    {"qorctl gettracelog*", "gimmesellog", false},
+    {"qorctl raid get *", "gimmeraidconfig", false},
+    {"qorctl storage get *", "gimmeraidconfig", false},
+    {"qorctl gethostnetworkinterfaces*", "gethostosip", false},
+    {"qorctl qvlog export -f *", "gimmelog", false},
+};
+constexpr size_t kSizedPiece = 51200, kTextPiece = 4096;
+constexpr char kPiecesFile[] = "pieces";  // stem = kept file it serves
+
+std::string Subcommand(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string q, sub;
+  in >> q >> sub;
+  for (char& c : sub) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return sub;
+}
+
+// "qorctl <stem> size|remove|N" for a stem that serves a kept file.
+bool WebPiece(const State& state, std::string_view text, CommandResult* r) {
+  std::istringstream in{std::string(text)};
+  std::string q, stem, arg, extra;
+  in >> q >> stem >> arg;
+  if (q != "qorctl" || arg.empty() || (in >> extra)) return false;
+  const char* found = nullptr;
+  bool sized = false;
+  for (const auto& p : kWebPieces)
+    if (stem == p.stem) found = p.stem, sized = p.sized;
+  std::string kept, bytes;
+  if (found == nullptr || !state.value(kPiecesFile, stem, &kept)) return false;
+  *r = CommandResult{};
+  r->source = "answers";
+  if (arg == "remove") {
+    state.setValue(kPiecesFile, stem, "");
+    return true;
+  }
+  ReadKept(state, kept, &bytes);
+  if (arg == "size") {
+    r->output = std::to_string(bytes.size());
+    return true;
+  }
+  char* end = nullptr;
+  const unsigned long n = strtoul(arg.c_str(), &end, 10);
+  if (end == arg.c_str() || *end != '\0') return false;
+  const size_t piece = sized ? kSizedPiece : kTextPiece;
+  if (n * piece >= bytes.size()) {
+    r->output = "Complete";
+    return true;
+  }
+  r->output = bytes.substr(n * piece, piece);
+  r->compressed = sized;
+  return true;
+}
+
 // Carries out one file step; false when it did not work (the sim recorded why).
-bool RunStep(const State& state, const FileStep& step, std::string_view text, CommandResult* result) {
+bool RunStep(const State& state, const FileStep& step, std::string_view text, Channel channel, CommandResult* result) {
   if (step.move == Move::None) return true;
+  if (channel == Channel::Web) return RunWebStep(state, step, text, result);
+  if (step.move == Move::Upload || step.move == Move::Serve) return true;
   const std::string where = Expand(step.where, text), kept = Expand(step.kept, text);
   std::string bytes;
   bool ok = false;
   switch (step.move) {
     case Move::None:
+    case Move::Upload:
+    case Move::Serve:
       return true;
     case Move::FromHost: {
       const std::string from = std::string(kFilesDir) + "/from-host." + where;
@@ -534,11 +627,40 @@ bool RunStep(const State& state, const FileStep& step, std::string_view text, Co
   return false;
 }
 
+bool RunWebStep(const State& state, const FileStep& step, std::string_view text, CommandResult* result) {
+  const std::string kept = Expand(step.kept, text), sub = Subcommand(text);
+  if (step.move == Move::FromHost || step.move == Move::FromPartition || step.move == Move::Upload) {
+    const char* name = nullptr;
+    for (const auto& u : kWebUploads)
+      if (sub == u.subcommand) name = u.name;
+    std::string bytes;
+    const std::string from = std::string(kFilesDir) + "/from-host." + (name != nullptr ? name : "");
+    bool ok = name != nullptr && state.read(from, &bytes);
+    if (!ok) RecordViolation(state, "answers: expected an upload for " + sub + " from the host; none arrived");
+    ok = ok && state.rename(from, std::string(kFilesDir) + "/received." + name) && Keep(state, kept, bytes);
+    result->files.push_back({false, name != nullptr ? name : "", ok});
+    return ok;
+  }
+  const std::string t(text);
+  for (const auto& p : kWebPieces) {
+    if (fnmatch(p.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
+    const bool ok = state.setValue(kPiecesFile, p.stem, kept);
+    result->files.push_back({true, p.stem, ok});
+    return ok;
+  }
+  // A file the web client reads from the reply itself (a certificate, a CSR).
+  std::string bytes;
+  ReadKept(state, kept, &bytes);
+  result->output = bytes;
+  return true;
+}
+
 }  // namespace
 
-bool DefaultAnswer(const State& state, std::string_view text, CommandResult* result) {
+bool DefaultAnswer(const State& state, std::string_view text, Channel channel, CommandResult* result) {
   if (state.valueOr(kControllerFile, kDefaultAnswersKey, "0") != "1") return false;
   if (SettingsAnswer(state, text, result)) return true;
+  if (channel == Channel::Web && WebPiece(state, text, result)) return true;
   const std::string t(text);
   for (const AnswerRow& row : kAnswerRows) {
     if (fnmatch(row.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
@@ -547,7 +669,7 @@ bool DefaultAnswer(const State& state, std::string_view text, CommandResult* res
     result->exitStatus = row.exit;
     result->source = "answers";
     bool ok = true;
-    for (const FileStep& step : row.steps) ok = ok && RunStep(state, step, text, result);
+    for (const FileStep& step : row.steps) ok = ok && RunStep(state, step, text, channel, result);
     if (ok && row.run != nullptr) row.run(state, text, result);
     return true;
   }

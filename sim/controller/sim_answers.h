@@ -15,7 +15,7 @@ namespace qorsim {
 inline constexpr const char* kDefaultAnswersKey = "answers.default";
 
 // The first row whose glob matches the whole text (case ignored), when the table is on.
-bool DefaultAnswer(const State& state, std::string_view text, CommandResult* result);
+bool DefaultAnswer(const State& state, std::string_view text, Channel channel, CommandResult* result);
 
 // Writes the default controller as people at a shell meet it (what `qorsim init DIR` writes): a
 // fresh state (InitState), the stored settings of every group of the older stack
