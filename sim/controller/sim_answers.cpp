@@ -126,6 +126,7 @@ std::string Report(const State&) {
 std::string CareTrace(const State&) { return StoredZip({{"caretrace/controller.log", kTraceLog}, {"caretrace/sel.txt", kSel}}); }
 std::string Dump(const State&) { return StoredZip({{"dump/controller.log", kTraceLog}}); }
 std::string ConfigXml(const State& s) { return SettingsExport(s, "xml"); }
+std::string JobQueueText(const State& state);
 
 struct KeptDefault {
   const char* name;
@@ -143,7 +144,10 @@ constexpr KeptDefault kKept[] = {
     {"diagnostics", kDiagnostics}, {"swinventory", kSwInventory},
     {"sshkey", ""},                {"tsr.zip", nullptr, Report},
     {"caretrace.zip", nullptr, CareTrace}, {"dump.zip", nullptr, Dump},
-    {"config.export", nullptr, ConfigXml}, {"debug.answer", "ZGVidWcgdW5ibG9jayBhbnN3ZXI="},
+    {"config.export", nullptr, ConfigXml},   {"jobqueue", nullptr, JobQueueText},
+    {"faultlist", "No faults found.\n"},
+    {"chassislog", "12/27/2026 02:00:00 Chassis power on\n12/27/2026 02:00:10 Fan 1 speed normal\n"},
+    {"qordump.status", "A controller dump is ready. Run \"qorctl qordump -g dlog\" to export it.\n"}, {"debug.answer", "ZGVidWcgdW5ibG9jayBhbnN3ZXI="},
     {"eventfilter", "Filter 1: System Health / Ok = Disabled\nFilter 2: System Health / Critical = Enabled\n"},
     {"raid.controllers", "RAID.Integrated.1-1\n   Status = Ok\n   Name = Integrated RAID Controller 1\n"},
     {"raid.none", "ERROR: STOR0103 : No virtual disks are displayed.\n"},
@@ -223,7 +227,30 @@ struct FileStep {
   Move move = Move::None;
   const char* where = nullptr;
   const char* kept = nullptr;
+  bool base64 = false;  // a file for the host goes Base64-encoded (the BIOS certificates)
 };
+
+std::string Base64(std::string_view in) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    uint32_t v = static_cast<uint8_t>(in[i]) << 16;
+    if (i + 1 < in.size()) v |= static_cast<uint8_t>(in[i + 1]) << 8;
+    if (i + 2 < in.size()) v |= static_cast<uint8_t>(in[i + 2]);
+    out += kAlphabet[v >> 18 & 63];
+    out += kAlphabet[v >> 12 & 63];
+    out += i + 1 < in.size() ? kAlphabet[v >> 6 & 63] : '=';
+    out += i + 2 < in.size() ? kAlphabet[v & 63] : '=';
+  }
+  return out;
+}
+
+// A kept file as it goes to the host.
+bool ReadForHost(const State& state, const FileStep& step, const std::string& kept, std::string* bytes) {
+  if (!ReadKept(state, kept, bytes)) return false;
+  if (step.base64) *bytes = Base64(*bytes);
+  return true;
+}
 
 // A row's own work beside its files: fills the output (the row's output is the start of it).
 using RowRun = bool (*)(const State& state, std::string_view text, CommandResult* result);
@@ -321,6 +348,18 @@ bool ImportJob(const State& state, std::string_view, CommandResult* r) {
   return true;
 }
 
+std::string JobQueueText(const State& state) {
+  CommandResult r;
+  JobQueue(state, "", &r);
+  return r.output;
+}
+
+// A fresh self-signed web server certificate: the uploaded one is dropped.
+bool ResetCertificate(const State& state, std::string_view, CommandResult*) {
+  state.remove(std::string(kKeptDir) + "/sslcert.1");
+  return true;
+}
+
 // A view of what the controller holds: the kept file is the output.
 template <const char* kName>
 bool ShowKept(const State& state, std::string_view, CommandResult* r) {
@@ -331,6 +370,7 @@ bool ShowKept(const State& state, std::string_view, CommandResult* r) {
 }
 constexpr char kSshKeyName[] = "sshkey";
 constexpr char kHwInvName[] = "hwinv";
+constexpr char kDumpStatusName[] = "qordump.status";
 
 constexpr char kHelpListing[] =
     "help                 -- display a list of subcommands or the help of one\n"
@@ -353,6 +393,7 @@ constexpr char kHelpListing[] =
     "version              -- display the version of this tool\n";
 
 constexpr FileStep Give(const char* slot, const char* kept) { return {Move::ToHost, slot, kept}; }
+constexpr FileStep GiveBase64(const char* slot, const char* kept) { return {Move::ToHost, slot, kept, true}; }
 constexpr FileStep Take(const char* slot, const char* kept) { return {Move::FromHost, slot, kept}; }
 constexpr FileStep Read(const char* file, const char* kept) { return {Move::FromPartition, file, kept}; }
 constexpr FileStep Write(const char* file, const char* kept) { return {Move::ToPartition, file, kept}; }
@@ -416,7 +457,7 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl getconfig -g *", 3, "ERROR: The specified group is not known to this controller."},
     // The configuration export and import (XML, JSON): a job, then the file on the partition (or
     // in pass-through chunks with " -v 1"); the import taken from the partition.
-    {"qorctl get -t * -f *", 0, "", {}, StartJob},
+    {"qorctl get -t * -f *", 0, "", {Serve("config.export")}, StartJob},
     {"qorctl get xmlstatus *", 0, "", {}, JobStatus},
     {"qorctl get copytotavor", 0, "", {Write("_xmlconfig", "config.export")}},
     {"qorctl get removefile", 0, ""},
@@ -424,7 +465,15 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl set -f * -t *", 0, "", {Upload("config.import")}, ImportJob},
     {"qorctl eventfilters get -c dummy -f", 0, ""},
     // The job queue.
-    {"qorctl jobqueue view*", 0, "", {}, JobQueue},
+    {"qorctl jobqueue view*", 0, "", {Serve("jobqueue")}, JobQueue},
+    {"qorctl getcmdparsestatus", 0, "ParseComplete"},
+    {"qorctl hwinventory export newcmdsupport", 0, "Supported"},
+    {"qorctl hwinventory getparsestatus", 0, "ParseComplete XmlCreated"},
+    {"qorctl * getparsestatus", 0, "ParseComplete"},
+    {"qorctl * getcopystatus", 0, "Complete"},
+    {"qorctl * getcopystatus remove", 0, ""},
+    {"qorctl faultlist swcreate", 0, "", {Serve("faultlist")}},
+    {"qorctl faultlist view", 0, "No faults found."},
     {"qorctl jobqueue delete*", 0, "", {}, JobQueueDelete},
     // The logs. getsel and gettracelog hand the log over as pass-through file 11.
     {"qorctl getsel", 0, "", {Give("11", "sel")}},
@@ -439,6 +488,7 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl qvlog view -i", 0, "Total Records: 2"},
     {"qorctl qvlog view* -v", 0, "", {Give("8", "qvlog")}},
     {"qorctl qvlog view*", 0, "", {Write("remoteviewqvlog", "qvlog")}},
+    {"qorctl qvlog qvlogview*", 0, "", {Serve("qvlog")}},
     {"qorctl qvlog export -f * -v", 0, "", {Give("8", "qvlog")}},
     {"qorctl qvlog export -f *", 0, "", {Write("remoteviewqvlog", "qvlog")}},
     {"qorctl qvlog worknote add -m *", 0, "The work note is added."},
@@ -459,7 +509,7 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl sshpkauth *-v*", 0, "", {}, ShowKept<kSshKeyName>},
     {"qorctl sshpkauth * -d*", 0, "Key deleted successfully."},
     // BIOS and HTTPS boot certificates: the export in pass-through file 0, the import on the partition.
-    {"qorctl bioscert export *", 0, "Certificate successfully exported.", {Give("0", "bioscert")}},
+    {"qorctl bioscert export *", 0, "Certificate successfully exported.", {GiveBase64("0", "bioscert")}},
     {"qorctl bioscert import * -f *", 0, "Certificate successfully imported.", {Read("$f", "bioscert")}},
     {"qorctl bioscert import *", 0, "Certificate successfully deleted."},
     {"qorctl httpsbootcert export *", 0, "Certificate successfully exported.", {Give("0", "httpsbootcert")}},
@@ -481,16 +531,24 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl techsupreport export -f * -v", 0, "", {Write("qor_local_tsr", "tsr.zip")}},
     {"qorctl techsupreport export -f *", 0, "", {Serve("tsr.zip")}},
     {"qorctl techsupreport collect*", 0, "", {}, StartJob},
-    {"qorctl caretrace collect*", 0, "", {}, StartJob},
+    {"qorctl caretrace collect*", 0, "", {Serve("caretrace.zip")}, StartJob},
     {"qorctl caretrace exportlastcollection -f * -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")}},
     {"qorctl caretrace exportlastcollection -f *", 0, "", {Serve("caretrace.zip")}},
     {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}},
-    {"qorctl qordump", 0, "A controller dump is ready. Run \"qorctl qordump -g dlog\" to export it."},
-    {"qorctl diagnostics export *", 0, "", {}, StartJob},
+    {"qorctl qordump", 0, "", {Serve("qordump.status")}, ShowKept<kDumpStatusName>},
+    {"qorctl getsdc CHECK", 0, ""},
     {"qorctl diagnostics diagcreate", 0, "", {Write("Localdiags", "diagnostics")}},
+    {"qorctl diagnostics export *", 0, "", {Serve("diagnostics")}, StartJob},
     // Firmware: an update package taken from the partition becomes a job.
     {"qorctl update -f *", 0, "", {Read("$f", "update.package")}, UpdateJob},
     {"qorctl fwupdate -s", 0, "Firmware update is not currently in progress\n"},
+    {"qorctl sslresetcfg", 0, "", {}, ResetCertificate},
+    {"qorctl testkmsconnectivity*", 0, "Connectivity test to the key management server passed."},
+    {"qorctl bootblock -u", 0, "Bootblock updated successfully.", {Upload("bootblock")}},
+    {"qorctl bootblock", 0, "Bootblock version 1.0.2"},
+    {"qorctl edid update", 0, "EDID updated successfully.", {Upload("edid")}},
+    {"qorctl chassislog view*", 0, "", {Serve("chassislog")}},
+    {"qorctl chassislog export*", 0, "", {Serve("chassislog")}},
     // Controller resets.
     {"qorctl qorreset", 0, "QOR reset initiated successfully. It may take up to a minute for the QOR to come back online."},
     {"qorctl qorresetcfg", 0, "The QOR configuration is reset to the defaults. The QOR resets now."},
@@ -525,6 +583,7 @@ constexpr struct {
     {"sshpkauth", "QORPKSSHAUTHKEY1"},   {"bioscert", "QORBIOSCERT1"},
     {"httpsbootcert", "QORHTTPSBOOTCERT1"}, {"debug", "DEBUG_GRANT"},
     {"update", "QORUPDATE"},             {"set", "XMLIMPORT"},
+    {"bootblock", "QORBOOTBLOCK"},       {"edid", "QOREDID"},
 };
 
 // The piece stem a web text's download is served under ("gettsr"), by the text's glob.
@@ -541,6 +600,19 @@ constexpr struct {
     {"qorctl storage get *", "gimmeraidconfig", false},
     {"qorctl gethostnetworkinterfaces*", "gethostosip", false},
     {"qorctl qvlog export -f *", "gimmelog", false},
+    {"qorctl qvlog qvlogview*", "gimmelog", false},
+    {"qorctl swinventory swcreate", "swview", false},
+    {"qorctl hwinventory hwcreate", "hwview", false},
+    {"qorctl faultlist swcreate", "flview", false},
+    {"qorctl jobqueue view*", "jobqview", false},
+    {"qorctl caretrace collect*", "gettsr", true},
+    {"qorctl serialcapture export -f *", "getsdc", false},
+    {"qorctl inlettemphistory export -f *", "getinlethistory", false},
+    {"qorctl qordump", "getqordump", false},
+    {"qorctl get -t * -f *", "getxmlconfig", false},
+    {"qorctl hwinventory export -f *", "gethwinventory", false},
+    {"qorctl chassislog *", "gimmelog", false},
+    {"qorctl diagnostics export *", "diaglocalexport", false},
 };
 constexpr size_t kSizedPiece = 51200, kTextPiece = 4096;
 constexpr char kPiecesFile[] = "pieces";  // stem = kept file it serves
@@ -611,7 +683,7 @@ bool RunStep(const State& state, const FileStep& step, std::string_view text, Ch
       return ok;
     }
     case Move::ToHost:
-      ok = ReadKept(state, kept, &bytes) && state.write(std::string(kFilesDir) + "/to-host." + where, bytes);
+      ok = ReadForHost(state, step, kept, &bytes) && state.write(std::string(kFilesDir) + "/to-host." + where, bytes);
       result->files.push_back({true, where, ok});
       return ok;
     case Move::FromPartition:
@@ -650,7 +722,7 @@ bool RunWebStep(const State& state, const FileStep& step, std::string_view text,
   }
   // A file the web client reads from the reply itself (a certificate, a CSR).
   std::string bytes;
-  ReadKept(state, kept, &bytes);
+  ReadForHost(state, step, kept, &bytes);
   result->output = bytes;
   return true;
 }
@@ -674,6 +746,10 @@ bool DefaultAnswer(const State& state, std::string_view text, Channel channel, C
     return true;
   }
   return false;
+}
+
+bool ControllerFile(const State& state, std::string_view name, std::string* bytes) {
+  return ReadKept(state, std::string(name), bytes);
 }
 
 bool InitDefaultController(const State& state) {

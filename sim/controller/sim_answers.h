@@ -17,6 +17,10 @@ inline constexpr const char* kDefaultAnswersKey = "answers.default";
 // The first row whose glob matches the whole text (case ignored), when the table is on.
 bool DefaultAnswer(const State& state, std::string_view text, Channel channel, CommandResult* result);
 
+// What the default controller holds under a kept name ("sslcert.1", "tsr.zip", "config.export"):
+// the last file uploaded or made, else its default; false when the name is not one it keeps.
+bool ControllerFile(const State& state, std::string_view name, std::string* bytes);
+
 // Writes the default controller as people at a shell meet it (what `qorsim init DIR` writes): a
 // fresh state (InitState), the stored settings of every group of the older stack
 // (SeedLegacyController), the default answers on, the web account root / plrn58e3 and an attached
