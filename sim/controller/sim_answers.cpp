@@ -753,7 +753,9 @@ bool ControllerFile(const State& state, std::string_view name, std::string* byte
 }
 
 bool InitDefaultController(const State& state) {
-  return InitState(state) && SeedLegacyController(state) &&
+  // A controller a newcomer meets has its SD card in place, with one partition.
+  return InitState(state) && SeedLegacyController(state) && SetSdCardPresent(state, true) &&
+         SetSdPartition(state, 1, {"VMEDIA", 1, true, false, 1024, 3}) &&
          state.setValue(kControllerFile, kDefaultAnswersKey, "1") && state.setValue(kControllerFile, "web.user", "root") &&
          state.setValue(kControllerFile, "web.password", "plrn58e3") &&
          state.setValue(kControllerFile, "tavor.present", "/dev/sdq");

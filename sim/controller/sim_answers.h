@@ -23,7 +23,7 @@ bool ControllerFile(const State& state, std::string_view name, std::string* byte
 
 // Writes the default controller as people at a shell meet it (what `qorsim init DIR` writes): a
 // fresh state (InitState), the stored settings of every group of the older stack
-// (SeedLegacyController), the default answers on, the web account root / plrn58e3 and an attached
+// (SeedLegacyController) with an SD card and one partition, the default answers on, the web account root / plrn58e3 and an attached
 // partition presented at /dev/sdq.
 bool InitDefaultController(const State& state);
 
