@@ -5,6 +5,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "sim_legacy.h"
+
 namespace qorsim {
 namespace {
 
@@ -65,6 +67,24 @@ constexpr Setting kSettings[] = {
     {"Time", 0, "Timezone", nullptr, nullptr, "UTC"},
 };
 
+// Settings the older stack keeps in stores of its own, read and changed there so both stacks show
+// one value: a configuration-group field (a little-endian number of `width` bytes) or an IPMI
+// user's name (`user`).
+struct OlderStore {
+  const char* attribute;
+  uint8_t token;
+  uint16_t mask;
+  uint8_t width;
+  int user;
+};
+constexpr OlderStore kOlderStores[] = {
+    {"Corvane.Serial.BaudRate", 0x11, 0x10, 4, 0},
+    {"Corvane.Serial.IdleTimeout", 0x11, 0x08, 4, 0},
+    {"Corvane.Serial.HistorySize", 0x11, 0x80, 4, 0},
+    {"Corvane.Users.1.UserName", 0, 0, 0, 1},
+    {"Corvane.Users.2.UserName", 0, 0, 0, 2},
+};
+
 constexpr char kModified[] = "Object value modified successfully.";
 constexpr char kUnknownObject[] = "ERROR: The specified object is not known to this controller.";
 constexpr char kUnknownGroup[] = "ERROR: The specified group is not known to this controller.";
@@ -93,14 +113,37 @@ std::string ExportName(const Setting& s) {
   return std::string(s.group) + "." + std::to_string(s.index != 0 ? s.index : 1) + "#" + s.name;
 }
 
+const OlderStore* OlderStoreOf(const Setting& s) {
+  for (const OlderStore& o : kOlderStores)
+    if (Attribute(s) == o.attribute) return &o;
+  return nullptr;
+}
+
 std::string Read(const State& state, const Setting& s) {
   if (s.access == kWriteOnly) return kWriteOnlyText;
+  if (const OlderStore* o = OlderStoreOf(s)) {
+    if (o->user != 0) return UserName(state, o->user);
+    const std::string bytes = GroupField(state, o->token, 0, o->mask);
+    uint64_t n = 0;
+    for (size_t i = bytes.size(); i-- > 0;) n = n << 8 | static_cast<uint8_t>(bytes[i]);
+    return std::to_string(n);
+  }
   if (s.controllerKey != nullptr) return ControllerValue(state, s.controllerKey);
   return state.valueOr(kSettingsFile, Lower(Attribute(s)), s.value);
 }
 
 bool Write(const State& state, const Setting& s, std::string_view value) {
   if (s.access == kWriteOnly) return true;  // a password is taken, not kept
+  if (const OlderStore* o = OlderStoreOf(s)) {
+    if (o->user != 0) return value.size() <= 16 && SetUserName(state, o->user, value);
+    const std::string text(value);
+    char* end = nullptr;
+    const unsigned long long n = strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || (o->width < 8 && n >> (8 * o->width) != 0)) return false;
+    std::string bytes;
+    for (int i = 0; i < o->width; ++i) bytes.push_back(static_cast<char>(n >> (8 * i)));
+    return SetField(state, o->token, 0, o->mask, bytes);
+  }
   if (s.controllerKey != nullptr) return state.setValue(kControllerFile, s.controllerKey, value);
   return state.setValue(kSettingsFile, Lower(Attribute(s)), value);
 }
@@ -147,7 +190,7 @@ void Answer(CommandResult* r, std::string output, int exit = 0) {
 std::string Change(const State& state, const Setting* s, std::string_view value) {
   if (s == nullptr) return kUnknownObject;
   if (s->access == kReadOnly) return kReadOnlyObject;
-  return Write(state, *s, value) ? "" : "ERROR: The value cannot be stored.";
+  return Write(state, *s, value) ? "" : "ERROR: The specified value is not valid for this object.";
 }
 
 bool Get(const State& state, const std::vector<std::string>& w, CommandResult* r) {
@@ -275,7 +318,7 @@ bool IniPush(const State& state, std::string_view text, CommandResult* r) {
       return true;
     }
     if (!check && !Write(state, *s, value)) {
-      Answer(r, "ERROR: The value cannot be stored.", kControllerError);
+      Answer(r, "ERROR: The specified value is not valid for " + key + ".", kControllerError);
       return true;
     }
   }

@@ -6,6 +6,7 @@
 
 #include "cfgtable.h"
 #include "legacy_fixture.h"
+#include "sim_command.h"
 
 namespace {
 
@@ -32,6 +33,20 @@ TEST_F(DefaultController, EveryGroupReadsOnAFreshState) {
   EXPECT_NE(r.out.find("cfgSerialBaudRate=57600\n"), std::string::npos) << r.out;
   r = Legacy({"getconfig", "-g", "cfgUserAdmin", "-i", "2"});
   EXPECT_NE(r.out.find("cfgUserAdminUserName=user55\n"), std::string::npos) << r.out;
+}
+
+// get/set and the older set's groups read and change one value.
+TEST_F(DefaultController, SettingsAndTheOlderGroupsShowOneValue) {
+  auto set = qorsim::RunCommand(sim.state(), "qorctl set Corvane.Serial.BaudRate 19200", qorsim::Channel::Local);
+  EXPECT_EQ(set.output, "Object value modified successfully.");
+  EXPECT_EQ(Legacy({"getconfig", "-g", "cfgSerial", "-o", "cfgSerialBaudRate"}).out, "19200\n");
+  auto r = Legacy({"config", "-g", "cfgUserAdmin", "-i", "2", "-o", "cfgUserAdminUserName", "bob"});
+  EXPECT_EQ(r.status, 0u) << r.err;
+  auto get = qorsim::RunCommand(sim.state(), "qorctl get Corvane.Users.2.UserName", qorsim::Channel::Web);
+  EXPECT_EQ(get.output, "[Key=Corvane.Embedded.1#Users.2]\nUserName=bob");
+  get = qorsim::RunCommand(sim.state(), "qorctl getconfig -g cfgLanNetworking -o cfgNicIpAddress", qorsim::Channel::Local);
+  EXPECT_EQ(get.output, "192.168.0.120");
+  EXPECT_EQ(Legacy({"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicIpAddress"}).out, "192.168.0.120\n");
 }
 
 }  // namespace
