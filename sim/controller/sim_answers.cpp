@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sim_chassis.h"
 #include "sim_fault.h"
 #include "sim_ledger.h"
 #include "sim_legacy.h"
@@ -147,7 +148,7 @@ constexpr KeptDefault kKept[] = {
     {"config.export", nullptr, ConfigXml},   {"jobqueue", nullptr, JobQueueText},
     {"faultlist", "No faults found.\n"},
     {"chassislog", "12/27/2026 02:00:00 Chassis power on\n12/27/2026 02:00:10 Fan 1 speed normal\n"},
-    {"qordump.status", "A controller dump is ready. Run \"qorctl qordump -g dlog\" to export it.\n"}, {"debug.answer", "ZGVidWcgdW5ibG9jayBhbnN3ZXI="},
+    {"qordump.status", "A controller dump is ready; qorctl qordump -g dlog exports it.\n"}, {"debug.answer", "ZGVidWcgdW5ibG9jayBhbnN3ZXI="},
     {"eventfilter", "Filter 1: System Health / Ok = Disabled\nFilter 2: System Health / Critical = Enabled\n"},
     {"raid.controllers", "RAID.Integrated.1-1\n   Status = Ok\n   Name = Integrated RAID Controller 1\n"},
     {"raid.none", "ERROR: STOR0103 : No virtual disks are displayed.\n"},
@@ -563,15 +564,17 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl storage get *", 0, "", {Give("10", "raid.none")}},
 };
 
-bool RunWebStep(const State& state, const FileStep& step, std::string_view text, CommandResult* result);
+bool RunRemoteStep(const State& state, const FileStep& step, std::string_view text, Channel channel,
+                   CommandResult* result);
 
-// ---- the web server's channel ----
+// ---- the web server's and the chassis relay's channels ----
 //
-// Over the web server a host file arrives whole under its upload name (files/from-host.<name>), and
-// the controller hands files out in numbered pieces ("qorctl gettsr size", "qorctl gettsr 0", ...,
-// "Complete", "qorctl gettsr remove"). A row's steps mean the same there: a file from the host is
-// taken under the upload name of its slot or partition file, a file for the host is served in
-// pieces under the stem of the text.
+// Over the web server a host file arrives whole under its upload name (files/from-host.<name>; over
+// the chassis relay files/chassis.<name>), and the controller hands files out in numbered pieces
+// ("qorctl gettsr size", "qorctl gettsr 0", ..., "Complete", "qorctl gettsr remove"). A row's steps
+// mean the same there: a file from the host is taken under the upload name of its subcommand, a
+// file for the host is served in pieces under the stem of the text, or is the output itself (where
+// the client reads it from the reply, and where the chassis cuts the output into its own pieces).
 
 // The upload name of a slot or a partition file (a row's `where`, before expansion), by subcommand.
 constexpr struct {
@@ -664,7 +667,7 @@ bool WebPiece(const State& state, std::string_view text, CommandResult* r) {
 // Carries out one file step; false when it did not work (the sim recorded why).
 bool RunStep(const State& state, const FileStep& step, std::string_view text, Channel channel, CommandResult* result) {
   if (step.move == Move::None) return true;
-  if (channel == Channel::Web) return RunWebStep(state, step, text, result);
+  if (channel != Channel::Local) return RunRemoteStep(state, step, text, channel, result);
   if (step.move == Move::Upload || step.move == Move::Serve) return true;
   const std::string where = Expand(step.where, text), kept = Expand(step.kept, text);
   std::string bytes;
@@ -699,14 +702,16 @@ bool RunStep(const State& state, const FileStep& step, std::string_view text, Ch
   return false;
 }
 
-bool RunWebStep(const State& state, const FileStep& step, std::string_view text, CommandResult* result) {
+bool RunRemoteStep(const State& state, const FileStep& step, std::string_view text, Channel channel,
+                   CommandResult* result) {
   const std::string kept = Expand(step.kept, text), sub = Subcommand(text);
   if (step.move == Move::FromHost || step.move == Move::FromPartition || step.move == Move::Upload) {
     const char* name = nullptr;
     for (const auto& u : kWebUploads)
       if (sub == u.subcommand) name = u.name;
     std::string bytes;
-    const std::string from = std::string(kFilesDir) + "/from-host." + (name != nullptr ? name : "");
+    const std::string from = std::string(kFilesDir) + (channel == Channel::Web ? "/from-host." : "/chassis.") +
+                             (name != nullptr ? name : "");
     bool ok = name != nullptr && state.read(from, &bytes);
     if (!ok) RecordViolation(state, "answers: expected an upload for " + sub + " from the host; none arrived");
     ok = ok && state.rename(from, std::string(kFilesDir) + "/received." + name) && Keep(state, kept, bytes);
@@ -716,11 +721,12 @@ bool RunWebStep(const State& state, const FileStep& step, std::string_view text,
   const std::string t(text);
   for (const auto& p : kWebPieces) {
     if (fnmatch(p.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
+    if (channel == Channel::Proxy && ChassisPieceStem(p.stem)) break;
     const bool ok = state.setValue(kPiecesFile, p.stem, kept);
     result->files.push_back({true, p.stem, ok});
     return ok;
   }
-  // A file the web client reads from the reply itself (a certificate, a CSR).
+  // A file the client reads from the reply itself (a certificate, a CSR), or the chassis serves.
   std::string bytes;
   ReadForHost(state, step, kept, &bytes);
   result->output = bytes;
@@ -732,7 +738,8 @@ bool RunWebStep(const State& state, const FileStep& step, std::string_view text,
 bool DefaultAnswer(const State& state, std::string_view text, Channel channel, CommandResult* result) {
   if (state.valueOr(kControllerFile, kDefaultAnswersKey, "0") != "1") return false;
   if (SettingsAnswer(state, text, result)) return true;
-  if (channel == Channel::Web && WebPiece(state, text, result)) return true;
+  if (channel != Channel::Local && WebPiece(state, text, result)) return true;
+  if (channel == Channel::Proxy && ChassisKeepsOutput(Subcommand(text))) return false;  // the chassis's own
   const std::string t(text);
   for (const AnswerRow& row : kAnswerRows) {
     if (fnmatch(row.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
@@ -758,7 +765,10 @@ bool InitDefaultController(const State& state) {
          SetSdPartition(state, 1, {"VMEDIA", 1, true, false, 1024, 3}) &&
          state.setValue(kControllerFile, kDefaultAnswersKey, "1") && state.setValue(kControllerFile, "web.user", "root") &&
          state.setValue(kControllerFile, "web.password", "plrn58e3") &&
-         state.setValue(kControllerFile, "tavor.present", "/dev/sdq");
+         state.setValue(kControllerFile, "tavor.present", "/dev/sdq") &&
+         state.setValue(kControllerFile, "chassis.log",
+                        "12/27/2026 02:00:00 Chassis power on\n12/27/2026 02:00:10 Fan 1 speed normal\n") &&
+         state.setValue(kControllerFile, "chassis.dump", "Chassis controller dump of 12/27/2026 03:00:00\n");
 }
 
 }  // namespace qorsim

@@ -1,6 +1,6 @@
 // The tour: every example of the usage texts and every subcommand of the dispatchers' command tables
 // along its main road, through the real binary against the default controller (`qorsim init`),
-// locally and remotely: no syntax error, no violation, the exit status of the road, and the host
+// locally, through the chassis relay and remotely: no syntax error, no violation, the exit status of the road, and the host
 // files equal to what the controller holds. A subcommand the tables gain without a stop here fails.
 #include <gtest/gtest.h>
 #include <strings.h>
@@ -16,6 +16,7 @@
 #include "hostxfer_env.h"
 #include "kcspt_passthr.h"
 #include "nsrun.h"
+#include "proxy/kcspt_proxy.h"
 #include "remote.h"
 #include "remote_run.h"
 #include "sim_answers.h"
@@ -164,6 +165,38 @@ TEST(Tour, EveryLocalSubcommandOnTheDefaultController) {
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
 }
 
+// The subcommands with a handler of their own through the chassis relay (`--proxy`).
+const std::vector<Stop>& ProxyStops() {
+  static const std::vector<Stop> stops = {
+      {{"set", "Corvane.Info.Name", "qor-relay", "--proxy"}, 0, "Object value modified successfully."},
+      {{"get", "Corvane.Info.Name", "--proxy"}, 0, "Name=qor-relay"},
+      {{"get", "-t", "xml", "-f", "p.xml", "--proxy"}, 0, "Job ID = JID_", "p.xml", "config.export"},
+      {{"getconfig", "-f", "p.ini", "--proxy"}, 0, nullptr},
+      {{"config", "-f", "a.ini", "--proxy"}, 0, "QOR configuration from file completed successfully"},
+      {{"set", "-f", "p.xml", "-t", "xml", "--proxy"}, 0, "settings applied"},
+      {{"sslcertupload", "-f", "cert.pem", "-t", "1", "--proxy"}, 0, "uploaded", "cert.pem", "sslcert.1"},
+      {{"sslcertdownload", "-f", "a.pem", "-t", "1", "--proxy"}, 0, "downloaded", "a.pem", "=cert.pem"},
+      {{"sslkeyupload", "-f", "key.pem", "-t", "1", "--proxy"}, 0, "uploaded", "key.pem", "sslkey.1"},
+      {{"sslcsrgen", "-g", "-f", "r.csr", "--proxy"}, 0, "CSR generated", "r.csr", "csr"},
+      {{"usercertupload", "-t", "1", "-i", "2", "-f", "cert.pem", "--proxy"}, 0, nullptr, "cert.pem", "usercert.2.1"},
+      {{"krbkeytabupload", "-f", "k.tab", "--proxy"}, 0, "uploaded", "k.tab", "keytab"},
+      {{"sshpkauth", "-i", "2", "-k", "1", "-f", "key.pub", "--proxy"}, 0, "uploaded", "key.pub", "sshkey"},
+      {{"chassislog", "view", "--proxy"}, 0, "Chassis power on"},
+      {{"qordump", "--proxy"}, 0, "Chassis controller dump"},
+      {{"getqorlog", "--proxy"}, 0, nullptr},
+      {{"fwupdate", "-s", "--proxy"}, 0, "Firmware update is not currently in progress"},
+  };
+  return stops;
+}
+
+TEST(Tour, EveryRelayedSubcommandOnTheDefaultController) {
+  e2e::XferHost h;
+  QorsimInit(h.dir());
+  HostFiles(h.files.path());
+  for (const Stop& stop : ProxyStops()) Check(stop, h.Qorctl(stop.args), h.files.path(), h.sim.state());
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
 // A remote stop with the client-side handler whose road it is.
 struct RemoteStop {
   RemoteQorctlCommandHandler handler;  // nullptr: the generic exec
@@ -221,8 +254,8 @@ const std::vector<RemoteStop>& RemoteStops() {
       {RemoteQorctlRaid, {{"raid", "get", "controllers"}, 0, "RAID.Integrated.1-1"}},
       {RemoteQorctlChassislog, {{"chassislog", "view"}, 0, "Chassis power on"}},
       // On this endpoint the chassis controller's dump handler passes qordump on to the view.
-      {RemoteEMXQorctlQordump, {{"qordump"}, 0, "A controller dump is ready."}},
-      {RemoteQorctlQordump, {{"qordump"}, 0, "A controller dump is ready."}},
+      {RemoteEMXQorctlQordump, {{"qordump"}, 0, "A controller dump is ready; qorctl qordump -g dlog exports it."}},
+      {RemoteQorctlQordump, {{"qordump"}, 0, "A controller dump is ready; qorctl qordump -g dlog exports it."}},
   };
   return stops;
 }
@@ -253,6 +286,11 @@ TEST(Tour, CoversEverySubcommandOfTheCommandTables) {
     bool found = false;
     for (const Stop& stop : LocalStops()) found = found || strcasecmp(stop.args[0].c_str(), row->name) == 0;
     EXPECT_TRUE(found) << "no tour stop for the local subcommand " << row->name;
+  }
+  for (const KcsPtCommandTableEntry* row = Kcs_Pt_CommandTable_PROXY; row->name != nullptr; ++row) {
+    bool found = false;
+    for (const Stop& stop : ProxyStops()) found = found || strcasecmp(stop.args[0].c_str(), row->name) == 0;
+    EXPECT_TRUE(found) << "no tour stop for the relayed subcommand " << row->name;
   }
   int index = 0;
   for (const RemoteQorctlCommandHandler* h = remoteQorctlCommandTable; *h != nullptr; ++h, ++index) {
