@@ -74,8 +74,11 @@ void Check(const Stop& stop, const qortest::NsRunResult& r, const std::string& f
   if (stop.shows != nullptr) EXPECT_NE(r.out.find(stop.shows), std::string::npos) << r.out;
   if (stop.hostFile == nullptr) return;
   std::string held;
-  if (stop.holds[0] == '=') held = qortest::ReadFile(files + "/" + (stop.holds + 1));
-  else ASSERT_TRUE(qorsim::ControllerFile(state, stop.holds, &held)) << stop.holds;
+  if (stop.holds[0] == '=') {
+    held = qortest::ReadFile(files + "/" + (stop.holds + 1));
+  } else {
+    ASSERT_TRUE(qorsim::ControllerFile(state, stop.holds, &held)) << stop.holds;
+  }
   EXPECT_FALSE(held.empty());
   EXPECT_TRUE(qortest::ReadFile(files + "/" + stop.hostFile) == held) << stop.hostFile;
 }
