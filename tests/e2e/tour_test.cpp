@@ -71,7 +71,9 @@ void Check(const Stop& stop, const qortest::NsRunResult& r, const std::string& f
   EXPECT_EQ(r.exitCode, stop.exit) << r.out << r.err;
   EXPECT_EQ(r.out.find("QOR917"), std::string::npos) << r.out;
   EXPECT_EQ(r.err.find("QOR917"), std::string::npos) << r.err;
-  if (stop.shows != nullptr) EXPECT_NE(r.out.find(stop.shows), std::string::npos) << r.out;
+  if (stop.shows != nullptr) {
+    EXPECT_NE(r.out.find(stop.shows), std::string::npos) << r.out;
+  }
   if (stop.hostFile == nullptr) return;
   std::string held;
   if (stop.holds[0] == '=') {
