@@ -9,10 +9,8 @@
 
 namespace {
 
-std::string DataPath(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/data/" + name;
-}
+// From the source tree's own path: a compiler cache may hand the compiler a relative file name.
+std::string DataPath(const std::string& name) { return std::string(QOR_SOURCE_DIR) + "/tests/unit/common/data/" + name; }
 
 // One line per section "[name] @line" and per key "  name=value @line", in tree order.
 std::string Dump(IniFile* ini) {
