@@ -320,7 +320,6 @@ bool JobQueue(const State& state, std::string_view text, CommandResult* r) {
 }
 
 bool JobQueueDelete(const State& state, std::string_view, CommandResult* r) {
-  for (const auto& [id, record] : state.values(kJobsFile)) state.setValue(kJobsFile, id, "");
   state.remove(kJobsFile);
   r->output = "QOR1024: Successfully deleted the jobs.";
   return true;
@@ -718,15 +717,21 @@ bool RunRemoteStep(const State& state, const FileStep& step, std::string_view te
     result->files.push_back({false, name != nullptr ? name : "", ok});
     return ok;
   }
+  // A download: served in pieces under its stem (not the chassis's own piece lines: the chassis
+  // cuts the output itself), and, through the relay or where no stem serves it, the output itself
+  // (a certificate, a CSR, a relayed view); a row's own work may still replace the output (a job).
   const std::string t(text);
+  bool served = false;
   for (const auto& p : kWebPieces) {
     if (fnmatch(p.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
     if (channel == Channel::Proxy && ChassisPieceStem(p.stem)) break;
     const bool ok = state.setValue(kPiecesFile, p.stem, kept);
     result->files.push_back({true, p.stem, ok});
-    return ok;
+    if (!ok) return false;
+    served = true;
+    break;
   }
-  // A file the client reads from the reply itself (a certificate, a CSR), or the chassis serves.
+  if (served && channel == Channel::Web) return true;
   std::string bytes;
   ReadForHost(state, step, kept, &bytes);
   result->output = bytes;
