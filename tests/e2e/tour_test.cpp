@@ -190,6 +190,8 @@ const std::vector<Stop>& ProxyStops() {
       {{"qordump", "--proxy"}, 0, "Chassis controller dump"},
       {{"getqorlog", "--proxy"}, 0, nullptr},
       {{"fwupdate", "-s", "--proxy"}, 0, "Firmware update is not currently in progress"},
+      // A subcommand without a relay handler goes through the generic relay.
+      {{"getsel", "--proxy"}, 0, "Description: Log area reset/cleared."},
   };
   return stops;
 }
