@@ -114,7 +114,7 @@ qortest::NsRunResult Script(const char* script, const std::string& cwd, const st
   opts.args = {std::string(QOR_SOURCE_DIR) + "/scripts/" + script};
   opts.args.insert(opts.args.end(), words.begin(), words.end());
   opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QOR_BUILD=" + std::string(QOR_BINARY_DIR),
-              "QORSIM_DIR=" + state};
+              "QORSIM_DIR=" + state, "QOR_PREBUILT=1"};
   opts.cwd = cwd;
   opts.timeoutMs = 120000;
   return qortest::NsRun(opts);
