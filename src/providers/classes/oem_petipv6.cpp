@@ -21,19 +21,13 @@ constexpr ClassPropertyTableEntry oemPetIpv6ClassPropertyTable[] = {
     PropEnd(),
 };
 
-constexpr PropertyTableEntry mePetIpv6PropertyTable[] = {
-    {"IPv6EventIndex", PetIpv6GetEventIndex, nullptr},
-    {"IPv6DestinationAddress", PetIpv6GetDestinationAddress, PetIpv6SetDestinationAddress},
-    {"IPv6Enabled", PetIpv6GetAlertEnable, PetIpv6SetAlertEnable},
-    {},
-};
 
 constexpr KeyedMember kMember = {
     .keyName = "IPv6EventIndex",
     .first = 1,
     .last = 4,
     .rangeTrace = "Invalid PETIPV6 Index specified in Object Path: ",
-    .table = [] { return &mePetIpv6PropertyTable[0]; },
+    .table = ProviderPropertyTable<PetIpv6AccessorEntries>,
     .setTrace = "Value: ",
 };
 
