@@ -229,9 +229,15 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
     case AccessorRule::Address:
       if (AccessorStatus rc = SscanfIPaddress(value, bytes)) return AccessorFail(unit, __LINE__, rc);
       break;
-    case AccessorRule::Text:
-      if (strlen(value) >= row.limit) return AccessorFail(unit, __LINE__, row.limitStatus);
+    case AccessorRule::Text: {
+      // Nor more than the field's room and its length field can hold: a longer text would be
+      // stored cut or with a wrapped length.
+      const size_t length = strlen(value);
+      const size_t lengthMax = row.width >= 4 ? 0xFFFFFFFFu : (1u << (8 * row.width)) - 1;
+      if (length >= row.limit || length > row.room || length > lengthMax)
+        return AccessorFail(unit, __LINE__, row.limitStatus);
       break;
+    }
     case AccessorRule::Scan: {
       if (value[0] == '\0') return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
       unsigned v = 0;

@@ -3,6 +3,7 @@
 #include "keyed_provider.h"
 #include "oem_classes.h"
 #include "provider.h"
+#include "validators.h"
 
 namespace {
 
@@ -38,9 +39,14 @@ QOR_KEYED_MEMBER(kMember, MePetIpv6GetIndexFromObjectPath, MePetIpv6GetInstance,
 
 namespace {
 constexpr OemClassDef kClassDef = {kClass, oemPetIpv6ClassPropQualifierTable, oemPetIpv6ClassPropertyTable};
-constexpr MeProviderDef kProviderDef = {kClass, nullptr,
-                                        KeyedSlots(MePetIpv6GetInstance, MePetIpv6GetProperty, MePetIpv6SetProperty,
-                                                   MePetIpv6ModifyInstance, nullptr)};
+// The destination check is installed: without it any text reached the controller as an address.
+constexpr ProviderRecord kSlots = [] {
+  ProviderRecord r = KeyedSlots(MePetIpv6GetInstance, MePetIpv6GetProperty, MePetIpv6SetProperty,
+                                MePetIpv6ModifyInstance, nullptr);
+  r.PropertyValidate = MePetIpv6PropertyValidate;
+  return r;
+}();
+constexpr MeProviderDef kProviderDef = {kClass, nullptr, kSlots};
 }  // namespace
 
 QOR_CLASS_FUNCTIONS(PetIpv6, PetIpv6, kClassDef, kProviderDef)
