@@ -29,6 +29,14 @@ uint32_t OSSleep(uint32_t milliseconds) {
   return 1;
 }
 
+bool OSWait::Next() {
+  OSSleep(paceMs);
+  sleptMs += paceMs;
+  if (sleptMs < kOSWaitLimitMs) return true;
+  QOR_TRACE_ERROR("Wait given up after %u ms\n", kOSWaitLimitMs);
+  return false;
+}
+
 uint32_t OSGetTickCount() {
   struct tms t;
   return static_cast<uint32_t>(static_cast<uint64_t>(times(&t)) * 10u);

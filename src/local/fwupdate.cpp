@@ -148,9 +148,12 @@ QorctlStatus StartAndFollow(QorctlExecutionContext* context, const char* command
   } else if (strstr(reply.get(), "ERROR: ") != nullptr) {
     QorctlPrint("%s", reply.get());
   } else {
-    OSSleep(kFollowWaitMs);
+    // Until the controller reports an end, for at most the OS layer's wait deadline: an answer that
+    // names no state keeps the last one.
+    OSWait wait{kFollowWaitMs};
     uint32_t state = FWUPDATE_IN_PROGRESS;
-    for (;;) {
+    bool ended = false;
+    while (!ended && wait.Next()) {
       char text[FWUPDATE_STATE_TEXT] = {};
       if (QorctlFwupdateGetStatus(context, &state, nullptr, text, sizeof text) != 0) {
         QorctlError("%s", kStatusFailed);
@@ -162,10 +165,12 @@ QorctlStatus StartAndFollow(QorctlExecutionContext* context, const char* command
       if (state == FWUPDATE_COMPLETED) {
         QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
         QorctlPrintNoNewline("%s", kCompletedNote);
-        break;
       }
-      if (state != FWUPDATE_PREPARING && state != FWUPDATE_IN_PROGRESS && state != FWUPDATE_READY) break;
-      OSSleep(kFollowWaitMs);
+      ended = state != FWUPDATE_PREPARING && state != FWUPDATE_IN_PROGRESS && state != FWUPDATE_READY;
+    }
+    if (!ended && status == QORCTL_SUCCESS) {
+      QorctlError("%s", kStatusFailed);
+      status = QORCTL_FAILED;
     }
   }
   QorctlPrint("%s", "");
