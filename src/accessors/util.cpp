@@ -290,3 +290,37 @@ AccessorStatus AccessorIndexGet(const char* unit, uint8_t index, uint8_t count, 
   if (out == nullptr || size < 4 || index < 1 || index > count) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
   return AccessorPutText(unit, std::to_string(index).c_str(), out, size);
 }
+
+AccessorStatus AccessorCommandRun(const char* unit, const char* line, char reply[kAccessorCommandRoom]) {
+  memset(reply, 0, kAccessorCommandRoom);
+  if (QorIpmiCall<&QorIpmi::KcsPtQorProcessCmd>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, line, reply,
+                                                kAccessorCommandRoom) != 0)
+    return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  reply[kAccessorCommandRoom - 1] = '\0';
+  return ACCESSOR_OK;
+}
+
+AccessorStatus AccessorCommandValue(const char* unit, char reply[kAccessorCommandRoom], char* out, uint16_t size) {
+  // An error text is not a value: getconfig -f would store it and config -f send it back.
+  if (strstr(reply, "ERROR: ") != nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  const size_t length = strlen(reply);
+  reply[length < 2 ? 0 : length - 2] = '\0';
+  return AccessorPutText(unit, reply, out, size);
+}
+
+AccessorStatus AccessorCommandAccepted(const char* unit, const char* reply) {
+  if (strstr(reply, "ERROR: ") != nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  return ACCESSOR_OK;
+}
+
+AccessorStatus AccessorCommandGet(const char* unit, const char* line, char* out, uint16_t size) {
+  char reply[kAccessorCommandRoom];
+  if (AccessorStatus rc = AccessorCommandRun(unit, line, reply)) return rc;
+  return AccessorCommandValue(unit, reply, out, size);
+}
+
+AccessorStatus AccessorCommandSet(const char* unit, const char* line) {
+  char reply[kAccessorCommandRoom];
+  if (AccessorStatus rc = AccessorCommandRun(unit, line, reply)) return rc;
+  return AccessorCommandAccepted(unit, reply);
+}
