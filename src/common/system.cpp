@@ -1,6 +1,5 @@
 #include "system.h"
 
-#include <sys/times.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,17 +34,6 @@ bool OSWait::Next() {
   if (sleptMs < kOSWaitLimitMs) return true;
   QOR_TRACE_ERROR("Wait given up after %u ms\n", kOSWaitLimitMs);
   return false;
-}
-
-uint32_t OSGetTickCount() {
-  struct tms t;
-  return static_cast<uint32_t>(static_cast<uint64_t>(times(&t)) * 10u);
-}
-
-uint32_t OSGetTimeDiff(uint32_t start) {
-  uint32_t now = OSGetTickCount();
-  if (now < start) return (0xFFFFFFFFu - start) + now;
-  return now - start;
 }
 
 int OSIsAdmin() { return geteuid() == 0 ? 1 : 0; }

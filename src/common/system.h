@@ -1,7 +1,9 @@
-// OS layer: sleeps, millisecond ticks, user and file checks, the time zone, an unbuffered key read,
+// OS layer: sleeps, millisecond ticks (tick.h), user and file checks, the time zone, an unbuffered key read,
 // shell-command execution and an overlap-safe byte copy.
 #pragma once
 #include <cstdint>
+
+#include "tick.h"
 
 // Sleeps the full time with nanosleep, resuming after signals (at most 11 calls in all).
 // 0 when the whole time has passed, non-zero otherwise.
@@ -16,12 +18,6 @@ struct OSWait {
   // Sleeps one pace; false once the wait has slept the whole hour (traced, nothing printed).
   bool Next();
 };
-
-// Milliseconds of the clock-tick counter of times() (ticks x 10), wrapping at 32 bits.
-uint32_t OSGetTickCount();
-
-// Milliseconds since start, across one wrap of the tick counter.
-uint32_t OSGetTimeDiff(uint32_t start);
 
 // 1 when the effective user is root, else 0.
 int OSIsAdmin();

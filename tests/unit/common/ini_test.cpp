@@ -9,8 +9,7 @@
 
 namespace {
 
-// From the source tree's root: __FILE__ may be relative to the build directory (a compiler cache
-// rewrites it), which is not where the tests run.
+// From the source tree's own path: a compiler cache may hand the compiler a relative file name.
 std::string DataPath(const std::string& name) { return std::string(QOR_SOURCE_DIR) + "/tests/unit/common/data/" + name; }
 
 // One line per section "[name] @line" and per key "  name=value @line", in tree order.

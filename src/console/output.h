@@ -8,6 +8,9 @@ int QorctlPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int QorctlPrintNoNewline(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int QorctlError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The clear-line text that wipes a progress line: a carriage return, 77 blanks and a carriage return.
+extern const char SYSCORE_CLEAR_LINE[];
+
 // 2 at start; in buffer mode, 2 ends lines with "\r\n" and keeps the flush from writing.
 void QorctlSetOutputContext(uint32_t value);
 
