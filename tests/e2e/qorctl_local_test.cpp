@@ -148,7 +148,9 @@ TEST(LocalMode, ArgumentsAreBlankWhileTheCommandRunsAndComeBackWithoutSecrets) {
     EXPECT_EQ(qortest::ReadFile(l.state.file("cmdline.exit")), restored);
     const std::string watch = qortest::ReadFile(l.state.file("cmdline.watch"));
     EXPECT_NE(watch.find("blanked=1"), std::string::npos) << watch;
-    if (c.secret) EXPECT_NE(watch.find("leaks=0"), std::string::npos) << watch;
+    if (c.secret) {
+      EXPECT_NE(watch.find("leaks=0"), std::string::npos) << watch;
+    }
   }
 }
 
