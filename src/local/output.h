@@ -7,6 +7,8 @@
 int QorctlPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int QorctlPrintNoNewline(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int QorctlError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line on standard error without the "ERROR: " in front: news about output that still stands.
+int QorctlNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // 2 at start; in buffer mode, 2 ends lines with "\r\n" and keeps the flush from writing.
 void QorctlSetOutputContext(uint32_t value);

@@ -154,6 +154,26 @@ TEST(LocalMode, ArgumentsAreBlankWhileTheCommandRunsAndComeBackWithoutSecrets) {
   }
 }
 
+// Output that fills the pass-through's 65535 bytes was cut by the controller: it is printed as far as
+// it came, a line on standard error says so, and the exit status stays the controller's.
+TEST(LocalMode, OutputCutAtThePassThroughLimitIsToldAndKeepsItsStatus) {
+  struct Case {
+    size_t length;
+    bool cut;
+  };
+  for (const Case c : {Case{70000, true}, Case{65534, true}, Case{65533, false}, Case{10, false}}) {
+    SCOPED_TRACE(c.length);
+    Local l;
+    std::string output;
+    for (size_t i = 0; i < c.length; ++i) output += static_cast<char>('a' + i % 26);
+    l.sim.command("qorctl getniccfg").output(output).exitStatus(1);
+    auto r = l.Run({"getniccfg"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out == output.substr(0, 65534) + "\n") << r.out.size();
+    EXPECT_EQ(r.err, c.cut ? "Output truncated at 65535 bytes.\n" : "");
+  }
+}
+
 TEST(LocalMode, VersionAloneNeedsNoRootAndNoLibrary) {
   Local l;
   l.library = false;
