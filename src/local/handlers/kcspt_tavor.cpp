@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
 #include "qoripmi.h"
@@ -548,22 +549,13 @@ int Qorctl_CopyFileToLocalOSIP_ESXi(uint32_t partitionType, char* /*unused1*/, c
   return rc;
 }
 
-QorctlStatus QorctlCheckStagedFile(const char* path, const char* missingText, QorctlStatus missingStatus) {
-  struct stat st;
-  if (path != nullptr && stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, R_OK) == 0)
-    return QORCTL_SUCCESS;
-  if (missingText == nullptr) missingText = "Specified file %s does not exist or is not a regular file.";
-  QorctlError(missingText, path != nullptr ? path : "");
-  return missingStatus;
-}
-
 QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
   if (request == nullptr || request->command == nullptr) {
     QOR_TRACE_ASSERT();
     return QORCTL_SYNTAX;
   }
   if (request->uploadPath != nullptr) {
-    QorctlStatus checked = QorctlCheckStagedFile(request->uploadPath);
+    QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_SSLCERTCHALLENGE, request->uploadPath);
     if (checked != QORCTL_SUCCESS) return checked;
   }
   TransferSession t;

@@ -17,6 +17,7 @@
 #include "inifile.h"
 #include "remote_commands.h"
 #include "long_option.h"
+#include "input_check.h"
 #include "output.h"
 #include "piece_loop.h"
 #include "remote.h"
@@ -716,6 +717,7 @@ struct IniTree {
   IniFile* ini = nullptr;
   ~IniTree() { inifileClose(ini); }
   QorctlStatus Open(const char* path) {
+    if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, path); checked != 0) return checked;
     if (RemoteQorctlIniFileOpen(path, &ini) != 0) {
       QorctlError("Unable to open file.");
       return 207;
@@ -811,6 +813,11 @@ int RemoteEnumerateSetFileOperationType(XmlHttpSession** slot, int argc, char** 
   }
   const char* type = Value(o.t);
   if (Is(type, "ini")) {
+    // The file is checked before anything is asked of the controller.
+    if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, Value(o.f)); checked != 0) {
+      *status = checked;
+      return kFileOpStatus;
+    }
     if (IniDropped(session, reply)) {
       QorctlError(QOR_MSG_QOR1282, QOR_MSG_INI_DROPPED_VERSION, "set");
       return kFileOpIniDropped;
@@ -839,13 +846,10 @@ int RemoteEnumerateSetFileOperationType(XmlHttpSession** slot, int argc, char** 
   }
   if (l) return SendImport(session, argc, argv, reply, status);
   const char* file = Value(o.f);
-  FILE* probe = fopen(file, "rb");
-  if (probe == nullptr) {
-    QorctlError("Specified file not found.");
-    *status = 207;
+  if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_SET_XMLJSON, file); checked != QORCTL_SUCCESS) {
+    *status = checked;
     return kFileOpStatus;
   }
-  fclose(probe);
   QorctlPrint("Please wait while qorctl transfers the file.");
   if (int rc = xmlHttpPutFile(session, file, "XMLIMPORT"); rc != 0) {
     QorctlError("%s", rc == 9    ? kRemotePrivilegesText
@@ -897,6 +901,8 @@ int RemoteQorctlSet(XmlHttpSession** slot, int argc, char** argv) {
     Syntax();
     return QORCTL_SYNTAX;
   }
+  if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, Value(f)); checked != 0)
+    return checked;
   if (IniDropped(*slot, reply)) {
     QorctlError(QOR_MSG_QOR1283, "set", QOR_MSG_INI_DROPPED_VERSION, "set");
     return 203;
@@ -944,6 +950,8 @@ QorctlStatus GroupedConfigPush(XmlHttpSession* session, IniFile* ini, bool conti
 // config -f: the push or, with verifyOnly, the check of every section.
 QorctlStatus ConfigFromFile(XmlHttpSession** slot, const char* path, bool verifyOnly, bool continueFlag,
                             char* reply) {
+  // The file is checked before anything is asked of the controller.
+  if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, path); checked != 0) return checked;
   ZeroFill(reply, kGroupReplySize);
   RemoteExecResult info = RemoteExec(*slot, "qorctl getconfig -g corvaneinfo", reply, kGroupReplySize);
   if (!info.sent) return QORCTL_FAILED;

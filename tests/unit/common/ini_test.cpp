@@ -9,10 +9,9 @@
 
 namespace {
 
-std::string DataPath(const std::string& name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/data/" + name;
-}
+// From the source tree itself: __FILE__ may be relative to the build directory (compiler caches
+// rewrite it), and the tests run elsewhere.
+std::string DataPath(const std::string& name) { return std::string(QOR_SOURCE_DIR) + "/tests/unit/common/data/" + name; }
 
 // One line per section "[name] @line" and per key "  name=value @line", in tree order.
 std::string Dump(IniFile* ini) {
