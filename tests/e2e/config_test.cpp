@@ -252,7 +252,7 @@ TEST(ConfigE2E, FileFormMessagesAndExitCodes) {
       // The file is checked before anything is asked of the controller.
       {{"set", "-f", "none.ini"}, "INISUPPORTED", 7, "ERROR: Unable to open file none.ini \n\n", {}},
       {{"config", "-f", "none.ini", "--continue"}, "INISUPPORTED", 7, "ERROR: Unable to open file none.ini \n\n",
-       {"qorctl config"}},
+       {}},
       {{"config", "--continue", "-g", "G"}, "INISUPPORTED", 4, syntax, {"qorctl config"}},
       {{"set", "--continue", "a.b", "1"}, "INISUPPORTED", 1, syntax, {}},
   };

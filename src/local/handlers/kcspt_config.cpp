@@ -504,6 +504,16 @@ QorctlStatus RunSetting(const Text& text, const HeapBuffer& reply) {
 
 QorctlStatus KcsPtConfig(QorctlExecutionContext* context, int count, char** words) {
   if (words == nullptr || count < 1) return QORCTL_PASS_THROUGH;
+  // A file to push is checked before anything is asked of the controller.
+  if (HasWord(count, words, "-f")) {
+    OptionTable table(KcsPtConfigInit(), KcsPtConfigUninit);
+    if (table && arg_parse(count, words, table.get()) == 0 && Given(kcspt_config_f) &&
+        !(Given(kcspt_continue) && !HasWord(count, words, "--continue"))) {
+      if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_CONFIG_INI, kcspt_config_f->sval[0]);
+          bad != QORCTL_SUCCESS)
+        return bad;
+    }
+  }
   uint32_t probe = 0;
   // A failed probe exchange is that failure, not an unknown command.
   if (isCommandSupported("qorctl config", &probe) == 0) return static_cast<QorctlStatus>(probe);

@@ -998,7 +998,6 @@ int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv) {
   if (argc < 1) return QORCTL_SYNTAX;
   if (StrEqualNoCase(argv[0], "set") != 0) return RemoteQorctlSet(slot, argc, argv);
   if (StrEqualNoCase(argv[0], "config") == 0) return kRemoteNotMine;
-  if (checkCommandSupport(slot, "qorctl help config") == 0) return 203;
   bool continueWritten = false;
   for (int i = 1; i < argc; ++i) continueWritten = continueWritten || Is(argv[i], "--continue");
   arg_str* f = arg_str0("f", nullptr, "<file>", "host file");
@@ -1006,7 +1005,14 @@ int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv) {
   arg_lit* c = arg_lit0("c", nullptr, "verify only");
   arg_lit* cont = arg_lit0(nullptr, "continue", "go on past refusals");
   RemoteArgTable table{f, p, c, cont, arg_end(20)};
-  if (!table.ok() || arg_parse(argc, argv, table.get()) > 0) return kRemoteNotMine;
+  const bool parsed = table.ok() && arg_parse(argc, argv, table.get()) == 0;
+  // A file to push is checked before anything is asked of the controller.
+  if (parsed && f->count > 0 && !(cont->count > 0 && !continueWritten)) {
+    if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, Value(f)); checked != 0)
+      return checked;
+  }
+  if (checkCommandSupport(slot, "qorctl help config") == 0) return 203;
+  if (!parsed) return kRemoteNotMine;
   if (cont->count > 0 && !continueWritten) {
     Syntax();
     return QORCTL_SYNTAX;
