@@ -206,8 +206,9 @@ QorctlStatus KcsPtUpdate(QorctlExecutionContext* context, int count, char** word
   // A failed step leaves nothing behind on the controller: what was done is undone.
   KcsPtSecupdStaging staging;
   if (!staging.Open()) {
+    // The failed-exchange status, for the dispatcher to report; what was done is undone.
     staging.CleanUp();
-    return QORCTL_FAILED;
+    return QORCTL_PT_TIMEOUT;
   }
   // The outcome of the copies is not examined: the controller's command reports a missing image.
   staging.Copy(path, name, LinuxUpload);
