@@ -297,6 +297,30 @@ TEST(XferLinux, StagedFileThatIsNoRegularFileIsRefusedBeforeAnySession) {
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
 }
 
+// A partition step that fails is said (the failed exchange, exit 3) and what was done is undone.
+TEST(XferLinux, ChallengePartitionFailuresAreToldAndUndone) {
+  const struct {
+    const char* exchange;
+    Road road;
+  } cases[] = {
+      {"tavor.begin", {"begin"}},
+      {"tavor.create", {"begin", "create", "end"}},
+      {"tavor.attach", {"begin", "create", "index", "attach", "delete", "end"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exchange);
+    e2e::XferHost h;
+    qortest::WriteFile(h.files.file("c.json"), "{}");
+    h.sim.command("qorctl sslcertchallenge -f challenge.json -t 3").readFromPartition("challenge.json");
+    h.sim.fault(c.exchange, 1, qorsim::Fault::Completion, 0xC1);
+    auto r = h.Qorctl({"sslcertchallenge", "-f", "c.json", "-t", "3"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, kFailedExchange);
+    EXPECT_EQ(h.Road(), c.road);
+    EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+  }
+}
+
 TEST(XferLinux, SyntaxErrorsTouchNoPartitionAndNoFile) {
   const std::string syntax =
       "ERROR: QOR917 : The syntax of the specified command is not correct.\n       See the command help text.To see "
