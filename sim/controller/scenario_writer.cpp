@@ -1,6 +1,8 @@
 #include "scenario_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace qorsim {
 
@@ -77,7 +79,11 @@ CommandRule& CommandRule::compressed(long rawLength) {
 }
 
 ScenarioWriter::ScenarioWriter(std::string dir, bool fresh) : state_(std::move(dir)) {
-  if (fresh) InitState(state_);
+  if (!fresh) return;
+  InitState(state_);
+  // A test run may ask for the library that reports lengths as every fresh controller's setting.
+  const char* reported = getenv(kLengthReportedVariable);
+  if (reported != nullptr && strcmp(reported, "1") == 0) value("hxl.lengthreported", "1");
 }
 
 ScenarioWriter& ScenarioWriter::value(std::string_view key, std::string_view value) {

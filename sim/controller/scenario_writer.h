@@ -60,6 +60,10 @@ struct PieceSource {
   std::string closing = "Complete";
 };
 
+// Environment of a test run: "1" makes every fresh controller's library report the length it
+// received (the setting "hxl.lengthreported", sim_cmdservice.h); otherwise the strict default.
+inline constexpr char kLengthReportedVariable[] = "QORTEST_LENGTH_REPORTED";
+
 class ScenarioWriter {
  public:
   // Starts from a fresh default controller unless `fresh` is false (then adds to what is there).

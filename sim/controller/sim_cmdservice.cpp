@@ -66,6 +66,22 @@ void Put32(std::vector<uint8_t>& r, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) r[at + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
+// The bytes of a data answer before its payload at `dataAt`: the request's header echoed when the
+// library reports lengths, else noise that is never zero and never the request's byte there.
+void FillBeforePayload(const State& state, const std::vector<uint8_t>& d, std::vector<uint8_t>& r, size_t dataAt) {
+  const bool echo = LibraryReportsLength(state);
+  for (size_t i = 0; i < dataAt && i < r.size(); ++i) {
+    const uint8_t asked = At(d, i);
+    if (echo) {
+      r[i] = i == 0 ? 0 : asked;
+      continue;
+    }
+    uint8_t noise = static_cast<uint8_t>(0xA5 + 0x3B * i);
+    while (noise == 0 || noise == asked) noise = static_cast<uint8_t>(noise + 1);
+    r[i] = noise;
+  }
+}
+
 // The size a poll reports for an output: its length + 1 (the NUL), 0 for no output.
 uint32_t ReportedSize(const std::string& output) {
   return output.empty() ? 0 : static_cast<uint32_t>(output.size()) + 1;
@@ -192,7 +208,7 @@ void Poll(const State& state, Answer& a, const Fault& f) {
   if (cmd == nullptr) return;
   if (!cmd->ran || offset + n > ReportedSize(cmd->output))
     RecordViolation(state, a.channel + ": read beyond the reported output (" + a.args + ")");
-  for (size_t i = 0; i < 5; ++i) a.r()[1 + i] = At(d, 1 + i);
+  FillBeforePayload(state, d, a.r(), 6);
   for (uint32_t i = 0; i < n && 6 + i < a.r().size(); ++i) {
     size_t at = offset + i;
     a.r()[6 + i] = at < cmd->output.size() ? static_cast<uint8_t>(cmd->output[at]) : 0;
@@ -303,7 +319,7 @@ void File(const State& state, Answer& a, bool large, const Fault& f) {
       Transfer* t = FindTransfer(state, a, id);
       if (t == nullptr) return;
       size_t dataAt = large ? 8 : 7;
-      for (size_t i = 1; i < dataAt && i < d.size(); ++i) a.r()[i] = d[i];
+      FillBeforePayload(state, d, a.r(), dataAt);
       for (uint32_t i = 0; i < n && dataAt + i < a.r().size(); ++i) {
         size_t at = offset + i;
         a.r()[dataAt + i] = at < t->bytes.size() ? static_cast<uint8_t>(t->bytes[at]) : 0;
@@ -323,6 +339,8 @@ void File(const State& state, Answer& a, bool large, const Fault& f) {
 }  // namespace
 
 void CmdServiceReset() { Svc() = Service{}; }
+
+bool LibraryReportsLength(const State& state) { return ControllerValue(state, "hxl.lengthreported") == "1"; }
 
 void CmdServiceExchange(const State& state, RawExchange* x) {
   x->transport = 1;

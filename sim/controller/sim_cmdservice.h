@@ -24,6 +24,11 @@
 //                  (0xC0, 0xFF), an odd status, or 0 without id (V = 0); for a text or data chunk
 //                  V = 0x7E is the busy marker (the chunk is kept and the sender told to stop)
 //   short N        only the first N response data bytes are sent
+// The library setting "hxl.lengthreported" (controller value). 0, the default, plays the strictest
+// library the interface allows: no responseLength in the response block, and the answer bytes before
+// the payload (read answers r[0..5], op-2 data r[0..6], op-4 data r[0..7]) are noise, non-zero and
+// unlike the request byte at the same place. 1: the length received is reported and those bytes
+// echo the request (r[0] zero).
 // Check service (op 3): r[1] = 1 when the service answers (0 with the controller value
 // "cmdservice.unavailable" = 1), r[2] = 1 when local configuration is disabled
 // ("cmdservice.localconfdisable" = 1).
@@ -52,6 +57,9 @@ struct RawExchange {
 };
 
 void CmdServiceExchange(const State& state, RawExchange* exchange);
+
+// The library reports the length of the message it received ("hxl.lengthreported" = 1).
+bool LibraryReportsLength(const State& state);
 
 // Forgets every open command and transfer (a fresh controller).
 void CmdServiceReset();

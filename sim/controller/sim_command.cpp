@@ -286,6 +286,7 @@ bool RunBuiltin(const State& state, std::string_view text, CommandResult* result
 
 constexpr DefaultValue kDefaults[] = {
     {kControllerFile, "firmware.version", "7.10.30.00"},
+    {kControllerFile, "hxl.lengthreported", "0"},  // sim_cmdservice.h
     {kControllerFile, "firmware.build", "41"},
     {kControllerFile, "controller.name", "qor-sim"},
     {kControllerFile, "nic.mac", "00:1a:2b:3c:4d:5e"},

@@ -10,6 +10,7 @@
 
 #include "hxl_api.h"
 #include "ipmi_commands.h"
+#include "sim_cmdservice.h"
 #include "sim_extcfg.h"
 #include "sim_fault.h"
 #include "sim_ipmicfg.h"
@@ -248,8 +249,10 @@ int16_t HXLIPMCommand(HxlIpmCommandBlock* request, HxlIpmCommandBlock* response)
   response->command = ipmi.command;
   response->data[0] = answer.completionCode;
   if (!answer.data.empty()) memcpy(response->data + 1, answer.data.data(), answer.data.size());
-  // Like a driver, the library reports the length of the message it received.
-  if (!answer.transportFailure) response->responseLength = static_cast<uint32_t>(3 + answer.data.size());
+  // Only as a setting does the library report the length of the message it received: the interface
+  // does not promise it.
+  if (!answer.transportFailure && qorsim::LibraryReportsLength(state))
+    response->responseLength = static_cast<uint32_t>(3 + answer.data.size());
 
   std::vector<uint8_t> reply = {response->netFnLun, response->command, answer.completionCode};
   reply.insert(reply.end(), answer.data.begin(), answer.data.end());

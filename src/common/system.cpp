@@ -1,6 +1,5 @@
 #include "system.h"
 
-#include <sys/times.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,17 +26,6 @@ uint32_t OSSleep(uint32_t milliseconds) {
     req = rem;
   }
   return 1;
-}
-
-uint32_t OSGetTickCount() {
-  struct tms t;
-  return static_cast<uint32_t>(static_cast<uint64_t>(times(&t)) * 10u);
-}
-
-uint32_t OSGetTimeDiff(uint32_t start) {
-  uint32_t now = OSGetTickCount();
-  if (now < start) return (0xFFFFFFFFu - start) + now;
-  return now - start;
 }
 
 int OSIsAdmin() { return geteuid() == 0 ? 1 : 0; }

@@ -1,17 +1,13 @@
-// OS layer: sleeps, millisecond ticks, user and file checks, the time zone, an unbuffered key read,
+// OS layer: sleeps, millisecond ticks (tick.h), user and file checks, the time zone, an unbuffered key read,
 // shell-command execution and an overlap-safe byte copy.
 #pragma once
 #include <cstdint>
 
+#include "tick.h"
+
 // Sleeps the full time with nanosleep, resuming after signals (at most 11 calls in all).
 // 0 when the whole time has passed, non-zero otherwise.
 uint32_t OSSleep(uint32_t milliseconds);
-
-// Milliseconds of the clock-tick counter of times() (ticks x 10), wrapping at 32 bits.
-uint32_t OSGetTickCount();
-
-// Milliseconds since start, across one wrap of the tick counter.
-uint32_t OSGetTimeDiff(uint32_t start);
 
 // 1 when the effective user is root, else 0.
 int OSIsAdmin();

@@ -1,6 +1,6 @@
 #include "tracelog.h"
 
-#include "system.h"
+#include "tick.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -9,10 +9,10 @@
 #include <initializer_list>
 
 #include "cmdtable.h"
+#include "execution_context.h"
 #include "frame.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "cfgtable.h"
+#include "execution_context.h"
 #include "objmgr.h"
-#include "qorctl.h"
 #include "qoripmi.h"
 #include "strlib.h"
 #include "tracelog.h"

@@ -7,15 +7,14 @@
 #include "coredump.h"
 #include "config.h"
 #include "conredir.h"
+#include "execution_context.h"
 #include "frame.h"
-#include "fwupdate.h"
 #include "getconfig.h"
 #include "getsysinfo.h"
 #include "memvolpartition.h"
 #include "memvolsd.h"
 #include "network.h"
 #include "output.h"
-#include "qorctl.h"
 #include "qoraction.h"
 #include "qoripmi.h"
 #include "serveraction.h"
@@ -30,13 +29,24 @@ namespace {
 QorctlLegacyStatus RunVersion(QorctlExecutionContext* context, int32_t argc, char** argv) {
   return static_cast<QorctlLegacyStatus>(QorctlVersion(context, argc, argv));
 }
+QorctlLegacyFwupdate g_fwupdate = {nullptr, nullptr};
+
 QorctlLegacyStatus RunFwupdate(QorctlExecutionContext* context, int32_t argc, char** argv) {
-  return static_cast<QorctlLegacyStatus>(QorctlFwupdate(context, argc, argv));
+  if (g_fwupdate.run == nullptr) return QorctlDefaultCommand();
+  return static_cast<QorctlLegacyStatus>(g_fwupdate.run(context, argc, argv));
 }
 
 constexpr uint32_t kAll = QORCTL_MASK_EVERYWHERE;
 
 }  // namespace
+
+void QorctlLegacyUseFwupdate(const QorctlLegacyFwupdate& fwupdate) { g_fwupdate = fwupdate; }
+
+QorctlStatus QorctlLegacyFwupdateGetStatus(QorctlExecutionContext* context, uint32_t* state, char* text,
+                                           uint32_t textSize) {
+  if (g_fwupdate.getStatus == nullptr) return 7;
+  return g_fwupdate.getStatus(context, state, nullptr, text, textSize);
+}
 
 // Rows whose handler and printer are still null belong to subcommands that are not built yet; help
 // treats them as rows without a usage printer.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "legacy_status.h"
+#include "qorctl_status.h"
 
 struct QorctlExecutionContext;
 
@@ -41,6 +42,20 @@ extern const QorctlCommandTableEntry qorctlCommandTable[kQorctlCommandTableRoom]
 extern const QorctlCommandTableEntry qorctlCommandTableInternal[kQorctlCommandTableRoom];
 // The table QorctlHelp searches.
 extern const QorctlCommandTableEntry* pCommandTableTemp;
+
+// The firmware update the older set shares with the local shell (the shell's QorctlFwupdate and
+// QorctlFwupdateGetStatus), handed over by whoever runs the set: the fwupdate row runs `run`, the
+// qorreset check reads the update state with `getStatus`. Until it is handed over, the row prints
+// "Subcommand not implemented yet!" (0) and the state cannot be read (a status of 7).
+struct QorctlLegacyFwupdate {
+  QorctlStatus (*run)(QorctlExecutionContext* context, int count, char** words);
+  QorctlStatus (*getStatus)(QorctlExecutionContext* context, uint32_t* state, uint8_t* unused, char* text,
+                            uint32_t textSize);
+};
+void QorctlLegacyUseFwupdate(const QorctlLegacyFwupdate& fwupdate);
+// The update state through the handed-over query (7 when there is none).
+QorctlStatus QorctlLegacyFwupdateGetStatus(QorctlExecutionContext* context, uint32_t* state, char* text,
+                                           uint32_t textSize);
 
 // True when the row passes the controller-type rule: on a modular controller its mask carries
 // QORCTL_MASK_MODULAR; elsewhere its mask is not exactly QORCTL_MASK_MODULAR.

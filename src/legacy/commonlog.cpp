@@ -8,10 +8,10 @@
 #include <string>
 
 #include "cmdtable.h"
+#include "execution_context.h"
 #include "frame.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"

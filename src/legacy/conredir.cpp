@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "execution_context.h"
 #include "frame.h"
 #include "legacy_text.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "execution_context.h"
 #include "frame.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "tracelog.h"
 
 namespace {

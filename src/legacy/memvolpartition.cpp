@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "execution_context.h"
 #include "frame.h"
 #include "memvolcmd.h"
 #include "memvolpart.h"
 #include "nvpair.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "strlib.h"
 #include "tracelog.h"
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <new>
 
+#include "execution_context.h"
 #include "frame.h"
 #include "memvol.h"
 #include "legacy_text.h"
 #include "memvolcmd.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "tracelog.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "cmdtable.h"
 #include "config.h"
+#include "execution_context.h"
 #include "frame.h"
 #include "getconfig.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "qoripmi.h"
 #include "strlib.h"
 #include "tracelog.h"

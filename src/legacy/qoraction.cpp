@@ -7,11 +7,10 @@
 #include <string>
 
 #include "cmdtable.h"
+#include "execution_context.h"
 #include "frame.h"
-#include "fwupdate.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "qoripmi.h"
 #include "tracelog.h"
 #include "usage.h"
@@ -130,7 +129,7 @@ QorctlLegacyStatus QorctlQorreset(QorctlExecutionContext* context, int32_t argc,
   return QorctlOptionFrame(kOptions, context, argc, argv, [&](QorctlExecutionContext* c) -> QorctlLegacyStatus {
     uint32_t state = 5;  // a state that cannot be read counts as completed
     char text[256] = {};
-    QorctlFwupdateGetStatus(c, &state, nullptr, text, sizeof text);
+    QorctlLegacyFwupdateGetStatus(c, &state, text, sizeof text);
     if (UpdateRunning(state)) {
       QorctlError("A firmware update is currently in progress. Unable to reset the QOR at this time");
       return LEGACY_FAILED;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <new>
 
+#include "execution_context.h"
 #include "frame.h"
 #include "legacy_text.h"
 #include "nvpair.h"
 #include "objmgr.h"
 #include "output.h"
 #include "qor.h"
-#include "qorctl.h"
 #include "tracelog.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "execution_context.h"
 #include "frame.h"
 #include "memvolcmd.h"
 #include "nvpair.h"
 #include "objmgr.h"
 #include "output.h"
-#include "qorctl.h"
 #include "strlib.h"
 #include "tracelog.h"
 

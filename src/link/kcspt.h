@@ -23,7 +23,6 @@ constexpr uint32_t KCSPT_POLL_BUDGET = 3700;
 constexpr uint32_t KCSPT_POLL_BUDGET_UPDATE = 18500;  // texts containing " update "
 constexpr uint32_t KCSPT_BUSY_RETRIES = 5;            // IPMI status 3 or 8 during the poll phase
 constexpr uint32_t KCSPT_OPEN_TRIES = 3;              // 0xC0 / 0xFF refusals of an open or start
-constexpr uint32_t KCSPT_EXIT_STATUS_TRIES = 3;       // exit-status queries answered busy or timed out
 constexpr uint32_t KCSPT_ODD_ANSWER_LIMIT = 10;       // other answers to an open or start
 constexpr uint32_t KCSPT_POLL_SLEEP_MS = 50;
 constexpr uint32_t KCSPT_RETRY_SLEEP_MS = 1000;
@@ -38,7 +37,8 @@ struct KcsPtReply {
   uint32_t ipmiStatus;
   uint8_t cc;
   uint8_t r[KCSPT_REPLY_DATA];
-  uint32_t dataLength;   // response data bytes r[0..] the library reports having received
+  bool lengthReported;   // the library reported how many bytes it received
+  uint32_t dataLength;   // when reported: response data bytes r[0..] received
   bool ok;               // transport 1 and both statuses 0 (the completion code is judged by callers)
 };
 // IPMI response status 3 (time-out) or 8 (busy): worth asking again.
@@ -63,6 +63,8 @@ uint32_t KcsPtLinkCheckMw(const KcsPtLink& link, uint32_t* available);
 // Runs one command text: open, send, poll, read. The output is stored in reply[0 .. capacity - 2]
 // and always terminated; every chunk is still read so the controller's side completes.
 uint32_t KcsPtLinkProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* reply, uint32_t capacity);
+// Asks once: 0 with the status; a failed query leaves *exitStatus 0 and gives 0 for a time-out or a
+// busy answer (IPMI status 3 or 8), else 11.
 uint32_t KcsPtLinkExitStatus(const KcsPtLink& link, uint32_t* exitStatus);
 // Command texts (ops 0 and 6) this process handed whole to the controller. The controller's exit
 // status (op 5) is that of the last text any process sent: it speaks of this run only when this

@@ -60,6 +60,7 @@ bool TableExchange(void* context, const KcsPtRequest& request, KcsPtReply* reply
   reply->ipmiStatus = raw.ipmiResponseStatus;
   reply->cc = raw.completionCode;
   std::memcpy(reply->r, raw.data, dataBytes < KCSPT_REPLY_DATA ? dataBytes : KCSPT_REPLY_DATA);
+  reply->lengthReported = raw.lengthReported;
   reply->dataLength = raw.dataLength;
   // The pass-through judges the completion code itself (a poll answered 0xFF, a refused open).
   reply->ok = raw.transport == HXL_COMMAND_WENT_THROUGH && raw.ioctlDataStatus == 0 && raw.ipmiResponseStatus == 0;

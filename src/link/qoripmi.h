@@ -474,14 +474,6 @@ extern uint16_t qexaPresent;
 extern uint32_t g_IpmiQorRSSA;
 extern const uint8_t IPMI_QOR_IANA[3];
 
-// Start-up status of FwcoreInit: 0, 12 (no memory) or 23 (no library), or as mapped below.
-uint32_t FwcoreInit();
-uint32_t FwcoreUninit();
-QorIpmiStatus QorIpmiInit(QorIpmi* table, const QorIpmiInitParams* params);
-QorIpmiStatus QorIpmiUninit(QorIpmi* table);
-// The controller generation, 255 when unknown.
-uint8_t QorctlGetGeninfo();
-
 QorIpmiStatus getQorStatus(QorIpmi* table, uint32_t* status);
 // The controller's initialisation status byte (extended configuration 0x1A, index 0).
 QorIpmiStatus getQorInitStatus(QorIpmi* table, uint32_t* out);

@@ -19,10 +19,6 @@
 #include "system.h"
 #include "tracelog.h"
 
-const char SYSCORE_CLEAR_LINE[] =
-    "\r                                                                             \r";
-static_assert(sizeof SYSCORE_CLEAR_LINE == 80, "a carriage return, 77 blanks and a carriage return");
-
 namespace {
 
 // Writes a host tool's command line into the caller's buffer (shown in traces, never run by a shell).

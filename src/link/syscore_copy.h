@@ -25,9 +25,6 @@ enum : uint8_t {
   SYSCORE_STEP_NOT_TRIED = 2,
 };
 
-// The clear-line text: a carriage return, 77 blanks and a carriage return.
-extern const char SYSCORE_CLEAR_LINE[];
-
 // Stages a host file on a new "QORCTL" partition: begin, create, index, attach, copy (3 attempts,
 // 5 s apart), detach. The session and partition stay for ClearTAVORPartitions. 0 copied, 1 not.
 int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* beginStatus, uint8_t* createStatus,

@@ -16,6 +16,7 @@
 #include "output.h"
 #include "kcspt_table.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "remote_usage.h"
 #include "system.h"
 #include "tracelog.h"
@@ -130,13 +131,10 @@ int QorctlFreeExecutionContext(QorctlExecutionContext* context) {
 QorctlStatus QorctlDispatchedStatus(bool proxy, QorctlStatus dispatched, uint32_t textsSent,
                                     QorctlExitStatusFetch fetch) {
   if (!proxy && dispatched != QORCTL_SUCCESS) return dispatched;
+  // A query that fails leaves the status 0: a controller that restarts after the command it ran
+  // (an update, a reset, some certificate uploads) cannot answer it.
   uint32_t exitStatus = 0;
-  if (textsSent != 0 && fetch(&exitStatus) != 0) {
-    // The command ran, but how it ended is unknown: never a success.
-    if (proxy && dispatched != QORCTL_SUCCESS) return dispatched;
-    QorctlError("The exit status of the command could not be read from the controller.");
-    return QORCTL_PT_TIMEOUT;
-  }
+  if (textsSent != 0) fetch(&exitStatus);
   if (proxy && exitStatus == 0) return dispatched;
   return static_cast<QorctlStatus>(exitStatus);
 }

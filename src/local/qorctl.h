@@ -1,29 +1,12 @@
 // The local front end: root check, back-end start, generation hand-off to the older tools, the
-// single-instance lock, the execution context handed to every local handler, and the local main.
+// single-instance lock and the local main; the execution context it hands every handler.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
+#include "execution_context.h"
 #include "qorctl_status.h"
 
-struct ObjMgrInterface;
-struct ObjMgrHandle;
 struct AuthContext;
-
-// Interface type of the local tool.
-constexpr uint32_t QORCTL_INTERFACE_LOCAL = 1;
-
-// Handed to every local handler; the shell's handlers read only interfaceType.
-struct QorctlExecutionContext {
-  const ObjMgrInterface* objMgr;
-  ObjMgrHandle* handle;  // from Connect; may be null
-  uint64_t auth01;       // auth words 0 and 1
-  uint32_t auth2;        // auth word 2
-  uint32_t interfaceType;
-  uint32_t auth1;        // auth word 1 again
-  FILE* file;            // the open output file while getconfig -f writes one; else null
-  const void* applying;  // non-null while config -f applies a configuration file
-};
 
 // The controller generation found at start-up (255 when it cannot be read).
 extern uint8_t generation;
@@ -46,8 +29,7 @@ int QorctlFreeExecutionContext(QorctlExecutionContext* context);
 // Local: a handled line (0) takes that exit status; any other status stands.
 // Proxy: a non-zero exit status is kept; else the dispatcher's status (host-side failures, 23,
 // failed logins) is the run's.
-// A sent text whose exit status cannot be read (fetch fails) makes the run's status 11 with one
-// line on standard error, unless a proxy run already failed.
+// A status that cannot be read counts as 0, as the fetch leaves it; nothing is printed.
 using QorctlExitStatusFetch = uint32_t (*)(uint32_t* exitStatus);
 QorctlStatus QorctlDispatchedStatus(bool proxy, QorctlStatus dispatched, uint32_t textsSent,
                                     QorctlExitStatusFetch fetch);

@@ -5,6 +5,7 @@
 #include "memmgr.h"
 #include "objmgr.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "system.h"
 #include "tracelog.h"
 

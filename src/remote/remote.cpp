@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "chunked_output.h"
+#include "command_text.h"
 #include "commands/piece_views.h"
 #include "commands/remote_commands.h"
 #include "commands/remote_config.h"
 #include "commands/remote_exports.h"
 #include "commands/remote_exec.h"
 #include "commands/remote_logs.h"
-#include "handlers/kcspt_fileoutput.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote_usage.h"
@@ -180,7 +180,7 @@ QorctlStatus Connect(XmlHttpSession* session, const char* host, uint16_t port, b
   return 112;
 }
 
-// The job text of an update the controller took: the file of "-f" (none: no text) and "--reboot".
+// The job text of an update whose exec got no answer: the file of "-f" (none: no text) and "--reboot".
 void ReportUpdateJob(int count, char* const* words) {
   bool reboot = false;
   const char* file = nullptr;
@@ -453,8 +453,14 @@ QorctlStatus RemoteLoginFailure(int loginResult) {
 QorctlStatus RemoteGenericExec(XmlHttpSession* session, int count, char* const* words, const char* commandText,
                                char* reply, uint32_t replySize, bool more) {
   uint32_t commandStatus = 1;
-  const int rc = xmlHttpSendCommand(session, commandText, reply, replySize, &commandStatus);
+  const int rc = RemoteExecFailure(session, xmlHttpSendCommand(session, commandText, reply, replySize, &commandStatus));
   if (rc != 0) {
+    if (rc == kRemoteExecTooLong) return RemoteExecFailed(rc);  // nothing went to the controller
+    if (StrEqualNoCase(words[0], "update")) {
+      // The controller may go away as the update starts: no answer is the expected outcome.
+      ReportUpdateJob(count, words);
+      return QORCTL_SUCCESS;
+    }
     if (StrEqualNoCase(words[0], "serveraction") && reply[0] == '\0' && count >= 2) {
       for (int i = 1; i < count; ++i) {
         if (StrEqual(words[i], "reseat")) {
@@ -471,12 +477,9 @@ QorctlStatus RemoteGenericExec(XmlHttpSession* session, int count, char* const* 
     return static_cast<QorctlStatus>(commandStatus);
   }
   if ((RemoteEndpointCapabilityBit & 1) != 0) {
-    QorctlStatus status = QorctlTransferOutputByChunks(session, more ? 1 : 0);
-    if (status == QORCTL_SUCCESS && StrEqualNoCase(words[0], "update")) ReportUpdateJob(count, words);
-    return status;
+    return QorctlTransferOutputByChunks(session, more ? 1 : 0);
   }
   if (reply[0] != '\0') QorctlPrint("%s", reply);
-  if (StrEqualNoCase(words[0], "update")) ReportUpdateJob(count, words);
   return QORCTL_SUCCESS;
 }
 

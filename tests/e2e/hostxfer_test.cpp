@@ -400,7 +400,7 @@ TEST(XferStorage, ErrorReplyIsPrintedAndOversizeReportIsRefusedUnread) {
     // A report chunk answered short: nothing of the report is printed.
     e2e::XferHost h;
     h.sim.command("qorctl raid get vdisks").output("").giveFile(10, std::string(26594, 'r'));
-    h.sim.fault("large.data", 5, qorsim::Fault::Short, 8);
+    h.sim.value("hxl.lengthreported", "1").fault("large.data", 5, qorsim::Fault::Short, 8);
     auto r = h.Qorctl({"raid", "get", "vdisks"});
     EXPECT_EQ(r.exitCode, 3) << r.err;  // status 11
     EXPECT_EQ(r.out, wait + clear);

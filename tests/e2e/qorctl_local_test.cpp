@@ -96,17 +96,21 @@ TEST(LocalMode, ControllerExitStatusThroughTheMap) {
     EXPECT_EQ(r.out, "x\n") << c.status;
     EXPECT_EQ(r.err, "") << c.status;
   }
-  // An exit status that cannot be fetched is no success: the failed-exchange status (3 mapped)
-  // with one line, after three queries when the answers were busy.
-  for (auto [kind, queries] : {std::pair{qorsim::Fault::Transport, 1u}, std::pair{qorsim::Fault::Busy, 3u}}) {
+  // An exit status that cannot be fetched is asked once and counts as 0, with nothing on stderr
+  // (a controller that restarts after the command cannot answer); the -d trace says so.
+  for (auto kind : {qorsim::Fault::Transport, qorsim::Fault::Busy, qorsim::Fault::Timeout}) {
     Local l;
     l.sim.command("qorctl getniccfg").output("x").exitStatus(2);
     l.sim.fault("cmd.exit", qorsim::When::From(1), kind);
     auto r = l.Run({"getniccfg"});
-    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "x\n");
-    EXPECT_EQ(r.err, "ERROR: The exit status of the command could not be read from the controller.\n");
-    EXPECT_EQ(ReadLedger(l.state.path(), "cmd.exit").size(), queries);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadLedger(l.state.path(), "cmd.exit").size(), 1u);
+    r = l.Run({"-d", "getniccfg"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("The exit status could not be read from the controller; it stays 0"), std::string::npos);
+    EXPECT_EQ(r.err, "");
   }
 }
 
@@ -460,10 +464,11 @@ TEST(LocalMode, FailedExchangesGiveTheFixedMessages) {
   }
 }
 
-// An output read answered with fewer bytes than asked fails the command like a failed exchange:
-// nothing of the output is printed (the built-in getsysinfo answer spans many reads).
+// An output read that the library reports shorter than asked fails the command like a failed
+// exchange: nothing of the output is printed (the built-in getsysinfo answer spans many reads).
 TEST(LocalMode, ShortOutputReadFailsWithNothingPrinted) {
   Local l;
+  l.sim.value("hxl.lengthreported", "1");
   l.sim.fault("cmd.read", 3, qorsim::Fault::Short, 10);
   auto r = l.Run({"getsysinfo"});
   EXPECT_EQ(r.exitCode, 3) << r.err;  // status 11

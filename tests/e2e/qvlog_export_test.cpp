@@ -173,7 +173,7 @@ TEST(QvlogExportFallback, FailuresLeaveNoHostFile) {
       h.sim.fault("tavor.begin", 1, qorsim::Fault::Completion, 0xC1);
     }
     h.sim.command("qorctl qvlog export -f q.log -v").output(c.fallbackReply).giveFile(8, std::string(c.fileSize, 'l'));
-    if (c.shortChunk) h.sim.fault("large.data", 5, qorsim::Fault::Short, 8);
+    if (c.shortChunk) h.sim.value("hxl.lengthreported", "1").fault("large.data", 5, qorsim::Fault::Short, 8);
     auto r = h.Qorctl({"qvlog", "export", "-f", "q.log"});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.out, c.out);

@@ -267,20 +267,23 @@ const std::string kJob987 =
     "\n\"qorctl jobqueue view\" command. If the job is scheduled, the system will require a manual reboot.\nTo "
     "reboot the system  manually, use the \"qorctl serveraction powercycle\" command.\n";
 
-// An exec that failed all its attempts says so in one line and fails; an update is no job then.
+// An exec that failed all its attempts says so in one line and fails; an update is a job that has
+// started (the controller may go away as it starts): its job text and 0, nothing on stderr.
 TEST(RemoteFrontEnd, GenericExecFailures) {
   const std::string noAnswer =
       "ERROR: Unable to communicate with the controller (the command request got no usable answer).\n";
   struct Case {
     std::vector<std::string> words;
+    int exitCode;
     std::string out, err;
   } cases[] = {
-      {{"update", "-f", "fw.k9", "-l", "//share", "--reboot"}, "", noAnswer},  // a share update: no upload
-      {{"UPDATE", "-f", "fw.k9"}, "", noAnswer},
-      {{"update", "-f"}, "", noAnswer},
-      {{"serveraction", "reseat"}, "The reseat operation is initiated and the Corvane will be reboot\n", ""},
-      {{"serveraction", "Reseat"}, "", noAnswer},
-      {{"getniccfg"}, "", noAnswer},
+      {{"update", "-f", "fw.k9", "-l", "//share", "--reboot"}, 0, kJob1172, ""},  // a share update: no upload
+      {{"update", "-f", "fw.k9", "-l", "//share"}, 0, kJob987, ""},
+      {{"UPDATE", "-f", "fw.k9"}, 0, kJob987, ""},
+      {{"update", "-f"}, 0, "", ""},  // no file name: no text, still 0
+      {{"serveraction", "reseat"}, 1, "The reseat operation is initiated and the Corvane will be reboot\n", ""},
+      {{"serveraction", "Reseat"}, 1, "", noAnswer},
+      {{"getniccfg"}, 1, "", noAnswer},
   };
   for (const Case& c : cases) {
     Web web;
@@ -288,24 +291,46 @@ TEST(RemoteFrontEnd, GenericExecFailures) {
     std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn"};
     args.insert(args.end(), c.words.begin(), c.words.end());
     auto r = Qorctl(args);
-    EXPECT_EQ(r.exitCode, 1) << c.words[0];
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.words[0];
     EXPECT_EQ(r.out, kClear + kClear + c.out) << c.words[0];
     EXPECT_EQ(r.err, c.err) << c.words[0];
     EXPECT_EQ(web.Endpoints().back(), "logout") << c.words[0];
   }
 }
 
-// The job text follows the controller's answer to an update it took.
-TEST(RemoteFrontEnd, UpdateTakenPrintsTheJobText) {
-  for (const auto& [words, job] : {std::pair{std::vector<std::string>{"update", "-f", "fw.k9", "-l", "//share", "--reboot"}, kJob1172},
-                                   std::pair{std::vector<std::string>{"UPDATE", "-f", "fw.k9"}, kJob987}}) {
+// An update the controller took shows the controller's answer and its status, no job text.
+TEST(RemoteFrontEnd, UpdateTakenShowsTheControllerAnswer) {
+  for (const auto& words : {std::vector<std::string>{"update", "-f", "fw.k9", "-l", "//share", "--reboot"},
+                            std::vector<std::string>{"UPDATE", "-f", "fw.k9"}}) {
     Web web;
     web.scenario().commandGlob("qorctl * -f fw.k9*").output("Image uploaded.");
     std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn"};
     args.insert(args.end(), words.begin(), words.end());
     auto r = Qorctl(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kClear + kClear + "Image uploaded.\n" + job);
+    EXPECT_EQ(r.out, kClear + kClear + "Image uploaded.\n");
+  }
+}
+
+// A command text that does not fit the exec document is never sent: it is too long, not a
+// controller that does not answer; the status stays that of a failed exec.
+TEST(RemoteFrontEnd, TextBeyondTheExecDocumentIsTooLong) {
+  struct Case {
+    std::vector<std::string> words;
+  } cases[] = {
+      {{"getniccfg", std::string(8200, 'w')}},
+      {{"getniccfg", std::string(2000, '&')}},  // fits the line, not once escaped
+      {{"update", "-f", "fw.k9", "-l", std::string(8200, 's')}},  // no job that never started
+  };
+  for (const Case& c : cases) {
+    Web web;
+    std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    auto r = Qorctl(args);
+    EXPECT_EQ(r.exitCode, 1) << c.words[0];
+    EXPECT_EQ(r.out, kClear + kClear) << c.words[0];
+    EXPECT_EQ(r.err, "ERROR: Command line too long\n") << c.words[0];
+    EXPECT_EQ(web.Endpoints(), (std::vector<std::string>{"discover", "login", "logout"})) << c.words[0];
   }
 }
 

@@ -52,32 +52,19 @@ TEST(RemoteUpdate, PackageGoesUpThenTheControllerAppliesIt) {
   }
 }
 
-// The job text that follows the controller's answer when it took an update naming a file.
-std::string JobText(const char* id, const std::string& file) {
-  const std::string reboot = std::string(id) == "QOR1172"
-                                 ? "After the job is scheduled, the system will automatically reboot."
-                                 : "If the job is scheduled, the system will require a manual reboot.\nTo reboot the "
-                                   "system  manually, use the \"qorctl serveraction powercycle\" command.";
-  return std::string(id) + ": Firmware update job for " + file +
-         " is initiated.\nThis firmware update job may take several minutes to complete depending on the "
-         "\ncomponent or firmware being updated. To view the progress of the job, use the \n\"qorctl jobqueue view\" "
-         "command. " + reboot + "\n";
-}
-
 TEST(RemoteUpdate, RefusedTypesAndOtherFormsReachTheControllerAsText) {
   struct Case {
     Words words;
     std::string err;
-    std::string job;
   } cases[] = {
-      {{"update", "-f", "notes.txt"}, kInvalidType, JobText("QOR987", "notes.txt")},
-      {{"update", "-f", "aexe"}, kInvalidType, JobText("QOR987", "aexe")},  // no '.', no extension
-      {{"update", "-f", "pkgs.k9/firmimg"}, kInvalidType, JobText("QOR987", "pkgs.k9/firmimg")},
-      {{"update", "-f", "firmimg.k9", "-l", "//share/fw"}, "", JobText("QOR987", "firmimg.k9")},
-      {{"update", "-t", "repo", "-f", "firmimg.k9", "--reboot"}, "", JobText("QOR1172", "firmimg.k9")},
-      {{"update", "viewreport"}, "", ""},
-      {{"update", "-f"}, "", ""},
-      {{"Update", "-f", "firmimg.k9"}, "", JobText("QOR987", "firmimg.k9")},
+      {{"update", "-f", "notes.txt"}, kInvalidType},
+      {{"update", "-f", "aexe"}, kInvalidType},  // no '.', no extension
+      {{"update", "-f", "pkgs.k9/firmimg"}, kInvalidType},
+      {{"update", "-f", "firmimg.k9", "-l", "//share/fw"}, ""},
+      {{"update", "-t", "repo", "-f", "firmimg.k9", "--reboot"}, ""},
+      {{"update", "viewreport"}, ""},
+      {{"update", "-f"}, ""},
+      {{"Update", "-f", "firmimg.k9"}, ""},
   };
   for (const Case& c : cases) {
     std::string line = "qorctl";
@@ -90,7 +77,7 @@ TEST(RemoteUpdate, RefusedTypesAndOtherFormsReachTheControllerAsText) {
     env.scenario().command(line).output("controller answer");
     auto r = env.Run(c.words);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, kRunStart + "controller answer\n" + c.job);
+    EXPECT_EQ(r.out, kRunStart + "controller answer\n");  // the controller took it: no job text
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(env.Uploads(), Words{});
     EXPECT_EQ(env.Commands(), Words{line});

@@ -42,9 +42,12 @@ std::string PathOfLength(const e2e::XferHost& h, size_t n) {
 
 // ---- uploads ----
 
+// A controller that resets after the upload it ran may not answer the exit-status query either
+// (silent): the same texts, exit 0, nothing on stderr.
 TEST(SslcertUpload, CertificateThenKeyThenTheCommandAndTheResetAfterALostExchange) {
-  for (bool lost : {false, true}) {
-    SCOPED_TRACE(lost ? "exchange lost" : "answered");
+  for (int run = 0; run < 4; ++run) {
+    const bool lost = run % 2 == 1, silent = run >= 2;
+    SCOPED_TRACE(std::string(lost ? "exchange lost" : "answered") + (silent ? ", exit status unanswered" : ""));
     e2e::XferHost h;
     qortest::WriteFile(h.files.file("c.pem"), "CERT\n");
     qortest::WriteFile(h.files.file("k.pem"), "KEY\n");
@@ -53,6 +56,7 @@ TEST(SslcertUpload, CertificateThenKeyThenTheCommandAndTheResetAfterALostExchang
         .expectFile(2)
         .output("Certificate installed.");
     if (lost) h.sim.fault("cmd.poll", qorsim::When::From(1), qorsim::Fault::Completion, 0xFF);
+    if (silent) h.sim.fault("cmd.exit", qorsim::When::From(1), qorsim::Fault::Transport);
     auto r = h.Qorctl({"sslcertupload", "-f", "c.pem", "-k", "k.pem", "-t", "1"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");

@@ -32,7 +32,9 @@ bool Answer(void* context, const KcsPtRequest& request, KcsPtReply* reply) {
   reply->cc = peer->in->Byte();
   uint32_t want = request.responseLength > 3 ? request.responseLength - 3 : 0;
   peer->in->Take(reply->r, want < KCSPT_REPLY_DATA ? want : KCSPT_REPLY_DATA);
-  reply->dataLength = (status & 4) != 0 ? peer->in->Byte() % (want + 1) : want;  // bit 2: a short answer
+  // Bit 2: a length reported (bit 3: short); else none, as a library may leave it.
+  reply->lengthReported = (status & 4) != 0;
+  if (reply->lengthReported) reply->dataLength = (status & 8) != 0 ? peer->in->Byte() % (want + 1) : want;
   switch (status & 3) {
     case 0: reply->transport = 1; break;
     case 1: reply->transport = 1; reply->ipmiStatus = 3; break;

@@ -18,7 +18,9 @@ inline bool SimKcsPtExchange(void* context, const KcsPtRequest& request, KcsPtRe
   reply->ipmiStatus = x.ipmiStatus;
   reply->cc = x.cc;
   for (size_t i = 0; i < x.response.size() && i < KCSPT_REPLY_DATA; ++i) reply->r[i] = x.response[i];
-  reply->dataLength = static_cast<uint32_t>(x.response.size());
+  // As the stand-in library does: the length received only when the state says it reports one.
+  reply->lengthReported = qorsim::LibraryReportsLength(*state);
+  reply->dataLength = reply->lengthReported ? static_cast<uint32_t>(x.response.size()) : 0;
   reply->ok = x.transport == 1 && x.ioctlStatus == 0 && x.ipmiStatus == 0;
   return reply->ok;
 }

@@ -142,7 +142,9 @@ uint32_t HxlRawRequest(HxlFunctionTable* hxl, uint8_t netFn, uint8_t command, co
   reply->netFnLun = response.netFnLun;
   reply->completionCode = response.data[0];
   memcpy(reply->data, response.data + 1, responseDataLength);
-  // The library writes the length of the message it received into the response block.
+  // A library may write the length of the message it received into the response block; 0 there
+  // says nothing of the length.
+  reply->lengthReported = response.responseLength != 0;
   uint32_t received = response.responseLength > 3 ? response.responseLength - 3 : 0;
   reply->dataLength = received < responseDataLength ? received : responseDataLength;
   reply->good = reply->transport == HXL_COMMAND_WENT_THROUGH && reply->ipmiResponseStatus == 0 &&

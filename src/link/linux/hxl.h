@@ -24,7 +24,8 @@ struct HxlRawReply {
   uint8_t netFnLun;
   uint8_t completionCode;
   uint8_t data[HXL_MAX_RESPONSE_DATA];
-  uint32_t dataLength;          // response data bytes the library reports (responseLength - 3), at most those asked
+  bool lengthReported;          // the library wrote a responseLength (0: it did not say)
+  uint32_t dataLength;          // when reported: response data bytes received (responseLength - 3), at most those asked
   bool good;                    // went through, both statuses 0 and completion code 0
 };
 

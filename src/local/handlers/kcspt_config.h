@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "configfile.h"
 #include "qorctl_status.h"
 
 struct QorctlExecutionContext;
@@ -155,11 +156,3 @@ QorctlStatus XMLImportOverKCSPT(const char* path, int count, char** words);
 // The joined command: "qorctl" and the words, the word after "-f" in double quotes; false (message
 // printed) when it does not fit size bytes.
 bool KcsPtJoinedCommand(int count, char* const* words, char* out, size_t size);
-
-// Removes every line that sets a password from the ini file at path (outside '#' comments and
-// before a ';'), through "<path>_qorctl.tmp", which replaces the file. 0 done or nothing to remove
-// (the copy then stays beside the file); 2 null path; 17 the file cannot be read or replaced
-// ("Unable to open config file for writing." for the latter; the file is then unchanged).
-QorctlStatus QorctlConfigRemovePasswordsFromFile(const char* path);
-// True when the piece of a line sets a password (the rule above).
-bool QorctlIsPasswordPiece(const char* piece);

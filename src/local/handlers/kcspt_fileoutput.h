@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "command_text.h"
 #include "heapbuffer.h"
 #include "qorctl_status.h"
 
@@ -14,18 +15,11 @@ struct arg_lit;
 struct arg_int;
 struct arg_end;
 
-// The syntax message of these handlers.
-extern const char KCSPT_SYNTAX_SEE_HELP[];
-
 QorctlStatus KcsPtSslcertchallenge(QorctlExecutionContext* context, int count, char** words);
 QorctlStatus KcsPtRaid(QorctlExecutionContext* context, int count, char** words);
 QorctlStatus KcsPtEventFilter(QorctlExecutionContext* context, int count, char** words);
 QorctlStatus KcsPtSwInv(QorctlExecutionContext* context, int count, char** words);
 QorctlStatus KcsPtTestKmsConnectivity(QorctlExecutionContext* context, int count, char** words);
-
-// The status of a raid or storage report whose last piece contains "ERROR": the first group of
-// storage message ids found in it (217, 202, 208, 211), else 201.
-QorctlStatus KcsPtStorStatus(const char* lastPiece);
 
 // Report pieces of the raid and storage output.
 inline constexpr size_t KCSPT_RAID_PIECE = 64512;

@@ -32,57 +32,6 @@ constexpr uint32_t kReceiveChunk = 28;
 const char KCSPT_NO_MEMORY[] = "Unable to allocate memory needed to perform operation.";
 const char KCSPT_FILE_TOO_LARGE_TEXT[] = "The file sent by the controller is larger than this command can take.";
 
-const char* const KCSPT_QUOTE_FILE_OPTION[] = {"-f", nullptr};
-
-const char KCSPT_SYNTAX_CONFIG[] =
-    "QOR917 : The syntax of the specified command is not correct.\n       See the command help text. To see the "
-    "help text, run\n       \"qorctl help <subcommand>\"";
-
-namespace {
-
-bool IsNamedOption(const char* word, const char* const* options) {
-  for (; options != nullptr && *options != nullptr; ++options) {
-    if (strcmp(word, *options) == 0) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool KcsPtBuildCommand(const char* prefix, int count, char* const* words, char* out, size_t size, uint32_t mode,
-                       const char* const* options) {
-  if (out == nullptr || size == 0) return false;
-  out[0] = '\0';
-  std::string text = "qorctl";
-  if (prefix != nullptr) text.append(" ").append(prefix);
-  bool quoteNext = false;
-  for (int i = 0; i < count && words != nullptr && words[i] != nullptr; ++i) {
-    const char* word = words[i];
-    const bool isValue = quoteNext;  // the value of a named option, never an option itself
-    const bool quote =
-        isValue || ((mode & KCSPT_QUOTE_BLANKS) != 0 && (word[0] == '\0' || strchr(word, ' ') != nullptr));
-    quoteNext = !isValue && (mode & KCSPT_QUOTE_OPTION_VALUES) != 0 && IsNamedOption(word, options);
-    if (quote && strchr(word, '"') != nullptr) {
-      QOR_TRACE_ERROR("A word to be quoted holds a double quote; command refused\n");
-      return false;
-    }
-    text.append(" ");
-    if (quote) {
-      text.append("\"").append(word).append("\"");
-    } else {
-      text.append(word);
-    }
-  }
-  if (text.size() >= size) {
-    QOR_TRACE_ERROR("Command line of %zu characters does not fit\n", text.size());
-    explicit_bzero(text.data(), text.size());
-    return false;
-  }
-  memcpy(out, text.c_str(), text.size() + 1);
-  explicit_bzero(text.data(), text.size());
-  return true;
-}
-
 void KcsPtReportFailure(uint32_t status) {
   switch (status) {
     case 11:

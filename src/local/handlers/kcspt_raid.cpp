@@ -13,41 +13,14 @@
 #include "syscore_copy.h"
 #include "tracelog.h"
 
-const char KCSPT_SYNTAX_SEE_HELP[] =
-    "QOR917 : The syntax of the specified command is not correct.\n       See the command help text.To see the "
-    "help text, run\n       \"qorctl help <subcommand>\".";
-
 namespace {
 
 constexpr size_t kCommandSize = 1024;
 constexpr size_t kReplySize = 0x42000;
 constexpr uint8_t kStorageFileType = 10;
 
-// Storage message ids and the status they give; the first group with a match wins.
-struct StorGroup {
-  QorctlStatus status;
-  const char* ids[12];  // null-terminated
-};
-constexpr StorGroup kStorGroups[] = {
-    {217, {"STOR0110", "STOR009", "STOR012", "STOR0111", "STOR017", "STOR019", "STOR038", "STOR090", "STOR098",
-           "STOR099", "STOR320", nullptr}},
-    {202, {"STOR010", "STOR015", "STOR318", "STOR317", nullptr}},
-    {208, {"STOR013", "STOR020", "STOR024", "STOR025", "STOR026", "STOR032", "STOR076", "STOR084", nullptr}},
-    {211, {"STOR031", "STOR072", "STOR075", "STOR319", nullptr}},
-};
-constexpr QorctlStatus kStorOther = 201;
 
 }  // namespace
-
-QorctlStatus KcsPtStorStatus(const char* lastPiece) {
-  if (lastPiece == nullptr) return kStorOther;
-  for (const StorGroup& group : kStorGroups) {
-    for (const char* const* id = group.ids; *id != nullptr; ++id) {
-      if (strstr(lastPiece, *id) != nullptr) return group.status;
-    }
-  }
-  return kStorOther;
-}
 
 void KcsPtPrintInPieces(const char* text, char* piece) {
   const size_t n = strlen(text);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "chunked_output.h"
-#include "handlers/kcspt_fileoutput.h"
+#include "command_text.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"

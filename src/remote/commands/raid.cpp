@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "command_text.h"
 #include "commands/piece_views.h"
-#include "handlers/kcspt_fileoutput.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "base64.h"
-#include "handlers/kcspt_fileoutput.h"
+#include "command_text.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"

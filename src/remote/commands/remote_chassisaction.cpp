@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "handlers/kcspt_fileoutput.h"
+#include "command_text.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"

@@ -10,9 +10,9 @@
 
 #include "cfgmessages.h"
 #include "chunked_output.h"
+#include "command_text.h"
+#include "configfile.h"
 #include "entry.h"
-#include "handlers/kcspt_generichandler.h"
-#include "handlers/kcspt_config.h"
 #include "heapbuffer.h"
 #include "inifile.h"
 #include "remote_commands.h"

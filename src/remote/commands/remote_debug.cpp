@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base64.h"
-#include "handlers/kcspt_fileoutput.h"
+#include "command_text.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"

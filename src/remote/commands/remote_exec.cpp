@@ -19,13 +19,20 @@ bool RemoteArgTable::ok() { return arg_nullcheck(entries_.data()) == 0; }
 RemoteExecResult RemoteExec(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize) {
   QOR_TRACE_DEBUG("Command text: %s\n", SecretMaskCommand(command).c_str());
   RemoteExecResult r;
-  r.failure = xmlHttpSendCommand(session, command, reply, replySize, &r.commandStatus);
-  r.sent = r.failure == 0;
+  const int rc = xmlHttpSendCommand(session, command, reply, replySize, &r.commandStatus);
+  r.sent = rc == 0;
+  r.failure = RemoteExecFailure(session, rc);
   return r;
 }
 
+int RemoteExecFailure(const XmlHttpSession* session, int rc) {
+  return rc != 0 && session != nullptr && session->commandTooLong ? kRemoteExecTooLong : rc;
+}
+
 QorctlStatus RemoteExecFailed(int failure) {
-  if (failure != 503) {
+  if (failure == kRemoteExecTooLong) {
+    QorctlError("Command line too long");
+  } else if (failure != 503) {
     QorctlError("Unable to communicate with the controller (%s).",
                 failure == 13 ? "the proxy refused the request" : "the command request got no usable answer");
   }

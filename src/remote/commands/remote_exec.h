@@ -25,11 +25,16 @@ class RemoteArgTable {
   std::vector<void*> entries_;
 };
 
+// The failure of an exec whose command text does not fit the exec document (nothing was sent).
+constexpr int kRemoteExecTooLong = -1;
 struct RemoteExecResult {
   bool sent = false;           // the exec came back
   uint32_t commandStatus = 1;  // the controller's status when sent
-  int failure = 0;             // the session's result when not sent
+  int failure = 0;             // the session's result when not sent, or kRemoteExecTooLong
 };
+// The failure of one xmlHttpSendCommand as RemoteExecFailed judges it: rc, or kRemoteExecTooLong
+// when the command text did not fit.
+int RemoteExecFailure(const XmlHttpSession* session, int rc);
 // Sends one command text (traced with its secrets masked).
 RemoteExecResult RemoteExec(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize);
 // The same; a non-zero status prints the reply, or reports "Firmware failed request rc = %08x" when
@@ -38,7 +43,7 @@ RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command,
 
 // An exec that failed all its attempts, where the command has no text of its own for it: one line,
 // "Unable to communicate with the controller (<what failed>).", unless the exec printed its own
-// (HTTP service unavailable). Returns 1.
+// (HTTP service unavailable); "Command line too long" for a text that was never sent. Returns 1.
 QorctlStatus RemoteExecFailed(int failure);
 
 // One member of the upload family: its limits and, for every case where the members differ, the

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "handlers/kcspt_fileoutput.h"
+#include "command_text.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"

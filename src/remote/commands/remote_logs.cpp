@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "chunked_output.h"
+#include "command_text.h"
 #include "commands/remote_exec.h"
-#include "handlers/kcspt_fileoutput.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "piece_loop.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "chunked_output.h"
+#include "command_text.h"
 #include "commands/remote_exec.h"
 #include "commands/remote_logs.h"
-#include "handlers/kcspt_fileoutput.h"
 #include "heapbuffer.h"
 #include "long_option.h"
 #include "output.h"

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "handlers/kcspt_fileoutput.h"
-#include "handlers/kcspt_generichandler.h"
+#include "command_text.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "handlers/kcspt_fileoutput.h"
+#include "command_text.h"
 #include "heapbuffer.h"
 #include "input_check.h"
 #include "output.h"

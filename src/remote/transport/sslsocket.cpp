@@ -16,7 +16,6 @@
 
 #include "heapbuffer.h"
 #include "tracelog.h"
-#include "transport/xmlhttp.h"
 
 void* pSslLib = nullptr;
 OpenSslInterface* pSsl = nullptr;
@@ -49,6 +48,8 @@ OpenSslInterface g_table;
 int g_certErrorCode = 0;
 bool g_certFailureMark = false;
 bool g_readWaitFlag = true;
+uint16_t g_certificateSetting = 0;
+uint16_t g_certificateError = 0;
 
 template <typename Fn>
 bool Resolve(Fn& slot, const char* name) {
@@ -481,6 +482,17 @@ int SSLSocketClose(SSLSocket* s) {
   ReleaseConnection(c);  // without the library only the descriptor is closed
   free(s);
   return 0;
+}
+
+uint16_t sslCertificateConfig(int get, uint16_t value) {
+  if (get != 0) return g_certificateSetting;
+  g_certificateSetting = value;
+  return value;
+}
+
+uint16_t sslCertificateError(int get, int value) {
+  if (get == 0) g_certificateError = static_cast<uint16_t>(value);
+  return g_certificateError;
 }
 
 const char* SSLCertErrorStr() {

@@ -81,6 +81,11 @@ int SSLSocketRead(SSLSocket* socket, void* buffer, int length, uint32_t timeoutM
 int SSLSocketReadHttpHeaders(SSLSocket* socket, char* buffer, int size);
 int SSLSocketClose(SSLSocket* socket);
 const char* SSLCertErrorStr();
+// The certificate setting, which the session layer hands down before it connects (1: nothing is
+// verified; any other value: the peer's chain and name are verified), and the mark the verify
+// callback leaves (0xFFFF after a refused certificate). get non-zero reads, 0 stores value.
+uint16_t sslCertificateConfig(int get, uint16_t value);
+uint16_t sslCertificateError(int get, int value);
 int SSLSocketVerifyCallback(int preverifyOk, X509_STORE_CTX* store);
 
 constexpr uint32_t kSslSendBufferSize = 131072;

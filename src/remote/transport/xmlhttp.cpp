@@ -43,9 +43,6 @@ constexpr uint32_t kLoginStateValidating = 0x140008;
 constexpr uint32_t kRcDefaultPasswordNotChanged = 0x140010;
 constexpr uint32_t kRcLoginNotReady = 0x14000c;
 
-uint16_t g_certificateSetting = 0;
-uint16_t g_certificateError = 0;
-
 // The path of an endpoint, with the proxy query when "--proxy" was given.
 std::string EndpointPath(const char* endpoint) {
   std::string path = std::string("/cgi-bin/") + endpoint;
@@ -212,8 +209,13 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
   if (reply != nullptr && replySize != 0) ZeroFill(reply, replySize);
   if (session == nullptr || command == nullptr || reply == nullptr || replySize == 0 || commandStatus == nullptr)
     return 1;
+  session->commandTooLong = false;
   size_t len = strlen(command);
-  if (len == 0 || len > kCommandMax) return 1;
+  if (len == 0) return 1;
+  if (len > kCommandMax) {
+    session->commandTooLong = true;
+    return 1;
+  }
   const uint32_t replyBufSize = form.large ? kLargeReplySize : kReplySize;
   HeapBuffer doc = HeapBufferZeroed(kExecDocSize), escaped = HeapBufferZeroed(kExecDocSize);
   ScannedHeapBuffer resp(replyBufSize), tag(replyBufSize);
@@ -221,6 +223,7 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
   xmlHttpConvertSpecialCharacters(command, escaped.get(), kExecDocSize);
   if (strlen(escaped.get()) != EscapedLength(command)) {
     QOR_TRACE_ERROR("Escaped command does not fit, nothing sent\n");
+    session->commandTooLong = true;
     return 1;
   }
   int n;
@@ -241,6 +244,7 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
                  escaped.get(), RemoteQorctlCapabilityBit, static_cast<int>(session->privilege));
   if (n < 0 || static_cast<uint32_t>(n) >= kExecDocSize) {
     QOR_TRACE_ERROR("Exec document does not fit, nothing sent\n");
+    session->commandTooLong = true;
     return 1;
   }
   int rc = SendDocument(session, "POST", EndpointPath("exec"), session->sid, doc.get(), resp.get(), replyBufSize);
@@ -504,17 +508,6 @@ int xmlHttpExtractXmlCompressedData(const char* reply, char* out, int outSize, u
   ZeroFill(out, static_cast<size_t>(outSize));
   memcpy(out, data, length);
   return 0;
-}
-
-uint16_t sslCertificateConfig(int get, uint16_t value) {
-  if (get != 0) return g_certificateSetting;
-  g_certificateSetting = value;
-  return value;
-}
-
-uint16_t sslCertificateError(int get, int value) {
-  if (get == 0) g_certificateError = static_cast<uint16_t>(value);
-  return g_certificateError;
 }
 
 const char* xmlSslCertErrStr() { return SSLCertErrorStr(); }

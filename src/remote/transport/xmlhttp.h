@@ -11,6 +11,7 @@ struct XmlHttpSession {
   SSLSocket* socket;  // null when not connected
   char sid[256];      // session id of the login; empty when not logged in
   uint32_t privilege;  // USERPRIV of the login, sent back in every exec
+  bool commandTooLong;  // the last exec's command text did not fit its document: nothing was sent
 };
 
 // Front-end switches read by the session (set by the remote front end).
@@ -49,8 +50,6 @@ int xmlHttpConvertEncodedCharacters(const char* in, char* out, int outSize);
 int xmlHttpExtractXmlCompressedData(const char* reply, char* out, int outSize, uint32_t length,
                                     const char* startTag, const char* endTag);
 
-uint16_t sslCertificateConfig(int get, uint16_t value);
-uint16_t sslCertificateError(int get, int value);
 const char* xmlSslCertErrStr();
 
 // One HTTP/1.1 exchange over the session's connection, up to three attempts (http.cpp).

@@ -8,8 +8,9 @@
 
 #include "handlers/tavor_session.h"
 #include "map.h"
-#include "qoripmi.h"
 #include "qorctl.h"
+#include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "syscore_tavor.h"
 
 int main(int argc, char** argv) {

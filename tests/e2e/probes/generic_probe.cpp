@@ -6,6 +6,7 @@
 #include "handlers/kcspt_generichandler.h"
 #include "proxy/kcspt_proxy.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

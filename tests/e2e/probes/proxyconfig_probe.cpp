@@ -11,6 +11,7 @@
 #include "proxy/kcspt_proxy_getconfig.h"
 #include "qorctl.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || FwcoreInit() != 0) return 3;

@@ -19,6 +19,7 @@
 #include "proxy/kcspt_proxy_tavor.h"
 #include "proxy/kcspt_relay.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 

@@ -3,6 +3,7 @@
 
 #include "handlers/kcspt_generichandler.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "syscore_copy.h"
 
 int main(int argc, char** argv) {

@@ -20,6 +20,7 @@
 #include "kcspt_table.h"
 #include "qorctl.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-// From the source tree itself: __FILE__ may be relative to the build directory (compiler caches
-// rewrite it), and the tests run elsewhere.
+// From the source tree's own path: a compiler cache may hand the compiler a relative file name.
 std::string DataPath(const std::string& name) { return std::string(QOR_SOURCE_DIR) + "/tests/unit/common/data/" + name; }
 
 // One line per section "[name] @line" and per key "  name=value @line", in tree order.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cfgtable.h"
+#include "execution_context.h"
 #include "map.h"
 #include "memmgr.h"
 #include "objmgr.h"
-#include "qorctl.h"
 
 namespace {
 

@@ -249,8 +249,8 @@ TEST_F(PassThruTest, CompletionCodeOnADataStepFailsTheTransfer) {
   EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", out, sizeof out), 11u);
 }
 
-// A read answer with fewer data bytes than asked (the rest of the block zeroed) fails every read
-// form like a failed exchange, and leaves the caller nothing of what came before it.
+// A read answer that the library reports shorter than asked fails every read form like a failed
+// exchange, and leaves the caller nothing of what came before it.
 TEST_F(PassThruTest, ShortReadAnswersFailTheRead) {
   const std::string file = Pattern(100);
   struct Case {
@@ -263,7 +263,7 @@ TEST_F(PassThruTest, ShortReadAnswersFailTheRead) {
     qorsim::CmdServiceReset();
     qorsim::ScenarioWriter fresh(dir.path());
     fresh.command("qorctl getsel").output(file).giveFile(KCSPT_FILE_CSR, file).giveFile(KCSPT_FILE_SEL_LOG, file);
-    fresh.fault(c.exchange, 2, Fault::Short, c.keep);
+    fresh.value("hxl.lengthreported", "1").fault(c.exchange, 2, Fault::Short, c.keep);
     std::vector<char> out(256, 'x');
     std::vector<uint8_t> dest(128, 0xEE);
     const std::string exchange = c.exchange;
@@ -283,25 +283,38 @@ TEST_F(PassThruTest, ShortReadAnswersFailTheRead) {
   }
 }
 
-// The controller echoes the header of a read request before the payload: an answer that names another
-// offset is some other chunk, not the one asked for.
-TEST_F(PassThruTest, ReadAnswerForAnotherOffsetFailsTheRead) {
+// A library that reports no length (0) leaves nothing to judge: a cut answer is taken as it came,
+// and what stands before the payload of a read answer is the controller's own, never compared.
+TEST_F(PassThruTest, UnreportedLengthAndTheBytesBeforeThePayloadAreNotJudged) {
+  const std::string file = Pattern(100);
+  sim.command("qorctl getsel").output(std::string(80, 's')).giveFile(KCSPT_FILE_CSR, file).giveFile(KCSPT_FILE_SEL_LOG, file);
   struct Shift {
     KcsPtLink inner;
-    int reads = 0;
     static bool Exchange(void* context, const KcsPtRequest& request, KcsPtReply* reply) {
       auto* self = static_cast<Shift*>(context);
       bool ok = self->inner.exchange(self->inner.context, request, reply);
-      if (request.data[0] == KCSPT_OP_POLL && request.data[1] != 0 && ++self->reads == 2) reply->r[3] += 1;
+      for (uint32_t i = 0; i < request.replyDataAt; ++i) reply->r[i] = static_cast<uint8_t>(request.data[i] + 1);
       return ok;
     }
   } shift{Link()};
-  sim.command("qorctl getsel").output(std::string(80, 's'));
+  const KcsPtLink odd{Shift::Exchange, &shift};
+  for (const char* reported : {"0", "1"}) {
+    SCOPED_TRACE(reported);
+    sim.value("hxl.lengthreported", reported);
+    char out[128];
+    ASSERT_EQ(KcsPtLinkProcessCmd(odd, false, "qorctl getsel", out, sizeof out), 0u);
+    EXPECT_EQ(std::string(out), std::string(80, 's'));
+    std::vector<uint8_t> small(128, 0), large(128, 0);
+    ASSERT_EQ(KcsPtLinkReceiveFile(odd, small.data(), KCSPT_FILE_CSR, 128), 0u);
+    ASSERT_EQ(KcsPtLinkReceiveLargeFile(odd, large.data(), KCSPT_FILE_SEL_LOG, 128), 0u);
+    EXPECT_EQ(std::string(small.begin(), small.begin() + 100), file);
+    EXPECT_EQ(std::string(large.begin(), large.begin() + 100), file);
+  }
+  // Unreported, a cut answer passes: its missing bytes read as the zeroes the block holds.
+  sim.value("hxl.lengthreported", "0").fault("cmd.read", qorsim::When::Nth(1), Fault::Short, 6 + 10);
   char out[128];
-  EXPECT_EQ(KcsPtLinkProcessCmd(KcsPtLink{Shift::Exchange, &shift}, false, "qorctl getsel", out, sizeof out), 11u);
-  EXPECT_EQ(out[0], '\0');
-  EXPECT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", out, sizeof out), 0u);  // the plain link reads it
-  EXPECT_EQ(std::string(out), std::string(80, 's'));
+  ASSERT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getsel", out, sizeof out), 0u);
+  EXPECT_EQ(std::string(out), std::string(10, 's'));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "kcspt_table.h"
 #include "link_test_support.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "scenario_writer.h"
 #include "tracelog.h"
 

@@ -321,28 +321,25 @@ TEST_F(PassThruTest, CheckServiceAndExitStatusFailures) {
   EXPECT_EQ(KcsPtLinkCheckMw(Link(), &available), 11u);
   EXPECT_EQ(available, 1u);
 
-  // A transport failure at once; time-outs and busy answers are asked three times, 1 s apart, and
-  // then fail too: the status stays unknown (0 with 11), never a success.
+  // The status is asked once, with no wait: a transport failure gives 11, a time-out or a busy
+  // answer 0; the status stays 0 either way. The next query gets the controller's answer.
   sim.command("qorctl getniccfg").output("x").exitStatus(4);
   char reply[16];
   ASSERT_EQ(KcsPtLinkProcessCmd(Link(), false, "qorctl getniccfg", reply, sizeof reply), 0u);
   sim.fault("cmd.exit", 1, Fault::Transport);
-  sim.fault("cmd.exit", qorsim::When::Times(2, 3), Fault::Timeout);
-  sim.fault("cmd.exit", qorsim::When::Times(5, 2), Fault::Busy);
+  sim.fault("cmd.exit", 2, Fault::Timeout);
+  sim.fault("cmd.exit", 3, Fault::Busy);
+  for (uint32_t rc : {11u, 0u, 0u}) {
+    uint32_t exitStatus = 7;
+    long long start = NowMs();
+    EXPECT_EQ(KcsPtLinkExitStatus(Link(), &exitStatus), rc);
+    EXPECT_EQ(exitStatus, 0u);
+    kcspttest::ExpectSlept(start, 0);
+  }
   uint32_t exitStatus = 7;
-  long long start = NowMs();
-  EXPECT_EQ(KcsPtLinkExitStatus(Link(), &exitStatus), 11u);
-  EXPECT_EQ(exitStatus, 0u);
-  kcspttest::ExpectSlept(start, 0);
-  exitStatus = 7;
-  start = NowMs();
-  EXPECT_EQ(KcsPtLinkExitStatus(Link(), &exitStatus), 11u);
-  EXPECT_EQ(exitStatus, 0u);
-  kcspttest::ExpectSlept(start, 2000);
-  start = NowMs();
-  EXPECT_EQ(KcsPtLinkExitStatus(Link(), &exitStatus), 0u);  // busy twice, then the answer
+  EXPECT_EQ(KcsPtLinkExitStatus(Link(), &exitStatus), 0u);
   EXPECT_EQ(exitStatus, 4u);
-  kcspttest::ExpectSlept(start, 2000);
+  EXPECT_EQ(Ledger("cmd.exit").size(), 4u);
 }
 
 TEST_F(PassThruTest, FailedExchangesOfEachPhaseGive11) {

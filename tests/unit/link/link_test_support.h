@@ -11,6 +11,7 @@
 
 #include "nsrun.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "sim_ledger.h"
 #include "sim_state.h"
 

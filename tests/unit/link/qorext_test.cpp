@@ -8,8 +8,9 @@
 
 #include "link_test_support.h"
 #include "qorext.h"
-#include "vclock.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
+#include "vclock.h"
 #include "sim_extcfg.h"
 #include "sim_fault.h"
 

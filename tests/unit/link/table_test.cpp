@@ -6,7 +6,9 @@
 
 #include "link_test_support.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "sdr_sel.h"
+#include "scenario_writer.h"
 #include "sim_extcfg.h"
 
 namespace {
@@ -266,6 +268,54 @@ TEST_F(StandInCommandTest, ARowOfTheCommandTableAnswersAndTheExchangeIsRecorded)
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].args, "netfn=0x06 cmd=0x01 app.getdeviceid");
   EXPECT_EQ(records[0].request, (std::vector<uint8_t>{0x18, 0x01}));
+  EXPECT_EQ(Violations(), std::vector<std::string>{});
+}
+
+// The data answers of the command service through the stand-in library: by default no length is
+// reported and every byte before the payload is noise (never 0, never the request's byte there);
+// as a setting the length is reported and the request's header echoed.
+TEST_F(StandInCommandTest, DataAnswersStrictByDefaultEchoedAsASetting) {
+  auto exchange = [&](std::vector<uint8_t> data, uint32_t responseData, HxlIpmCommandBlock* response) {
+    HxlIpmCommandBlock request = Request(0x30, 0xD2, static_cast<uint32_t>(data.size()), responseData);
+    std::memcpy(request.data, data.data(), data.size());
+    std::memset(response, 0, sizeof *response);
+    ASSERT_EQ(Send(&request, response), 1);
+    ASSERT_EQ(response->data[0], 0);  // completion code
+  };
+  qorsim::ScenarioWriter(dir(), false).command("qorctl x").output(std::string(40, 'o')).giveFile(6, "csr").giveFile(8, "log");
+  for (const char* reported : {"0", "1"}) {
+    SCOPED_TRACE(std::string("hxl.lengthreported = ") + reported);
+    Set("hxl.lengthreported", reported);
+    HxlIpmCommandBlock r;
+    exchange({0, 8, 0, 0, 0, 0}, 6, &r);
+    const uint8_t id = r.data[1 + 5];
+    exchange({0, 8, 0, 0, 0, id, 'q', 'o', 'r', 'c', 't', 'l', ' ', 'x'}, 6, &r);
+    exchange({1, 0, 0, 0, 0, id}, 6, &r);
+    exchange({2, 0, 6 * 8 + 1, 0, 0, 0, 0}, 7, &r);
+    const uint8_t small = r.data[1 + 1];
+    exchange({4, 0, 8 * 8 + 1, 0, 0, 0, 0, 0}, 8, &r);
+    const uint8_t large = r.data[1 + 1];
+    const struct {
+      std::vector<uint8_t> request;
+      size_t dataAt;
+      uint8_t first;
+    } reads[] = {{{1, 30, 0, 0, 0, id}, 6, 'o'}, {{2, small, 6 * 8 + 5, 3, 0, 0, 0}, 7, 'c'},
+                 {{4, large, 8 * 8 + 5, 3, 0, 0, 0, 0}, 8, 'l'}};
+    for (const auto& read : reads) {
+      exchange(read.request, 36, &r);
+      EXPECT_EQ(r.responseLength, std::string(reported) == "1" ? 3u + 36u : 0u);
+      EXPECT_EQ(r.data[1 + read.dataAt], read.first);
+      for (size_t i = 0; i < read.dataAt; ++i) {
+        const uint8_t got = r.data[1 + i];
+        if (std::string(reported) == "1") {
+          EXPECT_EQ(got, i == 0 ? 0 : read.request[i]) << i;
+        } else {
+          EXPECT_NE(got, 0) << i;
+          EXPECT_NE(got, read.request[i]) << i;
+        }
+      }
+    }
+  }
   EXPECT_EQ(Violations(), std::vector<std::string>{});
 }
 

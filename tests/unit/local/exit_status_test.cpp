@@ -40,10 +40,11 @@ TEST(ExitStatusRule, TextsSentBranchDispatcherAndControllerStatus) {
       {true, 2, 0, 3, 2, false},  // nothing relayed: the earlier 3 is not asked
       {true, 23, 0, 3, 23, false},
       {true, 0, 0, 3, 0, false},
-      // A status that cannot be read after a sent text: the outcome is unknown, 11.
-      {false, 0, 1, kUnread, 11, true},
+      // A status that cannot be read counts as the 0 the fetch leaves (a controller restarting
+      // after the command cannot answer).
+      {false, 0, 1, kUnread, 0, true},
       {false, 0, 0, kUnread, 0, false},
-      {true, 0, 1, kUnread, 11, true},
+      {true, 0, 1, kUnread, 0, true},
       {true, 15, 1, kUnread, 15, true},
   };
   for (const auto& c : cases) {

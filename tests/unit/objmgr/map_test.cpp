@@ -10,6 +10,7 @@
 #include "objmgr.h"
 #include "nsrun.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "tracelog.h"
 
 namespace {

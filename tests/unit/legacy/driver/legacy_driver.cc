@@ -36,6 +36,7 @@
 #include "accessors/system.h"
 #include "cmdtable.h"
 #include "conredir.h"
+#include "fwupdate.h"
 #include "getconfig.h"
 #include "getsysinfo.h"
 #include "map.h"
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
   if (handler == nullptr) Usage("no handler for this word");
 
   ManagedSystemInstall();  // as qorctl's main
+  QorctlLegacyUseFwupdate({QorctlFwupdate, QorctlFwupdateGetStatus});  // the local shell's firmware update
   if (MapInit() != 0) Usage("the back end did not start");
   if (g_setQorType) {
     qexaPresent = g_qorType;

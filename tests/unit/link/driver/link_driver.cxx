@@ -11,6 +11,7 @@
 #include "ipmi_system.h"
 #include "kcspt_table.h"
 #include "qoripmi.h"
+#include "qoripmi_init.h"
 #include "sdr_sel.h"
 #include "tracelog.h"
 

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "syscore_copy.h"
 #include "system.h"
 #include "tracelog.h"
+
+const char SYSCORE_CLEAR_LINE[] =
+    "\r                                                                             \r";
+static_assert(sizeof SYSCORE_CLEAR_LINE == 80, "a carriage return, 77 blanks and a carriage return");
 
 namespace {
 
