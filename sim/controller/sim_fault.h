@@ -29,6 +29,9 @@ struct Fault {
     Refuse,     // the controller refuses with status `value` (e.g. an open answered 0xC0)
     Short,      // the answer is cut to `value` bytes
   };
+  // The value of a transport fault whose connection goes before the request is handled (the web
+  // server's kept-alive connection let go): nothing runs.
+  static constexpr uint32_t kBeforeHandling = 1;
   Kind kind = None;
   uint32_t value = 0;
   explicit operator bool() const { return kind != None; }

@@ -151,7 +151,10 @@ std::string Exec(const State& state, const Request& request, const Shape& s, Res
     doc += "<CMPRSD></CMPRSD>" + TagText("COMPRSDLEN", Hex(static_cast<uint32_t>(raw))) + "<CMDOUTPUT>" +
            run.output + "</CMDOUTPUT>";
   } else if (form != "noout") {
-    doc += "<CMDOUTPUT>" + XmlEscape(run.output) + "</CMDOUTPUT>";
+    // The large-buffer request (no CAPABILITY) gets its plain text as it stands: that form is
+    // never unescaped by the client.
+    const bool large = request.body.find("<CAPABILITY>") == std::string::npos;
+    doc += "<CMDOUTPUT>" + (large ? run.output : XmlEscape(run.output)) + "</CMDOUTPUT>";
   }
   return doc + "</RESP></EXEC>";
 }
@@ -252,6 +255,12 @@ Response Handle(const State& state, const Request& request, int serverPort) {
     return r;
   }
   Shape shape(state, ep, BumpCounter(state, "web." + ep + ".requests"));
+  const Fault fault = TakeFault(state, "web." + ep);
+  if (fault.kind == Fault::Transport && fault.value == Fault::kBeforeHandling) {
+    r.action = Response::Drop;
+    r.result = "closed-unhandled";
+    return r;
+  }
   r.body = Endpoints().at(ep)(state, request, shape, r, serverPort);
   if (shape.has("body")) r.body = shape.get("body", "");
   r.raw = shape.get("raw", "");
@@ -260,7 +269,7 @@ Response Handle(const State& state, const Request& request, int serverPort) {
   else if (cl == "none") r.lengthHeader.clear();
   else if (!cl.empty()) ParseNumber(cl, &r.announcedLength);
   if (shape.get("keepalive", "") == "max5") r.extraHeaders += "Keep-Alive: timeout=60, max=5\r\n";
-  ApplyFault(TakeFault(state, "web." + ep), shape, r);
+  ApplyFault(fault, shape, r);
   return r;
 }
 

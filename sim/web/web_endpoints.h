@@ -19,7 +19,9 @@
 //   cert.cn          common name of the certificate made at start (default localhost)
 //   cert.san         its alternative names (default DNS:<cn>,IP:127.0.0.1,IP:::1)
 // HTTP-level faults come from the core's "faults" file, exchange "web.<endpoint>":
-//   transport: drop the connection; timeout: send one byte of the status line, stall <value> ms
+//   transport: drop the connection after the request was handled (a command ran, an upload was
+//   stored); with value 1, drop it before the request is handled (a kept-alive connection the
+//   server let go: nothing runs, ledger result "closed-unhandled"); timeout: send one byte of the status line, stall <value> ms
 //   (default 10000), close; busy: 503; refuse: HTTP status <value> (default 403; 302 redirects);
 //   cc: HTTP status <value> (default 500); short: cut the body to <value> bytes and close.
 #pragma once

@@ -32,12 +32,14 @@ size_t Count(const std::string& text, const std::string& part) {
 
 // The job and the file of a local export: the export line answers "JID_123\n", the job reaches
 // 100 at the second poll, the size is 2 x 71680 bytes; the two text pieces are shorter (a piece
-// travels inside the reply document of 71680 bytes).
-std::string ScriptExport(Web& web, const std::string& line) {
-  web.scenario().command(line).output("JID_123\n");
+// travels inside the reply document of 71680 bytes) and each starts with markup.
+std::string ScriptExport(Web& web, const std::string& line, const std::string& jobReply = "JID_123\n") {
+  web.scenario().command(line).output(jobReply);
   AnswerInTurn(web, "qorctl get xmlstatus JID_123 -v", {"50", "100"});
   std::string data;
   for (size_t i = 0; i < 2 * 70000; ++i) data.push_back(static_cast<char>('a' + i % 26));
+  data.replace(0, remotetest::kMarkupLine.size(), remotetest::kMarkupLine);
+  data.replace(70000, remotetest::kMarkupLine.size(), remotetest::kMarkupLine);
   web.scenario().command("qorctl getxmlconfig size").output(std::to_string(2 * 71680));
   web.scenario().command("qorctl getxmlconfig 0").output(data.substr(0, 70000));
   web.scenario().command("qorctl getxmlconfig 1").output(data.substr(70000));
@@ -67,6 +69,33 @@ TEST(RemoteConfigExport, XmlExportPollsFetchesThePiecesAndRemovesTheCopy) {
             (Lines{"qorctl get -f &quot;out.xml&quot; -t xml", "qorctl get xmlstatus JID_123 -v",
                    "qorctl get xmlstatus JID_123 -v", "qorctl getxmlconfig size", "qorctl getxmlconfig 0",
                    "qorctl getxmlconfig 1", "qorctl getxmlconfig 2", "qorctl getxmlconfig remove"}));
+}
+
+// Only five long flags must be written out: an abbreviated --customdefaults is taken as typed and
+// goes to the controller within the line (its own rules apply to it written out only).
+TEST(RemoteConfigExport, AbbreviatedCustomDefaultsIsAccepted) {
+  Web web;
+  qortest::TempDir cwd("cfgexp");
+  const std::string data = ScriptExport(web, "qorctl get -f \"out.xml\" -t xml --customdef");
+  auto r = QorctlAgainst(web, {"get", "-f", "out.xml", "-t", "xml", "--customdef"}, cwd.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(qortest::ReadFile(cwd.path() + "/out.xml") == data);
+  EXPECT_EQ(Count(r.out, "\nXML configuration file exported successfully.\n"), 1u) << r.out;
+}
+
+// A job text that ends in CR LF loses that one line end, in both reply forms.
+TEST(RemoteConfigExport, JobTextEndingInCrLf) {
+  for (const std::string reply : {"JID_123\r\n", "QOR1060: inventory not current\nJID_123\r\n"}) {
+    SCOPED_TRACE(reply);
+    Web web;
+    qortest::TempDir cwd("cfgexp");
+    const std::string data = ScriptExport(web, "qorctl get -f \"out.xml\" -t xml", reply);
+    auto r = QorctlAgainst(web, {"get", "-f", "out.xml", "-t", "xml"}, cwd.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Job ID = JID_123\nPlease wait while the file is generated for export.\n")) << r.out;
+    EXPECT_TRUE(qortest::ReadFile(cwd.path() + "/out.xml") == data);
+  }
 }
 
 TEST(RemoteConfigExport, JsonExportSaysJson) {
@@ -143,11 +172,12 @@ TEST(RemoteConfigIniExport, GetconfigWritesEveryGroupWithAnEmptyLineAfterIt) {
   web.scenario().command("qorctl getconfig -h").output("cfgLan first group\r\ncfgEmpty\r\ncfgUsers users\r\n");
   web.scenario().command("qorctl getconfig -f config -g cfgLan").output("[cfgLan]\nkey=1\n");
   web.scenario().command("qorctl getconfig -f config -g cfgEmpty").output("");
-  web.scenario().command("qorctl getconfig -f config -g cfgUsers").output("[cfgUsers]\nname=root\n");
+  // A reply's final CR LF is one line end.
+  web.scenario().command("qorctl getconfig -f config -g cfgUsers").output("[cfgUsers]\r\nname=root\r\n");
   auto r = QorctlAgainst(web, {"getconfig", "-f", "out.ini"}, cwd.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(qortest::ReadFile(cwd.path() + "/out.ini"),
-            "[cfgLan]\nkey=1\r\n\r\n\r\n\r\n[cfgUsers]\nname=root\r\n\r\n");
+            "[cfgLan]\nkey=1\r\n\r\n\r\n\r\n[cfgUsers]\r\nname=root\r\n\r\n");
   EXPECT_TRUE(Has(r.out, "[cfgLan]" + kClear + "[cfgEmpty]" + kClear + "[cfgUsers]" + kClear)) << r.out;
   EXPECT_TRUE(Has(r.out, "QOR configuration saved to file successfully\n\nQOR1168: The QORCTL")) << r.out;
 }

@@ -124,21 +124,27 @@ TEST(RemoteCareTrace, CollectWaitsForTheParseThenDownloads) {
   EXPECT_EQ(web.Commands().size(), 8u);  // no download after the controller's own collection
 }
 
+// The job text is printed as the controller sent it; its line end (CR LF counting as one) is not
+// part of the job polled.
 TEST(RemoteDiagnostics, JobWaitThenTheTextDownload) {
-  Web web;
-  qortest::TempDir cwd("diag");
-  qortest::WriteFile(cwd.path() + "/d.txt", "old contents that must go");
-  web.scenario().command("qorctl diagnostics export -f diagexportfile").output("JID_1\n");
-  Replies(web, "qorctl get xmlstatus JID_1 -v", {"10", "100%"});
-  web.scenario().pieces(Source("diaglocalexport", false), std::vector<std::string>{"line 1\n", "line 2\n"});
-  auto r = Qorctl(web, {"diagnostics", "export", "-f", "d.txt"}, cwd.path());
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(Has(r.out, "Job ID = JID_1\n\nPlease wait while the file is generated for export.\n")) << r.out;
-  EXPECT_TRUE(Has(r.out, "Progress = 10 percent")) << r.out;
-  EXPECT_TRUE(Has(r.out, "\nRemote Diagnostics Exported Successfully.\n"));
-  EXPECT_EQ(qortest::ReadFile(cwd.path() + "/d.txt"), "line 1\nline 2\n");
-  EXPECT_EQ(web.SleptMs(), 6000);
-  EXPECT_EQ(web.Commands().back(), "qorctl diaglocalexport remove");
+  for (const std::string lineEnd : {"\n", "\r\n"}) {
+    SCOPED_TRACE(lineEnd.size());
+    Web web;
+    qortest::TempDir cwd("diag");
+    qortest::WriteFile(cwd.path() + "/d.txt", "old contents that must go");
+    web.scenario().command("qorctl diagnostics export -f diagexportfile").output("JID_1" + lineEnd);
+    Replies(web, "qorctl get xmlstatus JID_1 -v", {"10", "100%"});
+    web.scenario().pieces(Source("diaglocalexport", false), std::vector<std::string>{"line 1\n", "line 2\n"});
+    auto r = Qorctl(web, {"diagnostics", "export", "-f", "d.txt"}, cwd.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Job ID = JID_1" + lineEnd + "\nPlease wait while the file is generated for export.\n"))
+        << r.out;
+    EXPECT_TRUE(Has(r.out, "Progress = 10 percent")) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nRemote Diagnostics Exported Successfully.\n"));
+    EXPECT_EQ(qortest::ReadFile(cwd.path() + "/d.txt"), "line 1\nline 2\n");
+    EXPECT_EQ(web.SleptMs(), 6000);
+    EXPECT_EQ(web.Commands().back(), "qorctl diaglocalexport remove");
+  }
 }
 
 TEST(RemoteDiagnostics, UnfinishedJobLostConnectionRefusalAndOtherEndpoints) {
@@ -408,10 +414,11 @@ TEST(RemoteInletTemp, LocalAndShareExports) {
     Web web;
     web.scenario().command("qorctl inlettemphistory export -f \"t.csv\" -t day").output("");
     web.scenario().command("qorctl getinlethistory size").output("20");
-    web.scenario().pieces(Source("getinlethistory", false), std::vector<std::string>{"a,1\n", "b,2\n"});
+    web.scenario().pieces(Source("getinlethistory", false),
+                          std::vector<std::string>{"a,1\n", remotetest::kMarkupLine});
     auto r = Qorctl(web, {"inlettemphistory", "export", "-f", "t.csv", "-t", "day"}, cwd.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(qortest::ReadFile(cwd.path() + "/t.csv"), "a,1\nb,2\n");
+    EXPECT_EQ(qortest::ReadFile(cwd.path() + "/t.csv"), "a,1\n" + remotetest::kMarkupLine);
     EXPECT_TRUE(Has(r.out, "\nInlet temperature history exported successfully.\n")) << r.out;
     EXPECT_EQ(web.Commands().back(), "qorctl getinlethistory remove");
   }

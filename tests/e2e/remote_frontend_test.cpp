@@ -1,6 +1,7 @@
 // qorctl -r against the stand-in web server: options, host and port forms, the certificate dialogue,
 // credentials, login results, the command line, the generic exec, output in pieces and the pager.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -295,6 +296,76 @@ TEST(RemoteFrontEnd, GenericExecFailures) {
     EXPECT_EQ(r.out, kClear + kClear + c.out) << c.words[0];
     EXPECT_EQ(r.err, c.err) << c.words[0];
     EXPECT_EQ(web.Endpoints().back(), "logout") << c.words[0];
+  }
+}
+
+// A command or upload that reached the controller is never sent again: its lost answer fails the
+// run with the line of an exec without a usable answer (or the handler's own). Only a kept-alive
+// connection closed before a byte of the answer came back is sent again, on a new connection.
+TEST(RemoteFrontEnd, RequestsThatRanAreNotSentAgain) {
+  const std::string noAnswer =
+      "ERROR: Unable to communicate with the controller (the command request got no usable answer).\n";
+  qortest::TempDir cwd("ran");
+  qortest::WriteFile(cwd.file("cert.pem"), "PEM");
+  struct Case {
+    std::vector<std::string> words;
+    const char* endpoint;  // of the faulted request
+    qorsim::When when;
+    uint32_t value;
+    int exitCode;
+    std::string out, err;
+    std::vector<std::string> results;  // of every request to that endpoint
+  } cases[] = {
+      {{"serveraction", "powercycle"}, "exec", qorsim::When::Nth(1), 0, 1, "", noAnswer, {"transport"}},
+      {{"httpsbootcert", "import", "-f", "cert.pem"}, "exec", qorsim::When::Nth(1), 0, 1, "",
+       "ERROR: Firmware failed request rc = 00000001\n", {"transport"}},
+      {{"httpsbootcert", "export", "-f", "out.pem"}, "exec", qorsim::When::Nth(1), 0, 1, "",
+       "ERROR: Firmware failed request rc = 00000001\n", {"transport"}},
+      {{"sslcertupload", "-f", "cert.pem", "-t", "1"}, "putfile", qorsim::When::Nth(1), 0, 1, "",
+       "ERROR: Unable to transfer certificate to the QOR.\n", {"transport"}},
+      // The reset follows the information query over its kept-alive connection.
+      {{"sslresetcfg"}, "exec", qorsim::When::Nth(2), qorsim::Fault::kBeforeHandling, 0,
+       "Reset Corvane to apply new certificate. Until Corvane is reset old certificate will be active.\n", "",
+       {"ok", "closed-unhandled", "ok"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1 % c.words.size()]);
+    Web web;
+    web.scenario().command("qorctl serveraction powercycle").output("Server power operation successful");
+    web.scenario().command("qorctl httpsbootcert import -i 0 -f httpsbootcertimportfile").output("imported");
+    web.scenario().command("qorctl httpsbootcert export -i 0 -f httpsbootcertexportfile").output("PEM");
+    web.scenario().command("qorctl getconfig -g corvaneInfo").output("Type=7\n");
+    web.scenario().command("qorctl sslresetcfg").output("Web server certificate regenerated.");
+    web.fault(c.endpoint, c.when, qorsim::Fault::Transport, c.value);
+    auto r = remotetest::QorctlAgainst(web, c.words, cwd.path());
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.out, kClear + kClear + c.out);
+    EXPECT_EQ(r.err, c.err);
+    auto sent = web.Exchanges(c.endpoint);
+    std::vector<std::string> results;
+    for (const auto& e : sent) results.push_back(e.result);
+    EXPECT_EQ(results, c.results);
+    if (results.size() == 3) {
+      EXPECT_EQ(sent[0].conn, sent[1].conn);  // kept alive
+      EXPECT_NE(sent[2].conn, sent[1].conn);  // sent again on a new connection
+    }
+    EXPECT_EQ(web.Endpoints().back(), "logout");
+  }
+  EXPECT_NE(access(cwd.file("out.pem").c_str(), F_OK), 0);
+}
+
+// An answer larger than the exec's reply buffer is that exec's failure, not a reason to run the
+// command again.
+TEST(RemoteFrontEnd, AnAnswerLargerThanTheReplyIsNotSentAgain) {
+  for (size_t size : {70000u, 80000u}) {  // over the reply; over the response buffer as well
+    SCOPED_TRACE(size);
+    Web web;
+    web.scenario().command("qorctl getsvctag").output(std::string(size, 'x'));
+    auto r = remotetest::QorctlAgainst(web, {"getsvctag"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, kClear + kClear);
+    EXPECT_EQ(r.err, "ERROR: Unable to communicate with the controller (the command request got no usable answer).\n");
+    EXPECT_EQ(web.Exchanges("exec").size(), 1u);
   }
 }
 

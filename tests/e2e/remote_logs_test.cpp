@@ -232,6 +232,17 @@ TEST(RemoteGetqorlog, CorvaneEndpointsAskTheVaultAuditView) {
   EXPECT_EQ(s.err, kQor917);
   EXPECT_EQ(s.out, kStart + "from the controller\n");
   EXPECT_EQ(seven.Commands(), (Lines{"qorctl getqorlog -c 5 -s 2 -m x"}));
+
+  // A word the rewrite would have to cut is refused: nothing goes to the controller.
+  for (const char* endpoint : {"Corvane7", "Corvane8", "Corvane9"}) {
+    Web cut;
+    cut.shape("discover.type", endpoint);
+    auto t = QorctlAgainst(cut, {"getqorlog", "-r", std::string(83, '2')});
+    EXPECT_EQ(t.exitCode, 4) << endpoint;
+    EXPECT_EQ(t.err, "ERROR: Command line too long\n") << endpoint;
+    EXPECT_EQ(t.out, kStart) << endpoint;
+    EXPECT_EQ(cut.Commands(), Lines{}) << endpoint;
+  }
 }
 
 TEST(RemoteGetqorlog, EmxProbesThenReadsTheAuditPiecesOrTheRecords) {
@@ -459,10 +470,11 @@ TEST(RemoteChassislog, ViewCollectedOrPrintedAndTheQvmParseWait) {
   {
     Web web;
     web.scenario().command("qorctl chassislog view -n 5").output("");
-    web.scenario().pieces(Pieces("qorctl gimmelog %d", "qorctl gimmelog remove"), Lines{"event 1\n", "event 2\n"});
+    web.scenario().pieces(Pieces("qorctl gimmelog %d", "qorctl gimmelog remove"),
+                          Lines{"event 1\n", remotetest::kMarkupLine});
     auto r = QorctlAgainst(web, {"chassislog", "view", "--more", "-n", "5"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kStart + "event 1\nevent 2\n");
+    EXPECT_EQ(r.out, kStart + "event 1\n" + remotetest::kMarkupLine);
     EXPECT_EQ(web.Commands(), Join({{"qorctl chassislog view -n 5"}, PieceLines("qorctl gimmelog %d", 2),
                                     {"qorctl gimmelog remove"}}));
   }
@@ -497,10 +509,11 @@ TEST(RemoteChassislog, ExportEmptiesTheFileAndSaysCompleteAgain) {
   {
     Web web;
     web.scenario().command("qorctl chassislog export -f out.txt").output("");
-    web.scenario().pieces(Pieces("qorctl gimmelog %d", "qorctl gimmelog remove"), Lines{"event 1\n", "event 2\n"});
+    web.scenario().pieces(Pieces("qorctl gimmelog %d", "qorctl gimmelog remove"),
+                          Lines{"event 1\n", remotetest::kMarkupLine});
     auto r = QorctlAgainst(web, {"chassislog", "export", "-f", "out.txt"}, dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(qortest::ReadFile(dir.file("out.txt")), "event 1\nevent 2\n");
+    EXPECT_EQ(qortest::ReadFile(dir.file("out.txt")), "event 1\n" + remotetest::kMarkupLine);
     EXPECT_EQ(r.out, kStart + kNotice + kClear + "Exporting log...." + kClear + "Exporting log." + kClear + "Exporting log.." + kClear +
                          "\nChassislog exported successfully.\n" + kClear + "Complete\n");
     EXPECT_EQ(web.Commands(), Join({{"qorctl chassislog export -f out.txt"}, PieceLines("qorctl gimmelog %d", 2),

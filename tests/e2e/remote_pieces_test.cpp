@@ -253,12 +253,10 @@ TEST(RemoteRaid, ExportLogFormsOnTheChassis) {
          w.scenario().command("qorctl raid ExportLog -f x").output("as text");
        },
        0, "", {"qorctl raid ExportLog -f &quot;x&quot;", "qorctl raid ExportLog -f x"}},
-      // Every request is tried three times; the remove is tried all the same.
+      // A command that reached the controller is not sent again; the remove is tried all the same.
       {"not sent", "2.0", {"raid", "exportlog", "-f", "x"},
        [](Web& w) { w.fault("exec", qorsim::When::From(1), qorsim::Fault::Transport); }, 1, sendFailed,
-       {"qorctl raid exportlog -f &quot;x&quot;", "qorctl raid exportlog -f &quot;x&quot;",
-        "qorctl raid exportlog -f &quot;x&quot;", "qorctl gimmettylog remove", "qorctl gimmettylog remove",
-        "qorctl gimmettylog remove"}},
+       {"qorctl raid exportlog -f &quot;x&quot;", "qorctl gimmettylog remove"}},
       {"another chassis version: the view", "3.0", {"raid", "exportlog", "-f", "x"},
        [](Web& w) {
          w.scenario().command("qorctl raid exportlog -f x").output("");

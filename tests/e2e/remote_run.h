@@ -30,10 +30,16 @@ inline qortest::NsRunOptions QorctlRunOptions(std::vector<std::string> args, con
   return opts;
 }
 
+// A line with the characters the XML form escapes and a literal entity: the large-buffer replies
+// carry it as it stands, and so must the output and the host files made of them.
+inline const std::string kMarkupLine = "<entry id=\"7\">fan &amp; PSU & \"cable\"</entry>\n";
+
 struct Exchange {
   std::string endpoint;  // "discover", "login", "exec", "logout", ...
   std::string target;
   std::string body;
+  std::string result;  // "ok", the fault the server played ("transport", ...), "closed-unhandled"
+  int conn = 0;        // the connection it came over, as the server counted them
 };
 
 // The stand-in web server on a loopback port, over a fresh state directory, and what it saw.
@@ -53,7 +59,7 @@ class Web {
   }
   std::vector<Exchange> Exchanges(const std::string& endpoint = "") const {
     std::vector<Exchange> out;
-    for (const auto& r : sim_.Requests(endpoint)) out.push_back({r.endpoint, r.target, r.body});
+    for (const auto& r : sim_.Requests(endpoint)) out.push_back({r.endpoint, r.target, r.body, r.result, r.conn});
     return out;
   }
   std::vector<std::string> Endpoints() const {

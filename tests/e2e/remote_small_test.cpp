@@ -78,8 +78,11 @@ TEST(RemoteSmall, CertificateResetOutcomes) {
     std::string out;
     Words commands;
   } cases[] = {
+      // The reset goes over the connection the information query kept alive: closed before a byte
+      // of its answer, it reads as a connection the server let go and is sent once more; dropped
+      // again on a connection of its own, it is not.
       {"dropped", true, false, "Corvane9", 0, "Certificate regenerated successfully and webserver restarted\n",
-       {"qorctl getconfig -g corvaneInfo", "qorctl sslresetcfg", "qorctl sslresetcfg", "qorctl sslresetcfg"}},
+       {"qorctl getconfig -g corvaneInfo", "qorctl sslresetcfg", "qorctl sslresetcfg"}},
       {"answered", false, false, "Corvane9", 0, reset, {"qorctl getconfig -g corvaneInfo", "qorctl sslresetcfg"}},
       {"answered on EMX", false, false, "EMX", 0, "\n\nWeb server certificate regenerated.\n",
        {"qorctl getconfig -g corvaneInfo", "qorctl sslresetcfg"}},

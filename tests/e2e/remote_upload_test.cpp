@@ -61,6 +61,13 @@ TEST(RemoteUpload, CertificateCommandByType) {
       {{"-t", "16"}, "qorctl sslcertupload -f sslcertfile -t 16", 0, "ok\n", "", 1},
       {{"-t", "2", "-p", "1234"}, "qorctl sslcertupload -f sslcertfile -t 2", 0,
        "Certificate successfully uploaded to the QOR.\n", "", 1},
+      // Types 8, 3 and 16 keep their own forms when a key went up as well.
+      {{"-t", "3", "-k", "k.pem"}, "qorctl sslcertupload -f sslcertfile -t 3", 0, "ok\n", "", 2},
+      {{"-t", "16", "-k", "k.pem"}, "qorctl sslcertupload -f sslcertfile -t 16", 0, "ok\n", "", 2},
+      {{"-t", "8", "-k", "k.pem"}, "qorctl sslcertupload -f sslcertfile -t 8", 0,
+       "Certificate successfully uploaded to the QOR.\n", "", 2},
+      {{"-t", "2", "-k", "k.pem"}, "qorctl sslcertupload -f sslcertfile -k pvtkeyfile -t 2", 0,
+       "Certificate successfully uploaded to the QOR.\n", "", 2},
       {{"-t", "3", "-p", pin300}, "", 4, "", Err("Command line too long"), 0},
       {{}, "", 4, "", Err("Invalid syntax. Certificate type (-t) must be specified."), 0},
   };
@@ -71,6 +78,7 @@ TEST(RemoteUpload, CertificateCommandByType) {
     env.scenario().commandGlob("qorctl sslcertupload *").output("ok");
     Words words = {"sslcertupload", "-f", env.file("c.pem", kCert)};
     words.insert(words.end(), c.words.begin(), c.words.end());
+    env.file("k.pem", kKey);
     auto r = env.Run(words);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.out, kRunStart + c.out);

@@ -157,7 +157,7 @@ TEST(RemoteWire, ExecReplyCutShortIsAFailedExec) {
   auto r = Qorctl(Args(web, {"-u", "root", "-p", "x", "--nocertwarn", "getniccfg"}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, kClear + kClear);  // nothing of the partial reply is shown
-  EXPECT_EQ(web.Requests("exec").size(), 3u);
+  EXPECT_EQ(web.Requests("exec").size(), 1u);  // the command ran: it is not sent again
   EXPECT_EQ(web.Requests("logout").size(), 1u);
 }
 

@@ -166,7 +166,9 @@ int RemoteQorctlBiosHttpscert(XmlHttpSession** slot, int argc, char** argv) {
       snprintf(command, sizeof command, "qorctl httpsbootcert import -i %d -f httpsbootcertimportfile", index);
       if (QorctlStatus s = RemoteUploadFile(kHttpsBootCertUpload, *slot, file); s != QORCTL_SUCCESS) return s;
     }
-    if (QorctlStatus s = RemoteExecOrFail(*slot, command, reply.get(), kReplySize, "ERROR", false); s != QORCTL_SUCCESS)
+    if (QorctlStatus s = RemoteExecOrFail(*slot, command, reply.get(), kReplySize, "ERROR", false,
+                                          RemoteUnsentReport::FirmwareFailed);
+        s != QORCTL_SUCCESS)
       return s;
     QorctlPrint(
         "QOR1256:The HTTPS Boot certificate import operation for the BIOS Boot device is scheduled successfully.\n"
@@ -175,7 +177,9 @@ int RemoteQorctlBiosHttpscert(XmlHttpSession** slot, int argc, char** argv) {
   }
   if (file == nullptr) return QORCTL_SUCCESS;  // nothing to write to: nothing is asked for
   snprintf(command, sizeof command, "qorctl httpsbootcert export -i %d -f httpsbootcertexportfile", index);
-  if (QorctlStatus s = RemoteExecOrFail(*slot, command, reply.get(), kReplySize, "ERROR", false); s != QORCTL_SUCCESS)
+  if (QorctlStatus s = RemoteExecOrFail(*slot, command, reply.get(), kReplySize, "ERROR", false,
+                                        RemoteUnsentReport::FirmwareFailed);
+      s != QORCTL_SUCCESS)
     return s;
   if (QorctlStatus s =
           RemoteWriteFile(file, reply.get(), strlen(reply.get()), {kExportOpenText, 21, kWriteText, QORCTL_FAILED});

@@ -74,10 +74,12 @@ bool IniDropped(XmlHttpSession* session, char* reply) {
   return strstr(reply, "ININOTSUPPORTED") != nullptr;
 }
 
-// A group's ini text: its last character becomes CR LF CR LF (an empty reply gets CR LF CR LF only).
+// A group's ini text: its last character, or its final CR LF, becomes CR LF CR LF (an empty reply
+// gets CR LF CR LF only).
 bool WriteGroup(FILE* file, const char* reply) {
   size_t n = strlen(reply);
-  if (n > 0) --n;
+  const size_t lineEnd = RemoteTrailingLineEnd(reply, n);
+  n -= lineEnd != 0 ? lineEnd : (n > 0 ? 1 : 0);
   return fwrite(reply, 1, n, file) == n && fwrite("\r\n\r\n", 1, 4, file) == 4;
 }
 
@@ -176,18 +178,20 @@ int ShareExport(XmlHttpSession* session, int argc, char** argv, char* reply, Qor
   return kFileOpDone;
 }
 
-// The job text of the export reply: with QOR1060 the identifier from "JID_" on; a CR or LF that
-// ends it is removed. False when a QOR1060 reply names no job.
+// The job text of the export reply: with QOR1060 the identifier from "JID_" on, its last
+// character removed; a line end (CR LF counting as one) that ends it is removed. False when a
+// QOR1060 reply names no job.
 bool JobId(const char* reply, std::string* job) {
   if (strstr(reply, "QOR1060") != nullptr) {
     const char* jid = strstr(reply, "JID_");
     if (jid == nullptr) return false;
     *job = std::string(jid, strnlen(jid, 32));
-    job->pop_back();
+    const size_t lineEnd = RemoteTrailingLineEnd(job->data(), job->size());
+    job->resize(job->size() - (lineEnd != 0 ? lineEnd : 1));
   } else {
     *job = reply;
   }
-  if (!job->empty() && (job->back() == '\r' || job->back() == '\n')) job->pop_back();
+  job->resize(job->size() - RemoteTrailingLineEnd(job->data(), job->size()));
   return true;
 }
 
@@ -361,12 +365,12 @@ int EnumerateFileOperationType(int argc, char** argv, XmlHttpSession** slot, Qor
       return kFileOpFailed;
     }
   }
+  // These five are taken only written out; any other long option also in an abbreviated form.
   const std::pair<arg_lit*, const char*> flags[] = {{o.includero, "--includero"},
                                                     {o.includeph, "--includeph"},
                                                     {o.includeCT, "--includeCustomTelemetry"},
                                                     {o.clone, "--clone"},
-                                                    {o.replace, "--replace"},
-                                                    {o.customdefaults, "--customdefaults"}};
+                                                    {o.replace, "--replace"}};
   for (const auto& [flag, name] : flags) {
     if (RemoteLongFlagForm(flag->count, argc, argv, name) == RemoteLongFlag::Abbreviated) {
       Syntax();

@@ -77,8 +77,12 @@ QorctlStatus RemoteUploadFile(const UploadMember& m, XmlHttpSession* session, co
 }
 
 QorctlStatus RemoteExecOrFail(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
-                              const char* errorMark, bool keepStatus) {
+                              const char* errorMark, bool keepStatus, RemoteUnsentReport unsent) {
   RemoteExecResult r = RemoteExecChecked(session, command, reply, replySize);
+  if (!r.sent && unsent == RemoteUnsentReport::FirmwareFailed) {
+    QorctlError("Firmware failed request rc = %08x", static_cast<uint32_t>(QORCTL_FAILED));
+    return QORCTL_FAILED;
+  }
   if (!r.sent) return RemoteExecFailed(r.failure);
   if (r.commandStatus != 0) return keepStatus ? static_cast<QorctlStatus>(r.commandStatus) : QORCTL_FAILED;
   if (errorMark != nullptr && strstr(reply, errorMark) != nullptr) {
@@ -100,6 +104,12 @@ void RemoteCommandText::add(const char* format, ...) {
     return;
   }
   used_ += static_cast<size_t>(n);
+}
+
+size_t RemoteTrailingLineEnd(const char* text, size_t length) {
+  if (text == nullptr || length == 0) return 0;
+  if (length >= 2 && text[length - 2] == '\r' && text[length - 1] == '\n') return 2;
+  return text[length - 1] == '\r' || text[length - 1] == '\n' ? 1 : 0;
 }
 
 QorctlStatus RemoteCommandTooLong() {

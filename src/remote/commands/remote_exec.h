@@ -78,12 +78,16 @@ QorctlStatus RemoteUploadFile(const UploadMember& m, XmlHttpSession* session, co
 // limit), for a handler that checks all its files before it uploads the first.
 QorctlStatus RemoteCheckUploadFile(const UploadMember& m, const char* path);
 
+// What a handler reports for a command that got no usable answer: the failed exec's line
+// (RemoteExecFailed), or "Firmware failed request rc = 00000001" as for an empty refusal.
+enum class RemoteUnsentReport { ExecFailedLine, FirmwareFailed };
 // One command whose failures end the handler: 0 when it ran with status 0 and its reply holds no
-// `errorMark` (null: not looked for). Otherwise 1 after the failed exec's line, or the reply shown
-// as RemoteExecChecked shows it (a reply with the mark is printed), and 1, or the controller's
-// status when `keepStatus` and the status is not 0.
+// `errorMark` (null: not looked for). Otherwise 1 after the unsent command's report, or the reply
+// shown as RemoteExecChecked shows it (a reply with the mark is printed), and 1, or the
+// controller's status when `keepStatus` and the status is not 0.
 QorctlStatus RemoteExecOrFail(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
-                              const char* errorMark, bool keepStatus);
+                              const char* errorMark, bool keepStatus,
+                              RemoteUnsentReport unsent = RemoteUnsentReport::ExecFailedLine);
 
 // A command text built piece by piece in a room of fixed size. A piece that does not fit marks the
 // text too long; nothing is ever cut. Wiped when released (a piece may be a secret).
@@ -101,6 +105,10 @@ class RemoteCommandText {
   size_t used_ = 0;
   bool tooLong_ = false;
 };
+// The length of the one line end that ends a text of `length` bytes: 2 for CR LF (one line end),
+// 1 for a lone CR or LF, 0 for none.
+size_t RemoteTrailingLineEnd(const char* text, size_t length);
+
 // Reports "Command line too long" and returns 104.
 QorctlStatus RemoteCommandTooLong();
 

@@ -226,8 +226,8 @@ int DiagExport(XmlHttpSession** slot, const char* file, char* reply, bool* remov
   }
   QorctlPrint("Job ID = %s", reply);
   QorctlPrint("Please wait while the file is generated for export.");
-  size_t length = strlen(reply);
-  if (length > 0 && (reply[length - 1] == '\r' || reply[length - 1] == '\n')) reply[length - 1] = '\0';
+  const size_t length = strlen(reply);
+  reply[length - RemoteTrailingLineEnd(reply, length)] = '\0';
   char statusCommand[2048];
   snprintf(statusCommand, sizeof statusCommand, "qorctl get xmlstatus %s -v", reply);
   if (!WaitForJob(slot, statusCommand, reply)) return QORCTL_SYNTAX;

@@ -108,6 +108,8 @@ QorctlStatus SendShort(XmlHttpSession* session, const char* command, const char*
 bool SslCertCommand(int type, const int* instance, const char* pin, bool keyUploaded, char* out, size_t size,
                     bool* tooLong) {
   *tooLong = false;
+  // Types 8, 3 and 16 have forms of their own: an uploaded key is named only for the others.
+  const bool ownForm = type == 8 || type == 3 || type == 16;
   int n;
   if (type == 8 && instance != nullptr)
     n = snprintf(out, size, "qorctl sslcertupload -f sslcertfile -t %d -i %d", type, *instance);
@@ -115,7 +117,7 @@ bool SslCertCommand(int type, const int* instance, const char* pin, bool keyUplo
     return false;
   else if ((type == 3 || type == 16) && pin != nullptr)
     n = snprintf(out, size, "qorctl sslcertupload -f sslcertfile -t %d -p \"%s\"", type, pin);
-  else if (keyUploaded)
+  else if (keyUploaded && !ownForm)
     n = snprintf(out, size, "qorctl sslcertupload -f sslcertfile -k pvtkeyfile -t %d", type);
   else
     n = snprintf(out, size, "qorctl sslcertupload -f sslcertfile -t %d", type);

@@ -237,8 +237,11 @@ RemoteQorlogPath RemoteQorlogPathFor(const char* endpoint, const char* version) 
   return OnCorvane(endpoint) ? RemoteQorlogPath::Qvlog : RemoteQorlogPath::Viewer;
 }
 
-bool RemoteQorlogRewrite(int argc, char* const* argv, char out[kQorlogRewriteRoom][64], int* outCount) {
-  if (argc > 6) return false;
+RemoteQorlogRewriteResult RemoteQorlogRewrite(int argc, char* const* argv, char out[kQorlogRewriteRoom][64],
+                                              int* outCount) {
+  if (argc > 6) return RemoteQorlogRewriteResult::TooManyWords;
+  for (int i = 0; i < argc; ++i)
+    if (strlen(argv[i]) > kQorlogWordMax) return RemoteQorlogRewriteResult::WordTooLong;
   int n = 0;
   auto put = [&](const char* word) { snprintf(out[n++], 64, "%s", word); };
   for (int i = 0; i < argc; ++i) {
@@ -253,7 +256,7 @@ bool RemoteQorlogRewrite(int argc, char* const* argv, char out[kQorlogRewriteRoo
     }
   }
   *outCount = n;
-  return true;
+  return RemoteQorlogRewriteResult::Rewritten;
 }
 
 namespace {
@@ -310,9 +313,14 @@ int RemoteQorctlGetqorlog(XmlHttpSession** slot, int argc, char** argv) {
   if (path == RemoteQorlogPath::Viewer) return RemoteQorctlGetlog(slot, argc, argv);
   char words[kQorlogRewriteRoom][64];
   int count = 0;
-  if (!RemoteQorlogRewrite(argc, argv, words, &count)) {
-    QOR_TRACE_ASSERT();
-    return Syntax(kRemoteNotMine);
+  switch (RemoteQorlogRewrite(argc, argv, words, &count)) {
+    case RemoteQorlogRewriteResult::TooManyWords:
+      QOR_TRACE_ASSERT();
+      return Syntax(kRemoteNotMine);
+    case RemoteQorlogRewriteResult::WordTooLong:
+      RemoteCommandTooLong();
+      return QORCTL_SYNTAX;
+    case RemoteQorlogRewriteResult::Rewritten: break;
   }
   char* list[kQorlogRewriteRoom + 1] = {};
   for (int i = 0; i < count; ++i) list[i] = words[i];

@@ -60,9 +60,13 @@ enum class RemoteQorlogPath {
 RemoteQorlogPath RemoteQorlogPathFor(const char* endpoint, const char* version);
 
 // getqorlog's words as the vault log's audit view ("getqorlog" becomes "qvlog view -c audit", -c
-// becomes -n, -s becomes -q; at most 63 characters a word). False for more than six words.
+// becomes -n, -s becomes -q). Refused for more than six words, and for a word over 63 characters
+// (a word is never cut: the view would ask for what the user did not type).
 constexpr int kQorlogRewriteRoom = 9;
-bool RemoteQorlogRewrite(int argc, char* const* argv, char out[kQorlogRewriteRoom][64], int* outCount);
+constexpr size_t kQorlogWordMax = 63;
+enum class RemoteQorlogRewriteResult { Rewritten, TooManyWords, WordTooLong };
+RemoteQorlogRewriteResult RemoteQorlogRewrite(int argc, char* const* argv, char out[kQorlogRewriteRoom][64],
+                                              int* outCount);
 
 // Whether the firmware delivers the vault log compressed: the version in the controller
 // information, major not 0 and minor at least 50. The request's status (the flag read from the

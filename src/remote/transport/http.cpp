@@ -77,6 +77,23 @@ struct Attempt {
   Next next = Next::Retry;
 };
 
+// An exec or an upload runs something on the controller: sent twice, a command would run twice
+// (a power cycle, a certificate import). Such a request is sent again only when it cannot have
+// reached the controller; discover, login, status poll and logout are repeated after any failure.
+bool RunsOnController(const char* path) {
+  return strstr(path, "/cgi-bin/exec") != nullptr || strstr(path, "/cgi-bin/putfile") != nullptr;
+}
+
+// How an attempt whose request was written whole goes on when its answer is lost or unusable.
+// A kept-alive connection that had carried an earlier request and was closed before a single
+// byte came back reads as one the server let go before it took the request (the rule HTTP clients
+// keep for requests that are not idempotent): that request is sent again.
+Next AfterLostAnswer(bool runs, bool reused, const SSLSocket* socket) {
+  if (!runs) return Next::Retry;
+  const bool neverAnswered = reused && socket != nullptr && socket->answerBytes == 0 && socket->peerClosed;
+  return neverAnswered ? Next::Retry : Next::Stop;
+}
+
 Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path, const char* sessionId,
                    const void* body, uint32_t bodyLength, void* reply, uint32_t* replyLength) {
   // The response can carry the session id of a login: the buffer is wiped when it goes.
@@ -96,14 +113,18 @@ Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path
     // A reseat restarts the controller: the connection is expected to go.
     return finish(1, Contains(body, bodyLength, "reseat") ? Next::Stop : Next::Retry);
   }
+  // From here on the request may have run: the answer decides whether it can be sent again.
+  const bool runs = RunsOnController(path);
+  const bool reused = socket->requestsWritten > 1;
+  auto lost = [&](const char* what) {
+    QOR_TRACE_ERROR("%s\n", what);
+    return finish(1, AfterLostAnswer(runs, reused, session->socket));
+  };
   uint32_t contentLength = 0;
   uint32_t status = 0;
   uint32_t headerLen = xmlReadHttpHeaders(session->socket, response, kHeaderBufferSize, &contentLength, 0, &status);
   if (status == 403 || status == 407) return finish(13, Next::Retry);
-  if (headerLen == 0) {
-    QOR_TRACE_ERROR("Failed to read the HTTP response headers\n");
-    return finish(1, Next::Retry);
-  }
+  if (headerLen == 0) return lost("Failed to read the HTTP response headers");
   if (status == 302) {
     int rc = xmlHttpRedirection(session, response);
     return finish(rc != 0 ? rc : 1, Next::Retry);  // on success the next attempt resends
@@ -113,25 +134,24 @@ Attempt OneAttempt(XmlHttpSession* session, const char* method, const char* path
     QOR_TRACE_ERROR("HTTP status %u\n", status);
     return finish(1, Next::Retry);
   }
-  if (static_cast<uint64_t>(headerLen) + contentLength > kResponseBufferSize) return finish(1, Next::Retry);
+  // An answer larger than the request's buffer comes back as large when asked again.
+  if (static_cast<uint64_t>(headerLen) + contentLength > kResponseBufferSize)
+    return finish(1, runs ? Next::Stop : Next::Retry);
   ZeroFill(reply, *replyLength);
   if (contentLength == 0) {
     *replyLength = 0;
     return finish(0, Next::Done);
   }
   int got = SSLSocketRead(session->socket, response + headerLen, static_cast<int>(contentLength), kBodyReadTimeoutMs);
-  if (got <= 0) {
-    QOR_TRACE_ERROR("No HTTP body received\n");
-    return finish(1, Next::Retry);
-  }
+  if (got <= 0) return lost("No HTTP body received");
   // A body cut short is no reply: its length would claim bytes that never arrived.
   if (static_cast<uint32_t>(got) != contentLength) {
     QOR_TRACE_ERROR("HTTP body cut short (%d of %u bytes)\n", got, contentLength);
-    return finish(1, Next::Retry);
+    return finish(1, runs ? Next::Stop : Next::Retry);
   }
   if (headerLen + static_cast<uint32_t>(got) > *replyLength) {
     QOR_TRACE_ERROR("HTTP response too large for the reply (%u bytes)\n", headerLen + static_cast<uint32_t>(got));
-    return finish(1, Next::Retry);
+    return finish(1, runs ? Next::Stop : Next::Retry);
   }
   memcpy(reply, response + headerLen, static_cast<size_t>(got));
   *replyLength = contentLength;

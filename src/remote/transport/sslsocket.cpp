@@ -282,6 +282,7 @@ void ReconnectSocket(SSLSocket* s) {
   }
   Adopt(s, fresh);
   s->recvSeconds = 0;
+  s->requestsWritten = 0;
 }
 
 bool Connected(const SSLSocket* s) { return pSsl != nullptr && s->ssl != nullptr && s->tcp != nullptr; }
@@ -417,6 +418,9 @@ uint32_t SSLSocketWrite(SSLSocket* s, const void* body, uint32_t length) {
     if (written <= 0 && (err == kSslErrorSyscall || err == kSslErrorSsl)) ReconnectSocket(s);
     return 0;
   }
+  ++s->requestsWritten;
+  s->answerBytes = 0;
+  s->peerClosed = false;
   return length;
 }
 
@@ -433,13 +437,17 @@ int SSLSocketRead(SSLSocket* s, void* buffer, int length, uint32_t timeoutMs) {
   }
   char* out = static_cast<char*>(buffer);
   int total = 0;
+  s->peerClosed = false;
   while (total < length) {
     bool wait = pSsl->SSL_pending != nullptr ? pSsl->SSL_pending(s->ssl) <= 0 : g_readWaitFlag;
     if (wait && WaitReadable(s->tcp->fd, timeoutMs) == 0) return total;
+    errno = 0;
     int n = pSsl->SSL_read(s->ssl, out + total, length - total);
+    const int readErrno = errno;
     int err = pSsl->SSL_get_error(s->ssl, n);
     if (err == kSslErrorNone && n > 0) {
       total += n;
+      s->answerBytes += static_cast<uint32_t>(n);
       if (total == length) {
         g_readWaitFlag = false;
         return total;
@@ -448,13 +456,16 @@ int SSLSocketRead(SSLSocket* s, void* buffer, int length, uint32_t timeoutMs) {
     }
     if (err == kSslErrorZeroReturn) {
       g_readWaitFlag = true;
+      s->peerClosed = true;
       return total;
     }
     unsigned long queued = err == kSslErrorSyscall || err == kSslErrorSsl ? pSsl->ERR_get_error() : 0;
     if ((err == kSslErrorSyscall && n == 0 && queued == 0) || (err == kSslErrorSsl && IsUnexpectedEof(queued))) {
+      s->peerClosed = true;
       ReconnectSocket(s);
       return total;
     }
+    if (err == kSslErrorSyscall && readErrno == ECONNRESET) s->peerClosed = true;
     return total;
   }
   return total;

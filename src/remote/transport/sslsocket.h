@@ -68,6 +68,12 @@ struct SSLSocket {
   TcpSocket* tcp;
   char connectHost[257];  // host text as given to SSLSocketConnect, for reconnecting
   int recvSeconds;        // receive time-out last set on the descriptor (0: not set)
+  // What the connection has carried, so that a lost answer can be judged: requests written whole
+  // over the current connection (0 again after a reconnect), bytes read since the last request was
+  // written, and whether the last read ended because the peer closed (or reset) the connection.
+  uint32_t requestsWritten;
+  uint32_t answerBytes;
+  bool peerClosed;
 };
 
 int LoadSSLLibrary();    // 1 loaded, 0 failed (nothing stays loaded)

@@ -183,7 +183,7 @@ TEST(RemoteChassisAction, RefusalsAndFailedQueries) {
       {"empty version", "EMX", {"chassisaction", "x"}, 0, "", 2, "", "", 2},
       {"information not answered", "EMX", {"chassisaction", "x"}, -1, "6.0", 1, "",
        "ERROR: Unable to communicate with the controller (the command request got no usable answer).\n",
-       3},  // the transport's three attempts at the first query
+       1},  // the first query ran: it is not sent again
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -134,7 +134,7 @@ TEST(LargeExec, RawPiecesAndPlainText) {
   };
   const Case cases[] = {
       {{{"exec.form", "compressed"}}, raw, 0, raw, ""},
-      {{}, "a<b", 0, "a&lt;b", ""},  // entities are left as sent
+      {{}, "a<b \"&amp;\"", 0, "a<b \"&amp;\"", ""},  // the text as sent: an entity stays one
       {{}, "", 0, "", ""},
       {{{"exec.cmdrc", "0x4"}, {"exec.form", "noout"}}, "x", 4, "", ""},
       {{{"exec.body", "<RC>0x0</RC><CMDRC>0x4</CMDRC><CMPRSD></CMPRSD><COMPRSDLEN>0x5</COMPRSDLEN>"

@@ -82,15 +82,57 @@ TEST(HttpExchange, RedirectReconnectsToTheNamedAddressAndResends) {
   EXPECT_EQ(web.Connections().back(), "ipv6");
 }
 
-TEST(HttpExchange, DroppedConnectionIsRetried) {
-  SimWeb web;
-  web.fault("exec", When::Nth(1), Fault::Transport);
-  Session s("127.0.0.1", web.port());
-  char reply[4096];
-  uint32_t length = sizeof reply;
-  const char doc[] = "<EXEC/>";
-  EXPECT_EQ(xmlHttpSendMessage(s.get(), "POST", "/cgi-bin/exec", nullptr, doc, sizeof doc, reply, &length), 0);
-  EXPECT_EQ(web.Requests("exec").size(), 2u);  // the next attempt reconnects
+// A request that runs something on the controller is sent again only when it cannot have reached
+// it; the others are repeated after any failure, three attempts in all.
+TEST(HttpExchange, LostAnswersAreResentOnlyWhereNothingCanHaveRun) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool reused;  // an answered request went first over the same connection
+    std::vector<std::pair<const char*, const char*>> shape;
+    Fault::Kind fault;
+    uint32_t faultValue;
+    When when;
+    int expectRc;
+    std::vector<std::string> results;  // the ledger results of the faulted request and its resends
+  };
+  const Case cases[] = {
+      {"exec dropped after it ran", "/cgi-bin/exec", false, {}, Fault::Transport, 0, When::Always(), 1, {"transport"}},
+      {"upload dropped after it was stored", "/cgi-bin/putfile", false, {}, Fault::Transport, 0, When::Always(), 1,
+       {"transport"}},
+      {"kept-alive connection let go before the exec", "/cgi-bin/exec", true, {}, Fault::Transport,
+       Fault::kBeforeHandling, When::Nth(2), 0, {"closed-unhandled", "ok"}},
+      // Closed before a byte came back is all the client sees: the same rule, whether it ran or not.
+      {"kept-alive connection dropped after the exec", "/cgi-bin/exec", true, {}, Fault::Transport, 0, When::Nth(2), 0,
+       {"transport", "ok"}},
+      {"kept-alive connection stalled after one byte", "/cgi-bin/exec", true, {}, Fault::Timeout, 100, When::From(2), 1,
+       {"timeout"}},
+      {"exec answer larger than the buffer", "/cgi-bin/exec", false, {{"exec.cl", "80000"}}, Fault::None, 0,
+       When::Always(), 1, {"ok"}},
+      {"exec answered 500", "/cgi-bin/exec", false, {}, Fault::Completion, 500, When::Always(), 1, {"cc", "cc", "cc"}},
+      {"discover dropped", "/cgi-bin/discover", false, {}, Fault::Transport, 0, When::Nth(1), 0, {"transport", "ok"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimWeb web;
+    for (const auto& [k, v] : c.shape) web.web(k, v);
+    const std::string endpoint = std::string(c.path).substr(strlen("/cgi-bin/"));
+    if (c.fault != Fault::None) web.fault(endpoint, c.when, c.fault, c.faultValue);
+    Session s("127.0.0.1", web.port());
+    ASSERT_EQ(s.connectRc(), 0);
+    char reply[4096];
+    uint32_t length = sizeof reply;
+    const char doc[] = "<EXEC/>";
+    if (c.reused) {
+      ASSERT_EQ(xmlHttpSendMessage(s.get(), "POST", c.path, "sid1", doc, sizeof doc, reply, &length), 0);
+      length = sizeof reply;
+    }
+    EXPECT_EQ(xmlHttpSendMessage(s.get(), "POST", c.path, "sid1", doc, sizeof doc, reply, &length), c.expectRc);
+    std::vector<std::string> results;
+    for (const auto& r : web.Requests(endpoint)) results.push_back(r.result);
+    if (c.reused) results.erase(results.begin());
+    EXPECT_EQ(results, c.results);
+  }
 }
 
 TEST(HttpExchange, FailedWriteOfAReseatEndsAtOnce) {

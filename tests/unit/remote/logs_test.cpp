@@ -93,23 +93,26 @@ TEST(RemoteQorlog, PathPerEndpointAndTheRewriteIntoTheVaultView) {
   EXPECT_EQ(RemoteQorlogPathFor("corvane9", ""), P::Viewer);
   EXPECT_EQ(RemoteQorlogPathFor("QVM", "1.0"), P::Viewer);
 
+  using R = RemoteQorlogRewriteResult;
   struct Case {
     Words in;
-    bool ok;
+    R result;
     Words out;
   } cases[] = {
-      {{"getqorlog", "-c", "5", "-s", "2"}, true, {"qvlog", "view", "-c", "audit", "-n", "5", "-q", "2"}},
-      {{"getqorlog", "--more", "-s", "7"}, true, {"qvlog", "view", "-c", "audit", "--more", "-q", "7"}},
-      {{"getqorlog", "-C", "5", "--count", "2"}, true, {"qvlog", "view", "-c", "audit", "-C", "5", "--count", "2"}},
-      {{"getqorlog", std::string(70, 'w')}, true, {"qvlog", "view", "-c", "audit", std::string(63, 'w')}},
-      {{"getqorlog", "-c", "5", "-s", "2", "--more", "x"}, false, {}},
+      {{"getqorlog", "-c", "5", "-s", "2"}, R::Rewritten, {"qvlog", "view", "-c", "audit", "-n", "5", "-q", "2"}},
+      {{"getqorlog", "--more", "-s", "7"}, R::Rewritten, {"qvlog", "view", "-c", "audit", "--more", "-q", "7"}},
+      {{"getqorlog", "-C", "5", "--count", "2"}, R::Rewritten,
+       {"qvlog", "view", "-c", "audit", "-C", "5", "--count", "2"}},
+      {{"getqorlog", std::string(63, 'w')}, R::Rewritten, {"qvlog", "view", "-c", "audit", std::string(63, 'w')}},
+      {{"getqorlog", "-r", std::string(64, 'w')}, R::WordTooLong, {}},
+      {{"getqorlog", "-c", "5", "-s", "2", "--more", "x"}, R::TooManyWords, {}},
   };
   for (Case& c : cases) {
     auto argv = Argv(c.in);
     char words[kQorlogRewriteRoom][64];
     int n = -1;
-    ASSERT_EQ(RemoteQorlogRewrite(static_cast<int>(c.in.size()), argv.data(), words, &n), c.ok) << c.in.size();
-    if (!c.ok) continue;
+    ASSERT_EQ(RemoteQorlogRewrite(static_cast<int>(c.in.size()), argv.data(), words, &n), c.result) << c.in.size();
+    if (c.result != R::Rewritten) continue;
     EXPECT_EQ(Words(words, words + n), c.out);
   }
 }

@@ -44,7 +44,7 @@ TEST_P(SessionLifeCycle, DiscoverLoginExecLogout) {
   EXPECT_EQ(status, 3u);
 
   ASSERT_EQ(xmlHttpSendCommandForLargeBuffer(s.get(), "qorctl getniccfg", reply, sizeof reply, &status), 0);
-  EXPECT_STREQ(reply, "NIC Enabled = 1\n&lt;ok&gt; &amp; done");  // the large form keeps the entities
+  EXPECT_STREQ(reply, "NIC Enabled = 1\n<ok> & done");  // the large form's text comes as it stands
   qortest::WriteFile(web.dir() + "/key.pem", "key bytes");
   ASSERT_EQ(xmlHttpPutFile(s.get(), (web.dir() + "/key.pem").c_str(), "QORSSLPVTKEY1"), 0);
   std::string received;
