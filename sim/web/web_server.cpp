@@ -1,8 +1,8 @@
 // qorsim-web: the stand-in controller web server. HTTPS on 127.0.0.1 and ::1 on one port chosen at
 // start; prints "PORT <n>" on standard output and writes the port to "web-port" and the certificate
 // to "web-cert.pem" in the state directory (QORSIM_DIR). One thread per connection, keep-alive.
-// Every connection ("web.connect") and every request ("web.<endpoint>": method, target, request
-// bytes, response bytes) goes to the core's ledger.
+// Every connection ("web.connect") and every request ("web.<endpoint>": method, target, whether the
+// TLS session was resumed, request bytes, response bytes) goes to the core's ledger.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
@@ -82,12 +82,14 @@ void Serve(SSL_CTX* ctx, int fd, bool ipv6, int port) {
   SSL* ssl = SSL_new(ctx);
   SSL_set_fd(ssl, fd);
   if (SSL_accept(ssl) == 1) {
+    // Whether the client resumed an earlier TLS session, on each request of the connection.
+    const std::string tls = SSL_session_reused(ssl) == 1 ? " tls=resumed" : " tls=full";
     for (;;) {
       Request req;
       if (!ReadRequest(ssl, req)) break;
       Response r = Handle(state, req, port);
       std::string ep = EndpointOf(req.target);
-      std::string args = "conn=" + std::to_string(conn) + " method=" + req.method + " target=" + req.target;
+      std::string args = "conn=" + std::to_string(conn) + " method=" + req.method + " target=" + req.target + tls;
       std::string wire = r.action == Response::Reply ? FormatResponse(r, !req.wantsClose) : std::string();
       qorsim::LedgerAppend(state, "web." + (ep.empty() ? std::string("other") : ep), args, Bytes(req.head + req.body),
                            Bytes(wire), r.result);

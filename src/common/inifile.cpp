@@ -19,26 +19,43 @@ void CopyText(char* field, const char* text) {
   memcpy(field, text, n + 1);
 }
 
-// Appends a zeroed record with magic and name at the end of a list and counts it.
+// Appends a zeroed record with magic and name after the list's last record and counts it.
 template <typename Record>
-Record* AppendRecord(Record** head, uint32_t* count, uint32_t magic, const char* name) {
+Record* AppendRecord(Record** head, Record** last, uint32_t* count, uint32_t magic, const char* name) {
   auto* record = static_cast<Record*>(calloc(1, sizeof(Record)));
   if (record == nullptr) return nullptr;
   record->magic = magic;
   CopyText(record->name, name);
-  Record** tail = head;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  *tail = record;
+  *(*last != nullptr ? &(*last)->next : head) = record;
+  *last = record;
   ++*count;
   return record;
 }
 
 IniSection* AppendSection(IniFile* ini, const char* name) {
-  return AppendRecord(&ini->firstSection, &ini->sectionCount, INISECTION_MAGIC, name);
+  return AppendRecord(&ini->firstSection, &ini->lastSection, &ini->sectionCount, INISECTION_MAGIC, name);
 }
 
 IniKey* AppendKey(IniSection* section, const char* name) {
-  return AppendRecord(&section->firstKey, &section->keyCount, INIKEY_MAGIC, name);
+  return AppendRecord(&section->firstKey, &section->lastKey, &section->keyCount, INIKEY_MAGIC, name);
+}
+
+// The n-th record of a list, walked from the one found last when it lies at or before n, so
+// that reading a list by index in order is linear.
+template <typename Record>
+Record* NthRecord(Record* first, uint32_t n, Record** cursor, uint32_t* cursorIndex) {
+  Record* record = first;
+  uint32_t i = 0;
+  if (*cursor != nullptr && *cursorIndex <= n) {
+    record = *cursor;
+    i = *cursorIndex;
+  }
+  for (; record != nullptr && i < n; ++i) record = record->next;
+  if (record != nullptr) {
+    *cursor = record;
+    *cursorIndex = n;
+  }
+  return record;
 }
 
 // Finds or appends the key and sets its value; the lengths are checked by the callers.
@@ -76,9 +93,7 @@ uint32_t inifileClose(IniFile* ini) {
 
 IniSection* inifileGetSection(IniFile* ini, uint32_t n) {
   if (!RootValid(ini)) return nullptr;
-  IniSection* section = ini->firstSection;
-  while (section != nullptr && n-- > 0) section = section->next;
-  return section;
+  return NthRecord(ini->firstSection, n, &ini->cursorSection, &ini->cursorIndex);
 }
 
 IniSection* inifileGetSectionByName(IniFile* ini, const char* name) {
@@ -99,9 +114,7 @@ uint32_t inifileGetSectionLineNumber(IniSection* section) {
 
 IniKey* inifileGetKey(IniSection* section, uint32_t n) {
   if (!SectionValid(section)) return nullptr;
-  IniKey* key = section->firstKey;
-  while (key != nullptr && n-- > 0) key = key->next;
-  return key;
+  return NthRecord(section->firstKey, n, &section->cursorKey, &section->cursorIndex);
 }
 
 const char* inifileGetKeyName(IniKey* key) { return KeyValid(key) ? key->name : nullptr; }
@@ -170,9 +183,15 @@ uint32_t inifileSetKeyValueByHandle(IniSection* section, const char* keyName, co
 uint32_t inifileRemoveKey(IniSection* section, IniKey* key) {
   if (!SectionValid(section) || !KeyValid(key) || section->firstKey == nullptr) return 1;
   IniKey** link = &section->firstKey;
-  while (*link != nullptr && *link != key) link = &(*link)->next;
+  IniKey* before = nullptr;
+  while (*link != nullptr && *link != key) {
+    before = *link;
+    link = &(*link)->next;
+  }
   if (*link == nullptr) return 1;
   *link = key->next;
+  if (section->lastKey == key) section->lastKey = before;
+  section->cursorKey = nullptr;  // the indexes after the removed key moved
   key->magic = 0;
   free(key);
   if (section->keyCount > 0) --section->keyCount;

@@ -29,6 +29,9 @@ struct IniSection {
   IniKey* firstKey;
   uint32_t lineNumber;  // 1-based line of the header; 0 for sections made in memory
   IniSection* next;
+  IniKey* lastKey;      // where the next key is appended
+  IniKey* cursorKey;    // the key inifileGetKey found last, and its index: reading keys
+  uint32_t cursorIndex; // in order costs one step each
 };
 
 struct IniFile {
@@ -36,6 +39,9 @@ struct IniFile {
   char path[INIFILE_MAX_PATH + 1];
   uint32_t sectionCount;
   IniSection* firstSection;
+  IniSection* lastSection;    // where the next section is appended
+  IniSection* cursorSection;  // the section inifileGetSection found last, and its index
+  uint32_t cursorIndex;
 };
 
 // Readers: 0 tree built (possibly partial) and *out set; 1 null path, path over 256 characters

@@ -10,9 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "output.h"
 #include "syscore_tavor.h"
@@ -47,10 +47,16 @@ void PrintProgress(uint64_t done, off_t total) {
   QorctlPrintNoNewline("%sProgress = %ld%c%s", SYSCORE_CLEAR_LINE, percent, '%', SYSCORE_CLEAR_LINE);
 }
 
-// The copy moves several blocks per step (fewer calls, as cp makes); the progress lines are still
-// one per block, each with the percentage it has in a copy of one block per step.
-constexpr size_t kKernelStep = 32 * SYSCORE_COPY_CHUNK;
-constexpr size_t kBufferStep = 8 * SYSCORE_COPY_CHUNK;
+// The copy moves more than a block per step (fewer calls, as cp makes); the progress lines are still
+// one per block, each with the percentage it has in a copy of one block per step. The steps are
+// powers of two, so that the writes start and end on the page cache's large pages: steps of 8
+// blocks (240 KiB) took a tenth more CPU than steps of 128 KiB, cp's own size.
+constexpr size_t kKernelStep = size_t{1} << 20;
+constexpr size_t kBufferStep = size_t{128} << 10;
+constexpr size_t kPageSize = 4096;
+// The device writes start behind the copy, a megabyte at a time, so that the flush at the end has
+// less left to wait for (about a tenth of the copy's time on a virtual disk).
+constexpr uint64_t kWritebackStep = uint64_t{1} << 20;
 
 // One step of the copy from the current offset of in to that of out: the bytes moved (short of a
 // step only at the end of the source, 0 there), or -1 with errno set. The kernel moves the bytes
@@ -59,7 +65,8 @@ class CopySteps {
  public:
   CopySteps(int in, int out) : in_(in), out_(out) {}
   ~CopySteps() {
-    if (!buffer_.empty()) explicit_bzero(buffer_.data(), buffer_.size());  // the file may hold secrets
+    if (buffer_ != nullptr) explicit_bzero(buffer_, kBufferStep);  // the file may hold secrets
+    free(buffer_);
   }
   CopySteps(const CopySteps&) = delete;
   CopySteps& operator=(const CopySteps&) = delete;
@@ -71,7 +78,13 @@ class CopySteps {
         return moved;
       }
       inKernel_ = false;
-      buffer_.resize(kBufferStep);
+      // On a page boundary: the kernel's copies into and out of a buffer 16 bytes past one took
+      // two thirds more time.
+      buffer_ = static_cast<unsigned char*>(aligned_alloc(kPageSize, kBufferStep));
+    }
+    if (buffer_ == nullptr) {
+      errno = ENOMEM;
+      return -1;
     }
     first_ = false;
     return ThroughBuffer();
@@ -98,7 +111,7 @@ class CopySteps {
     size_t got = 0;
     int readError = 0;
     while (got < kBufferStep) {
-      ssize_t k = read(in_, buffer_.data() + got, kBufferStep - got);
+      ssize_t k = read(in_, buffer_ + got, kBufferStep - got);
       if (k == 0) break;
       if (k < 0) {
         if (errno == EINTR) continue;
@@ -108,7 +121,7 @@ class CopySteps {
       got += static_cast<size_t>(k);
     }
     for (size_t put = 0; put < got;) {
-      ssize_t k = write(out_, buffer_.data() + put, got - put);
+      ssize_t k = write(out_, buffer_ + put, got - put);
       if (k < 0 && errno == EINTR) continue;
       if (k <= 0) return -1;
       put += static_cast<size_t>(k);
@@ -124,7 +137,7 @@ class CopySteps {
   int out_;
   bool inKernel_ = true;
   bool first_ = true;
-  std::vector<unsigned char> buffer_;
+  unsigned char* buffer_ = nullptr;
 };
 
 // The copy of every member of the family; member names the caller in traces.
@@ -150,7 +163,8 @@ int ProgressCopy(const char* member, const char* source, const char* destination
 
   CopySteps steps(fileno(in), fileno(out));
   uint64_t done = 0;
-  uint64_t lines = 0;  // whole blocks whose line is out
+  uint64_t lines = 0;      // whole blocks whose line is out
+  uint64_t writeback = 0;  // bytes whose device write was started
   while (result == 0) {
     ssize_t moved = steps.Next();
     if (moved < 0) {
@@ -160,6 +174,12 @@ int ProgressCopy(const char* member, const char* source, const char* destination
       break;
     }
     done += static_cast<uint64_t>(moved);
+    if (done - writeback >= kWritebackStep) {
+      // Only a start: a file system without it still gets the whole flush below.
+      sync_file_range(fileno(out), static_cast<off_t>(writeback), static_cast<off_t>(done - writeback),
+                      SYNC_FILE_RANGE_WRITE);
+      writeback = done;
+    }
     for (; done - lines * SYSCORE_COPY_CHUNK >= SYSCORE_COPY_CHUNK; ++lines)
       PrintProgress((lines + 1) * SYSCORE_COPY_CHUNK, total);
     if (moved == 0) {

@@ -24,6 +24,10 @@ namespace {
 
 constexpr const char* kSslLibraryNames[] = {"libssl.so.1.0.1e", "libssl.so"};
 constexpr uint64_t kInitNoErrorStrings = 0x00100001;  // neither the library's nor the crypto error strings
+// No clean-up of the library's global state when the process exits (1.1 M instructions of a
+// remote run): the connections and sessions, which hold the key material, are freed and wiped
+// before, and the rest is memory the process gives back at its end anyway.
+constexpr uint64_t kInitNoAtExit = 0x00080000;
 constexpr int kCtrlOptions = 32;
 constexpr long kOptionsNoSsl2NoSsl3 = 0x03000000;
 constexpr int kVerifyNone = 0;
@@ -34,6 +38,7 @@ constexpr int kSslErrorNone = 0;
 constexpr int kSslErrorSsl = 1;
 constexpr int kSslErrorSyscall = 5;
 constexpr int kSslErrorZeroReturn = 6;
+constexpr int kShutdownSent = 1;
 constexpr uint16_t kReconnectTimeoutMs = 3000;
 constexpr uint32_t kHeaderByteTimeoutMs = 5000;
 // The newer library reports a peer that closed the connection without a TLS close as this error
@@ -109,6 +114,13 @@ bool ResolveEntryPoints(OpenSslInterface& t, int& failedAt) {
   Resolve(t.SSL_get0_param, "SSL_get0_param");
   Resolve(t.X509_VERIFY_PARAM_set1_ip_asc, "X509_VERIFY_PARAM_set1_ip_asc");
   Resolve(t.X509_get_default_cert_dir, "X509_get_default_cert_dir");
+  Resolve(t.SSL_set_verify, "SSL_set_verify");
+  Resolve(t.SSL_peek, "SSL_peek");
+  Resolve(t.SSL_get1_session, "SSL_get1_session");
+  Resolve(t.SSL_set_session, "SSL_set_session");
+  Resolve(t.SSL_SESSION_free, "SSL_SESSION_free");
+  Resolve(t.SSL_set_shutdown, "SSL_set_shutdown");
+  Resolve(t.SSL_SESSION_is_resumable, "SSL_SESSION_is_resumable");
   return true;
 }
 
@@ -119,7 +131,7 @@ bool ResolveEntryPoints(OpenSslInterface& t, int& failedAt) {
 // remote run's peak memory.
 void InitLibrary() {
   if (pSsl->OPENSSL_init_ssl != nullptr) {
-    pSsl->OPENSSL_init_ssl(kInitNoErrorStrings, nullptr);
+    pSsl->OPENSSL_init_ssl(kInitNoErrorStrings | kInitNoAtExit, nullptr);
   } else {
     pSsl->SSL_library_init();
   }
@@ -155,19 +167,73 @@ struct TlsConnection {
   SSL* ssl = nullptr;
   BIO* bio = nullptr;
   TcpSocket* tcp = nullptr;
+  bool checked = false;  // made under the policy that checks the certificate
 };
 
-// One TLS context per certificate policy for the whole process, made on first use and released
-// with the library: every connection of a run shares it (the per-connection decisions — peer name,
-// the verify callback's verdict — stay on the connection).
-SSL_CTX* g_contexts[2] = {nullptr, nullptr};  // [0] nothing verified, [1] verified
+// The TLS session of the last connection that checked nothing, with the host and port it was
+// made with. The next such connection to the same host and port offers it for resumption, which
+// spares the decoding of the peer's certificate and the check of its signature (such a handshake
+// costs about half a full one). A connection that checks the certificate never offers a session:
+// each of those checks the certificate anew.
+struct SavedSession {
+  SSL_SESSION* session = nullptr;
+  char host[257] = {};
+  uint16_t port = 0;
+};
+SavedSession g_saved;
+
+bool CanResume() {
+  return pSsl != nullptr && pSsl->SSL_get1_session != nullptr && pSsl->SSL_set_session != nullptr &&
+         pSsl->SSL_SESSION_free != nullptr && pSsl->SSL_set_shutdown != nullptr;
+}
+
+void DropSavedSession() {
+  if (g_saved.session != nullptr && pSsl != nullptr && pSsl->SSL_SESSION_free != nullptr)
+    pSsl->SSL_SESSION_free(g_saved.session);
+  g_saved = SavedSession{};
+}
+
+// Keeps the session of an unchecked connection that is being closed.
+void SaveSession(const TlsConnection& c, const char* host, uint16_t port) {
+  if (c.checked || c.ssl == nullptr || !CanResume() || strlen(host) >= sizeof g_saved.host) return;
+  SSL_SESSION* session = pSsl->SSL_get1_session(c.ssl);
+  if (session == nullptr) return;
+  if (pSsl->SSL_SESSION_is_resumable != nullptr && pSsl->SSL_SESSION_is_resumable(session) != 1) {
+    pSsl->SSL_SESSION_free(session);
+    return;
+  }
+  DropSavedSession();
+  g_saved.session = session;
+  memcpy(g_saved.host, host, strlen(host) + 1);
+  g_saved.port = port;
+  // The connection is closed without a close alert, as always; marked as shut down, it leaves its
+  // session resumable (nothing more goes on the wire).
+  pSsl->SSL_set_shutdown(c.ssl, kShutdownSent);
+}
+
+void OfferSavedSession(const TlsConnection& c, const char* host, uint16_t port) {
+  if (c.checked || g_saved.session == nullptr || !CanResume()) return;
+  if (g_saved.port != port || strcmp(g_saved.host, host) != 0) return;
+  if (pSsl->SSL_set_session(c.ssl, g_saved.session) != 1) QOR_TRACE_DEBUG("The TLS session cannot be offered\n");
+}
+
+// One TLS context for the whole process, made on first use and released with the library: every
+// connection of a run shares it, and each connection sets the certificate policy it is made under
+// (with the peer name and the verify callback's verdict). A library that cannot set the policy on
+// a connection gets one context per policy. The trust anchors are read once, into the context of
+// the first connection that checks the certificate.
+SSL_CTX* g_contexts[2] = {nullptr, nullptr};  // [0] shared, or nothing verified; [1] verified
+bool g_trustLoaded[2] = {false, false};
 
 void FreeContexts() {
   for (SSL_CTX*& ctx : g_contexts) {
     if (ctx != nullptr && pSsl != nullptr) pSsl->SSL_CTX_free(ctx);
     ctx = nullptr;
   }
+  g_trustLoaded[0] = g_trustLoaded[1] = false;
 }
+
+bool PolicyPerConnection() { return pSsl->SSL_set_verify != nullptr; }
 
 // The trust anchors: the default directory of hashed names when it exists (an anchor is read only
 // when a verification looks its issuer up), else the default file, which is read whole.
@@ -183,21 +249,23 @@ void LoadTrustAnchors(SSL_CTX* ctx) {
     QOR_TRACE_DEBUG("Failed to load the trust store %s\n", trust != nullptr ? trust : "(null)");
 }
 
-SSL_CTX* SharedContext() {
-  const bool verify = sslCertificateConfig(1, 0) != 1;
-  SSL_CTX*& ctx = g_contexts[verify ? 1 : 0];
-  if (ctx != nullptr) return ctx;
-  ctx = pSsl->SSL_CTX_new(pSsl->TLS_client_method());
-  if (ctx == nullptr) return nullptr;
-  pSsl->SSL_CTX_ctrl(ctx, kCtrlOptions, kOptionsNoSsl2NoSsl3, nullptr);
-  if (!verify) {
-    // Nothing is verified: loading the trust store would serve nothing.
-    pSsl->SSL_CTX_set_verify(ctx, kVerifyNone, nullptr);
-  } else {
-    LoadTrustAnchors(ctx);
-    pSsl->SSL_CTX_set_verify(ctx, kVerifyPeer, SSLSocketVerifyCallback);
+SSL_CTX* SharedContext(bool verify) {
+  const int slot = !PolicyPerConnection() && verify ? 1 : 0;
+  SSL_CTX*& ctx = g_contexts[slot];
+  if (ctx == nullptr) {
+    ctx = pSsl->SSL_CTX_new(pSsl->TLS_client_method());
+    if (ctx == nullptr) return nullptr;
+    pSsl->SSL_CTX_ctrl(ctx, kCtrlOptions, kOptionsNoSsl2NoSsl3, nullptr);
+    if (!PolicyPerConnection()) {
+      pSsl->SSL_CTX_set_verify(ctx, verify ? kVerifyPeer : kVerifyNone, verify ? SSLSocketVerifyCallback : nullptr);
+    }
+    pSsl->SSL_CTX_set_verify_depth(ctx, kVerifyDepth);
   }
-  pSsl->SSL_CTX_set_verify_depth(ctx, kVerifyDepth);
+  // Nothing verified: loading the trust store would serve nothing.
+  if (verify && !g_trustLoaded[slot]) {
+    LoadTrustAnchors(ctx);
+    g_trustLoaded[slot] = true;
+  }
   return ctx;
 }
 
@@ -220,7 +288,8 @@ bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConn
     QOR_TRACE_ERROR("TCP connection to the host failed\n");
     return false;
   }
-  c.ctx = SharedContext();
+  c.checked = sslCertificateConfig(1, 0) != 1;
+  c.ctx = SharedContext(c.checked);
   if (c.ctx == nullptr) {
     QOR_TRACE_ERROR("SSL_CTX_new failed\n");
     ReleaseConnection(c);
@@ -237,7 +306,11 @@ bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConn
     return false;
   }
   pSsl->SSL_set_bio(c.ssl, c.bio, c.bio);
-  if (sslCertificateConfig(1, 0) != 1) ExpectPeerName(c.ssl, host);
+  if (PolicyPerConnection()) {
+    pSsl->SSL_set_verify(c.ssl, c.checked ? kVerifyPeer : kVerifyNone, c.checked ? SSLSocketVerifyCallback : nullptr);
+  }
+  if (c.checked) ExpectPeerName(c.ssl, host);
+  OfferSavedSession(c, host, port);
   SetSocketTimeouts(c.tcp->fd, kHandshakeTimeoutSeconds, kHandshakeTimeoutSeconds);
   int rc = pSsl->SSL_connect(c.ssl);
   if (rc <= 0) {
@@ -262,8 +335,9 @@ bool HostHeaderForm(const char* host, char (&out)[64]) {
 }
 
 // The connection a socket holds, and a connection handed to a socket.
-TlsConnection Held(const SSLSocket* s) { return TlsConnection{s->ctx, s->ssl, s->bio, s->tcp}; }
+TlsConnection Held(const SSLSocket* s) { return TlsConnection{s->ctx, s->ssl, s->bio, s->tcp, s->checked}; }
 void Adopt(SSLSocket* s, const TlsConnection& c) {
+  s->checked = c.checked;
   s->ctx = c.ctx;
   s->ssl = c.ssl;
   s->bio = c.bio;
@@ -273,6 +347,7 @@ void Adopt(SSLSocket* s, const TlsConnection& c) {
 // After the peer closed the connection: connect anew to the same host and port.
 void ReconnectSocket(SSLSocket* s) {
   TlsConnection old = Held(s);
+  SaveSession(old, s->connectHost, s->port);
   ReleaseConnection(old);
   Adopt(s, old);  // released: all null
   TlsConnection fresh;
@@ -328,6 +403,7 @@ int LoadSSLLibrary() {
 }
 
 int UnloadSSLLibrary() {
+  DropSavedSession();
   FreeContexts();
   if (pSslLib != nullptr) dlclose(pSslLib);
   pSslLib = nullptr;
@@ -476,6 +552,28 @@ int SSLSocketReadHttpHeaders(SSLSocket* s, char* buffer, int size) {
   memset(buffer, 0, static_cast<size_t>(size));
   int count = 0;
   while (count < size - 1) {
+    // The bytes the TLS layer holds already are looked at in one call and taken up to the block's
+    // end; only when it holds none is a byte read (with its wait), which brings the next record in.
+    int held = Connected(s) && pSsl->SSL_peek != nullptr && pSsl->SSL_pending != nullptr ? pSsl->SSL_pending(s->ssl) : 0;
+    if (held > 0) {
+      held = pSsl->SSL_peek(s->ssl, buffer + count, held < size - 1 - count ? held : size - 1 - count);
+    }
+    if (held > 0) {
+      int take = 0;
+      bool ended = false;
+      while (take < held && !ended) {
+        ++take;
+        const int at = count + take;
+        ended = at >= 5 && memcmp(buffer + at - 4, "\r\n\r\n", 4) == 0;
+      }
+      if (take < held) memset(buffer + count + take, 0, static_cast<size_t>(held - take));  // looked at only
+      if (pSsl->SSL_read(s->ssl, buffer + count, take) != take) return 0;
+      s->peerClosed = false;  // counted as SSLSocketRead counts what it reads
+      s->answerBytes += static_cast<uint32_t>(take);
+      count += take;
+      if (ended) return 1;
+      continue;
+    }
     if (SSLSocketRead(s, buffer + count, 1, kHeaderByteTimeoutMs) != 1) {
       QOR_TRACE_ERROR("Failed to read data for HTTP headers (possible timeout or server closed socket)\n");
       return 0;
@@ -490,6 +588,7 @@ int SSLSocketReadHttpHeaders(SSLSocket* s, char* buffer, int size) {
 int SSLSocketClose(SSLSocket* s) {
   if (s == nullptr) return 0;
   TlsConnection c = Held(s);
+  SaveSession(c, s->connectHost, s->port);
   ReleaseConnection(c);  // without the library only the descriptor is closed
   free(s);
   return 0;

@@ -9,6 +9,7 @@
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_method_st SSL_METHOD;
+typedef struct ssl_session_st SSL_SESSION;
 typedef struct bio_st BIO;
 typedef struct x509_store_ctx_st X509_STORE_CTX;
 typedef struct X509_VERIFY_PARAM_st X509_VERIFY_PARAM;
@@ -53,6 +54,16 @@ struct OpenSslInterface {
   int (*X509_VERIFY_PARAM_set1_ip_asc)(X509_VERIFY_PARAM* param, const char* ipasc);
   // Optional: the default directory of trust anchors under their hashed names.
   const char* (*X509_get_default_cert_dir)();
+  // Optional: the certificate policy set on each connection, so that one context serves both.
+  void (*SSL_set_verify)(SSL* ssl, int mode, SslVerifyCallback cb);
+  // Optional: a header block read a record at a time (looked at first, then taken up to its end).
+  int (*SSL_peek)(SSL* ssl, void* buf, int num);
+  // Optional: resuming the TLS session of an earlier connection that checked nothing.
+  SSL_SESSION* (*SSL_get1_session)(SSL* ssl);
+  int (*SSL_set_session)(SSL* ssl, SSL_SESSION* session);
+  void (*SSL_SESSION_free)(SSL_SESSION* session);
+  void (*SSL_set_shutdown)(SSL* ssl, int mode);
+  int (*SSL_SESSION_is_resumable)(const SSL_SESSION* session);
 };
 
 extern void* pSslLib;            // library handle while loaded
@@ -68,6 +79,7 @@ struct SSLSocket {
   TcpSocket* tcp;
   char connectHost[257];  // host text as given to SSLSocketConnect, for reconnecting
   int recvSeconds;        // receive time-out last set on the descriptor (0: not set)
+  bool checked;           // the certificate was checked on this connection
   // What the connection has carried, so that a lost answer can be judged: requests written whole
   // over the current connection (0 again after a reconnect), bytes read since the last request was
   // written, and whether the last read ended because the peer closed (or reset) the connection.

@@ -289,6 +289,34 @@ TEST_F(IniTest, BuildingTheTreeInMemory) {
   EXPECT_EQ(inifileClose(ini), 0u);
 }
 
+// Indexed reads in any order, and after keys are removed and appended, give the list's records.
+TEST_F(IniTest, IndexedReadsFollowTheListInAnyOrder) {
+  std::string text;
+  for (int s = 0; s < 3; ++s) {
+    text += "[S" + std::to_string(s) + "]\n";
+    for (int k = 0; k < 5; ++k) text += "k" + std::to_string(k) + "=" + std::to_string(s * 10 + k) + "\n";
+  }
+  ASSERT_EQ(Read(text), 0u);
+  for (uint32_t s : {2u, 0u, 1u, 1u, 2u}) {
+    EXPECT_EQ(std::string(inifileGetSectionName(inifileGetSection(ini_, s))), "S" + std::to_string(s));
+  }
+  EXPECT_EQ(inifileGetSection(ini_, 3), nullptr);
+  EXPECT_STREQ(inifileGetSectionName(inifileGetSection(ini_, 2)), "S2");
+  IniSection* s1 = inifileGetSection(ini_, 1);
+  for (uint32_t k : {4u, 1u, 3u, 3u, 0u}) EXPECT_EQ(std::string(inifileGetKeyValue(inifileGetKey(s1, k))), std::to_string(10 + k));
+  EXPECT_EQ(inifileGetKey(s1, 5), nullptr);
+  ASSERT_EQ(inifileRemoveKey(s1, inifileGetKey(s1, 2)), 0u);
+  EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s1, 3)), "k4");
+  ASSERT_EQ(inifileRemoveKey(s1, inifileGetKey(s1, 3)), 0u);  // the last key
+  ASSERT_EQ(inifileSetKeyValueByHandle(s1, "new", "x"), 0u);
+  EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s1, 2)), "k3");
+  EXPECT_STREQ(inifileGetKeyName(inifileGetKey(s1, 3)), "new");
+  EXPECT_EQ(inifileGetKey(s1, 4), nullptr);
+  ASSERT_NE(inifileAddNewSection(ini_, "S3"), nullptr);
+  EXPECT_STREQ(inifileGetSectionName(inifileGetSection(ini_, 3)), "S3");
+  EXPECT_EQ(ini_->sectionCount, 4u);
+}
+
 TEST(IniTextTest, TrimAndStripInPlace) {
   struct Case {
     void (*op)(char*);

@@ -9,3 +9,7 @@ add_executable(qor_link_driver ${CMAKE_CURRENT_LIST_DIR}/driver/link_driver.cxx)
 target_link_libraries(qor_link_driver PRIVATE qor_ipmi qor_link)
 set_target_properties(qor_link_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 cmake_language(DEFER CALL add_dependencies qor_link_tests qor_link_driver qorsim_hxl qorsim_hxl_noretry qorvclock)
+# The stand-in library carries its own C++ runtime where the program does (not under sanitizers).
+if(QOR_LINK_CXX_RUNTIME_STATIC)
+  cmake_language(DEFER CALL target_compile_definitions qor_link_tests PRIVATE QORSIM_HXL_OWN_RUNTIME)
+endif()

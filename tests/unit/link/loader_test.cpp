@@ -1,6 +1,10 @@
 // Start-up of the link in a process of its own: the library found (or not) on LD_LIBRARY_PATH,
 // sleeps on the virtual clock, the stand-in's ledger and leak report read afterwards.
+#include <elf.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "link_test_support.h"
 
@@ -136,3 +140,48 @@ TEST(ChannelLookup, FourTimeOutsFailAfterFourSleepsAndLaterChannelsAreNotAsked) 
 }
 
 }  // namespace
+
+// The stand-in library is built as a closed vendor library is, so that the floor it gives a local
+// run is a vendor library's: its dynamic section needs libc alone (and the loader, for its thread
+// storage), and it defines the entry points (plus the tests' probe of the replies held) and
+// nothing else. Read from the file's own dynamic section and symbol table.
+#ifdef QORSIM_HXL_OWN_RUNTIME
+TEST(StandInLibrary, NeedsLibcAloneAndExportsTheEntryPointsAlone) {
+  for (const char* folder : {"hxl", "hxl-noretry"}) {
+    SCOPED_TRACE(folder);
+    const std::string image = qortest::ReadFile(qortest::BuildPath(std::string("lib/") + folder + "/redavuzor.uz.10"));
+    ASSERT_GT(image.size(), sizeof(Elf64_Ehdr));
+    const char* base = image.data();
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(base);
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(base + header->e_shoff);
+    std::vector<std::string> needed;
+    std::vector<std::string> defined;
+    for (int i = 0; i < header->e_shnum; ++i) {
+      const Elf64_Shdr& s = sections[i];
+      const char* strings = base + sections[s.sh_link].sh_offset;
+      if (s.sh_type == SHT_DYNAMIC) {
+        for (const auto* d = reinterpret_cast<const Elf64_Dyn*>(base + s.sh_offset); d->d_tag != DT_NULL; ++d) {
+          if (d->d_tag == DT_NEEDED) needed.push_back(strings + d->d_un.d_val);
+        }
+      } else if (s.sh_type == SHT_DYNSYM) {
+        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(base + s.sh_offset);
+        for (size_t n = 0; n < s.sh_size / sizeof(Elf64_Sym); ++n) {
+          if (symbols[n].st_shndx != SHN_UNDEF && ELF64_ST_BIND(symbols[n].st_info) != STB_LOCAL) {
+            defined.push_back(strings + symbols[n].st_name);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(needed, (std::vector<std::string>{"libc.so.6", "ld-linux-x86-64.so.2"}));
+    size_t entryPoints = 0;
+    for (const std::string& name : defined) {
+      if (name.rfind("HXL", 0) == 0) {
+        ++entryPoints;
+      } else {
+        EXPECT_EQ(name, "QorsimHxlLiveReplies");
+      }
+    }
+    EXPECT_EQ(entryPoints, std::string(folder) == "hxl" ? 54u : 53u);
+  }
+}
+#endif

@@ -50,6 +50,9 @@ TEST_F(ProgressCopyTest, ProgressLinesPerBlockAndAfterTheEmptyRead) {
       {57, Line(100) + Line(100)},
       {30721, Line(99) + Line(100) + Line(100)},
       {307200, tenBlocks + Line(100)},  // more blocks than one step moves
+      // 85 blocks and 17 bytes: more than the kernel's step and the device-write step; one line a
+      // block (only the first and the last three are written out below)
+      {85 * 30720 + 17, Line(1) + "..." + Line(99) + Line(100) + Line(100)},
   };
   // A source on another file system when the machine has a memory file system apart from ours.
   std::vector<std::string> sourceDirs{dir.path()};
@@ -64,7 +67,17 @@ TEST_F(ProgressCopyTest, ProgressLinesPerBlockAndAfterTheEmptyRead) {
       qortest::WriteFile(from + "/src", data);
       qortest::WriteFile(dir.file("dst"), "old content that is longer than some sources");
       EXPECT_EQ(Copy(from + "/src", dir.file("dst")), 0);
-      EXPECT_EQ(out, c.lines);
+      if (c.lines.find("...") == std::string::npos) {
+        EXPECT_EQ(out, c.lines);
+      } else {
+        const std::string first = c.lines.substr(0, c.lines.find("..."));
+        const std::string last = c.lines.substr(c.lines.find("...") + 3);
+        EXPECT_EQ(out.substr(0, first.size()), first);
+        EXPECT_EQ(out.substr(out.size() - std::min(out.size(), last.size())), last);
+        size_t lines = 0;
+        for (size_t at = out.find("Progress = "); at != std::string::npos; at = out.find("Progress = ", at + 1)) ++lines;
+        EXPECT_EQ(lines, 87u);  // 85 block lines, the partial block's and the one after the empty read
+      }
       EXPECT_EQ(qortest::ReadFile(dir.file("dst")), data);
     }
   }

@@ -20,6 +20,7 @@ struct WebRequest {
   std::string endpoint;  // "discover", "exec", ... ("other" for an unknown target)
   int conn = 0;          // connection number as the server counted them
   std::string method, target, head, body, result;
+  std::string tls;       // "full", or "resumed" when the client resumed an earlier TLS session
 };
 
 class SimWeb {
@@ -83,6 +84,7 @@ class SimWeb {
       w.conn = atoi(Arg(r.args, "conn").c_str());
       w.method = Arg(r.args, "method");
       w.target = Arg(r.args, "target");
+      w.tls = Arg(r.args, "tls");
       std::string bytes(r.request.begin(), r.request.end());
       size_t end = bytes.find("\r\n\r\n");
       w.head = end == std::string::npos ? bytes : bytes.substr(0, end + 4);

@@ -45,6 +45,38 @@ TEST(TlsSocket, SelfSignedCertificateIsRefusedWithCheckingOnAndAcceptedWithItOff
   EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);  // not loaded
 }
 
+// One discovery over a connection of its own, whose reply header is read whole; false when any
+// step fails.
+bool DiscoverOnce(const SimWeb& web) {
+  SSLSocket* s = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);
+  if (s == nullptr) return false;
+  char head[512];
+  const bool read = SSLSocketSetRequestInfo(s, "GET", "/cgi-bin/discover", "HTTP/1.1") == 1 &&
+                    SSLSocketWrite(s, nullptr, 0) == 0 && SSLSocketReadHttpHeaders(s, head, sizeof head) == 1;
+  SSLSocketClose(s);
+  return read;
+}
+
+// A connection that checks the certificate after one that did not, to the same host and port, is
+// not spared the check by the earlier connection's session: the certificate is refused again.
+TEST(TlsSocket, ACheckedConnectionAfterAnUncheckedOneStillChecks) {
+  SimWeb web;
+  ASSERT_EQ(LoadSSLLibrary(), 1);
+  sslCertificateConfig(0, 1);
+  EXPECT_TRUE(DiscoverOnce(web));  // its reply brings the session tickets
+  sslCertificateConfig(0, 0);
+  EXPECT_EQ(SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000), nullptr);
+  ASSERT_NE(SSLCertErrorStr(), nullptr);
+  EXPECT_STREQ(SSLCertErrorStr(), "self-signed certificate");
+  sslCertificateError(0, 0);
+  sslCertificateConfig(0, 1);
+  EXPECT_TRUE(DiscoverOnce(web));  // and unchecked again: resumed
+  EXPECT_EQ(UnloadSSLLibrary(), 1);
+  std::vector<std::string> kinds;
+  for (const auto& r : web.Requests()) kinds.push_back(r.tls);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"full", "resumed"}));
+}
+
 // The stand-in's certificate as the only trust anchor, in either form the socket reads: the
 // default directory holding it under its hashed name, or, with no such directory, the default file.
 struct TrustStore {
@@ -95,6 +127,42 @@ TEST(TlsSocket, CheckingOnVerifiesTheHostName) {
                          directory ? trust.HashedDirectory(pem) : trust.FileOnly(pem));
       EXPECT_EQ(r.out, std::string(c.expect) + "\n") << r.err;
     }
+  }
+}
+
+// The TLS sessions of a session's connections, in request order ("full" or "resumed").
+std::vector<std::string> SessionKinds(const SimWeb& web) {
+  std::vector<std::string> kinds;
+  for (const auto& r : web.Requests()) kinds.push_back(r.endpoint + "=" + r.tls);
+  return kinds;
+}
+
+// Connections that check nothing resume the TLS session of the last one to the same host and
+// port; connections that check the certificate never resume one, so each checks it anew. A
+// library without the session entry points makes every handshake a full one.
+TEST(TlsSocket, UncheckedConnectionsResumeTheLastSessionCheckedOnesNever) {
+  const std::vector<std::string> resumed = {"discover=full", "login=resumed", "exec=resumed", "logout=resumed"};
+  const std::vector<std::string> full = {"discover=full", "login=full", "exec=full", "logout=full"};
+  {
+    SimWeb web;
+    auto r = RunDriver({"session", "127.0.0.1", std::to_string(web.port())});
+    EXPECT_NE(r.out.find("logout=0\nuninit=1\n"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SessionKinds(web), resumed);
+  }
+  {
+    SimWeb web;
+    TrustStore trust;
+    auto r = RunDriver({"session", "127.0.0.1", std::to_string(web.port()), "checked"}, {},
+                       trust.HashedDirectory(web.dir() + "/web-cert.pem"));
+    EXPECT_NE(r.out.find("logout=0\nuninit=1\n"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SessionKinds(web), full);
+  }
+  {
+    SimWeb web;
+    auto r = RunDriver({"session", "127.0.0.1", std::to_string(web.port())},
+                       {"LD_LIBRARY_PATH=" + qortest::BuildPath("lib/oldssl")});
+    EXPECT_NE(r.out.find("logout=0\nuninit=1\n"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(SessionKinds(web), full);
   }
 }
 

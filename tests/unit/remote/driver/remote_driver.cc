@@ -38,8 +38,10 @@ int Load() {
   return 0;
 }
 
-int RunSession(const char* host, int port) {
-  sslCertificateConfig(0, 1);
+// A whole session: connect, discovery, login, one command, logout; checking the certificate on
+// every connection when asked (the trust store must then hold the stand-in's certificate).
+int RunSession(const char* host, int port, bool checked) {
+  sslCertificateConfig(0, checked ? 0 : 1);
   XmlHttpSession* s = xmlHttpInit();
   if (s == nullptr) {
     printf("init=failed\n");
@@ -134,11 +136,12 @@ int main(int argc, char** argv) {
   if (getenv("QORTEST_TRACE") != nullptr) TraceLogSetLevel(0xFF);
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "load") return Load();
-  if (mode == "session" && argc == 4) return RunSession(argv[2], atoi(argv[3]));
+  if (mode == "session" && argc == 4) return RunSession(argv[2], atoi(argv[3]), false);
+  if (mode == "session" && argc == 5 && strcmp(argv[4], "checked") == 0) return RunSession(argv[2], atoi(argv[3]), true);
   if (mode == "stall" && argc == 4) return Stall(argv[2], atoi(argv[3]));
   if (mode == "verify" && argc == 4) return Verify(argv[2], atoi(argv[3]));
   if (mode == "tcp" && argc == 4) return Tcp(argv[2], atoi(argv[3]));
   if (mode == "resolve" && argc == 3) return Resolve(argv[2]);
-  fprintf(stderr, "usage: qor_remote_driver load | resolve NAME | session|stall|verify|tcp HOST PORT\n");
+  fprintf(stderr, "usage: qor_remote_driver load | resolve NAME | session|stall|verify|tcp HOST PORT | session HOST PORT checked\n");
   return 2;
 }
