@@ -31,12 +31,8 @@ int main(int argc, char** argv) {
   std::string cmd = argv[1];
   qorsim::State state(argv[2]);
   if (cmd == "init" && argc == 3) {
-    // A controller for people at a shell: the default answers, the one account of the README, and an
-    // attached partition presented at /dev/sdq (scripts/run-local gives the run a private /dev).
-    if (!qorsim::InitState(state) || !state.setValue(qorsim::kControllerFile, qorsim::kDefaultAnswersKey, "1") ||
-        !state.setValue(qorsim::kControllerFile, "web.user", "root") ||
-        !state.setValue(qorsim::kControllerFile, "web.password", "plrn58e3") ||
-        !state.setValue(qorsim::kControllerFile, "tavor.present", "/dev/sdq")) {
+    // A controller for people at a shell (scripts/run-local gives the run a private /dev).
+    if (!qorsim::InitDefaultController(state)) {
       fprintf(stderr, "qorsim: cannot write the state directory %s\n", argv[2]);
       return 1;
     }

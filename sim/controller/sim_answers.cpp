@@ -2,44 +2,408 @@
 
 #include <fnmatch.h>
 
+#include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "sim_chassis.h"
+#include "sim_fault.h"
+#include "sim_ledger.h"
+#include "sim_legacy.h"
 #include "sim_partfiles.h"
+#include "sim_settings.h"
 
 namespace qorsim {
 namespace {
 
-// One row per text (a glob over the whole command text, case ignored), tried in order: the exit
-// status, the output, and the files of a command that works on its partition or hands the host a
-// pass-through file. New subcommands of the default controller get a row here.
+// ---- kept files: what the controller holds (certificates, keys, logs, reports) ----
+//
+// A kept file lives in "kept/<name>" once something was uploaded or written; before that it reads
+// its default below. Uploads keep the file where the next download or view reads it back.
+
+constexpr char kCertificate[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBzjCCAXWgAwIBAgIUNsiIzrpVOQHEGCatC9uRf/JexVUwCgYIKoZIzj0EAwIw\n"
+    "PTELMAkGA1UEBhMCVVMxEDAOBgNVBAoMB0V4YW1wbGUxHDAaBgNVBAMME3Fvci1z\n"
+    "aW0uZXhhbXBsZS5jb20wHhcNMjYxMjI3MjMwNzQ1WhcNMzYxMjI0MjMwNzQ1WjA9\n"
+    "MQswCQYDVQQGEwJVUzEQMA4GA1UECgwHRXhhbXBsZTEcMBoGA1UEAwwTcW9yLXNp\n"
+    "bS5leGFtcGxlLmNvbTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABGk7JgR39/Tp\n"
+    "JXDIzkTKAcmiEsos5MljAxE8hptcmfn0p9WweQ/0TN85vioSgvtbvBmCZnIPhkqD\n"
+    "gmufhyS5mBajUzBRMB0GA1UdDgQWBBT+pVZ+NZKslY/L/PxgTqN6WHCfYTAfBgNV\n"
+    "HSMEGDAWgBT+pVZ+NZKslY/L/PxgTqN6WHCfYTAPBgNVHRMBAf8EBTADAQH/MAoG\n"
+    "CCqGSM49BAMCA0cAMEQCIEu+7h7HN0/GhoqaL/2DW5Jb77Mf4RT9ehurok/28T55\n"
+    "AiBGFs6la66YINGU6vRnqOw6ctbMCHBK7jZu6MmjwypEuQ==\n"
+    "-----END CERTIFICATE-----\n";
+
+constexpr char kCsr[] =
+    "-----BEGIN CERTIFICATE REQUEST-----\n"
+    "MIIBKzCB0wIBADBxMQswCQYDVQQGEwJVUzEPMA0GA1UECAwGT3JlZ29uMRQwEgYD\n"
+    "VQQHDAtTcHJpbmdmaWVsZDEQMA4GA1UECgwHRXhhbXBsZTELMAkGA1UECwwCSVQx\n"
+    "HDAaBgNVBAMME3Fvci1zaW0uZXhhbXBsZS5jb20wWTATBgcqhkjOPQIBBggqhkjO\n"
+    "PQMBBwNCAARpOyYEd/f06SVwyM5EygHJohLKLOTJYwMRPIabXJn59KfVsHkP9Ezf\n"
+    "Ob4qEoL7W7wZgmZyD4ZKg4Jrn4ckuZgWoAAwCgYIKoZIzj0EAwIDRwAwRAIgH1J0\n"
+    "hR6wGMPsUeDT5wsrh6x6v0dPPm3oA0Ck5B3CGG4CIFQ/1TSjjYHLUlesh7ZvM+xw\n"
+    "eAUn5y3GLssvZmHD+KW3\n"
+    "-----END CERTIFICATE REQUEST-----\n";
+
+constexpr char kQvlog[] =
+    "SeqNumber = 1\nCategory = Audit\nMessage = Login from 192.168.0.10 (root) succeeded\n"
+    "SeqNumber = 2\nCategory = Configuration\nMessage = The network settings are changed\n";
+
+constexpr char kTraceLog[] =
+    "Dec 27 02:00:00 qor-sim kernel: controller started\nDec 27 02:00:05 qor-sim webserver: started\n";
+
+constexpr char kSel[] =
+    "Record:      1\nDate/Time:   12/27/2026 02:00:00\nSource:      system\nSeverity:    Ok\nDescription: Log "
+    "area reset/cleared.\n-------------------------------------------------------------------------------\nRecord: "
+    "     2\nDate/Time:   12/27/2026 02:05:13\nSource:      system\nSeverity:    Non-Critical\nDescription: The "
+    "chassis is open while the power is off.\n";
+
+constexpr char kInventory[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Inventory>\n"
+    "<Component Classname=\"Controller\" FQDD=\"Corvane.Embedded.1\"><Version>7.10.30.00</Version></Component>\n"
+    "<Component Classname=\"BIOS\" FQDD=\"BIOS.Setup.1-1\"><Version>2.19.1</Version></Component>\n"
+    "<Component Classname=\"NIC\" FQDD=\"NIC.Embedded.1-1-1\"><MACAddress>00:1a:2b:3c:4d:5f</MACAddress></Component>\n"
+    "</Inventory>\n";
+
+constexpr char kInventoryText[] =
+    "[InstanceID: Corvane.Embedded.1]\nDevice Type = Controller\nVersion = 7.10.30.00\n\n"
+    "[InstanceID: BIOS.Setup.1-1]\nDevice Type = BIOS\nVersion = 2.19.1\n";
+
+constexpr char kHostInterfaces[] =
+    "Host Network Interfaces:\nInterface = vmnic0\nMAC Address = 00:1a:2b:3c:4d:60\nIPv4 Address = 192.168.0.50\n";
+
+constexpr char kInletHistory[] =
+    "Timestamp,Inlet Temperature (C)\n2026-12-27 01:00,22\n2026-12-27 02:00,23\n2026-12-27 03:00,22\n";
+
+constexpr char kSerialCapture[] = "login: root\r\nPassword: \r\n[root@h ~]# uptime\r\n 03:00:00 up 1 day\r\n";
+
+constexpr char kDiagnostics[] = "Diagnostics report\nMemory test: Passed\nDisk test: Passed\nNetwork test: Passed\n";
+
+constexpr char kSwInventory[] =
+    "ComponentType = FIRMWARE\nElementName = Controller\nVersionString = 7.10.30.00\n"
+    "ComponentType = BIOS\nElementName = BIOS\nVersionString = 2.19.1\n";
+
+// A report: a zip archive of stored entries (the form every unzip reads).
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  auto crc32 = [](const std::string& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  auto le = [](std::string* out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>(v >> (8 * i)));
+  };
+  constexpr uint32_t kDosTime = 0x1800, kDosDate = 0x5D9B;  // 03:00, 27 Dec 2026
+  std::string zip, central;
+  for (const auto& [name, data] : entries) {
+    const uint32_t offset = static_cast<uint32_t>(zip.size()), crc = crc32(data);
+    const uint32_t size = static_cast<uint32_t>(data.size()), nameLen = static_cast<uint32_t>(name.size());
+    le(&zip, 0x04034b50, 4), le(&zip, 10, 2), le(&zip, 0, 2), le(&zip, 0, 2), le(&zip, kDosTime, 2);
+    le(&zip, kDosDate, 2), le(&zip, crc, 4), le(&zip, size, 4), le(&zip, size, 4), le(&zip, nameLen, 2);
+    le(&zip, 0, 2);
+    zip += name + data;
+    le(&central, 0x02014b50, 4), le(&central, 20, 2), le(&central, 10, 2), le(&central, 0, 2), le(&central, 0, 2);
+    le(&central, kDosTime, 2), le(&central, kDosDate, 2), le(&central, crc, 4), le(&central, size, 4);
+    le(&central, size, 4), le(&central, nameLen, 2), le(&central, 0, 2), le(&central, 0, 2), le(&central, 0, 2);
+    le(&central, 0, 2), le(&central, 0, 4), le(&central, offset, 4);
+    central += name;
+  }
+  const uint32_t at = static_cast<uint32_t>(zip.size()), count = static_cast<uint32_t>(entries.size());
+  zip += central;
+  le(&zip, 0x06054b50, 4), le(&zip, 0, 2), le(&zip, 0, 2), le(&zip, count, 2), le(&zip, count, 2);
+  le(&zip, static_cast<uint32_t>(central.size()), 4), le(&zip, at, 4), le(&zip, 0, 2);
+  return zip;
+}
+
+std::string Report(const State&) {
+  return StoredZip({{"tsr/controller.log", kTraceLog}, {"tsr/sel.txt", kSel}, {"tsr/inventory.xml", kInventory}});
+}
+std::string CareTrace(const State&) { return StoredZip({{"caretrace/controller.log", kTraceLog}, {"caretrace/sel.txt", kSel}}); }
+std::string Dump(const State&) { return StoredZip({{"dump/controller.log", kTraceLog}}); }
+std::string ConfigXml(const State& s) { return SettingsExport(s, "xml"); }
+std::string JobQueueText(const State& state);
+
+struct KeptDefault {
+  const char* name;
+  const char* bytes;                          // the default, or
+  std::string (*make)(const State&) = nullptr;  // made from the controller's state when read
+};
+
+constexpr KeptDefault kKept[] = {
+    {"sslcert", kCertificate},     {"csr", kCsr},
+    {"bioscert", kCertificate},    {"httpsbootcert", kCertificate},
+    {"qvlog", kQvlog},             {"sel", kSel},
+    {"tracelog", kTraceLog},       {"inventory.xml", kInventory},
+    {"hwinv", kInventoryText},     {"hostosip", kHostInterfaces},
+    {"inlet", kInletHistory},      {"serialcapture", kSerialCapture},
+    {"diagnostics", kDiagnostics}, {"swinventory", kSwInventory},
+    {"sshkey", ""},                {"tsr.zip", nullptr, Report},
+    {"caretrace.zip", nullptr, CareTrace}, {"dump.zip", nullptr, Dump},
+    {"config.export", nullptr, ConfigXml},   {"jobqueue", nullptr, JobQueueText},
+    {"faultlist", "No faults found.\n"},
+    {"chassislog", "12/27/2026 02:00:00 Chassis power on\n12/27/2026 02:00:10 Fan 1 speed normal\n"},
+    {"qordump.status", "A controller dump is ready; qorctl qordump -g dlog exports it.\n"}, {"debug.answer", "ZGVidWcgdW5ibG9jayBhbnN3ZXI="},
+    {"eventfilter", "Filter 1: System Health / Ok = Disabled\nFilter 2: System Health / Critical = Enabled\n"},
+    {"raid.controllers", "RAID.Integrated.1-1\n   Status = Ok\n   Name = Integrated RAID Controller 1\n"},
+    {"raid.none", "ERROR: STOR0103 : No virtual disks are displayed.\n"},
+    {"challenge.response", "{\"signature\": \"c2ltdWxhdGVkIHNpZ25hdHVyZQ==\", \"certificate\": \"qor-sim\"}\n"},
+};
+
+constexpr char kKeptDir[] = "kept";
+
+// The kept name of a text: a name with "$t" takes the value of the text's "-t" option ("sslcert.$t").
+std::string Option(std::string_view text, std::string_view option) {
+  std::istringstream in{std::string(text)};
+  for (std::string w; in >> w;) {
+    if (w == option && in >> w) {
+      if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
+      return w;
+    }
+  }
+  return {};
+}
+
+std::string Expand(std::string_view pattern, std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '$' && i + 1 < pattern.size()) {
+      out += Option(text, std::string("-") + pattern[++i]);
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+bool ReadKept(const State& state, const std::string& name, std::string* bytes) {
+  if (state.read(std::string(kKeptDir) + "/" + name, bytes)) return true;
+  for (const KeptDefault& k : kKept) {
+    // "sslcert.1" falls back to the default of "sslcert".
+    if (name == k.name || (name.rfind(k.name, 0) == 0 && name.size() > strlen(k.name) && name[strlen(k.name)] == '.')) {
+      *bytes = k.make != nullptr ? k.make(state) : k.bytes;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Keep(const State& state, const std::string& name, std::string_view bytes) {
+  return state.write(std::string(kKeptDir) + "/" + name, bytes);
+}
+
+// ---- jobs: the controller's job queue ----
+
+constexpr char kJobsFile[] = "jobs";
+
+// Creates a finished job; its identifier ("JID_7").
+std::string NewJob(const State& state, std::string_view name) {
+  const std::string id = "JID_" + std::to_string(BumpCounter(state, "jobs"));
+  state.setValue(kJobsFile, id, std::string(name) + "\tCompleted\tThe command was successful");
+  return id;
+}
+
+std::string JobText(const std::string& id, const std::string& record) {
+  std::string fields[3];
+  std::istringstream in(record);
+  for (auto& f : fields) std::getline(in, f, '\t');
+  return "[Job ID=" + id + "]\nJob Name=" + fields[0] + "\nStatus=" + fields[1] + "\nStart Time=[Now]\nExpiration Time=[NA]\n"
+         "Message=[" + fields[2] + "]\nPercent Complete=[100]";
+}
+
+// ---- rows ----
+
+// What a row does with a file: takes the host's file of a pass-through slot, gives the host one,
+// reads one from its partition, writes one onto it. `where` is the slot or the partition file name,
+// `kept` the kept file (both may name the text's options: "$f" is the value of "-f").
+// Upload and Serve are the web server's alone (a file from the host, a file served in pieces); the
+// pass-through has nothing to move there.
+enum class Move : uint8_t { None, FromHost, ToHost, FromPartition, ToPartition, Upload, Serve };
+struct FileStep {
+  Move move = Move::None;
+  const char* where = nullptr;
+  const char* kept = nullptr;
+  bool base64 = false;  // a file for the host goes Base64-encoded (the BIOS certificates)
+};
+
+std::string Base64(std::string_view in) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    uint32_t v = static_cast<uint8_t>(in[i]) << 16;
+    if (i + 1 < in.size()) v |= static_cast<uint8_t>(in[i + 1]) << 8;
+    if (i + 2 < in.size()) v |= static_cast<uint8_t>(in[i + 2]);
+    out += kAlphabet[v >> 18 & 63];
+    out += kAlphabet[v >> 12 & 63];
+    out += i + 1 < in.size() ? kAlphabet[v >> 6 & 63] : '=';
+    out += i + 2 < in.size() ? kAlphabet[v & 63] : '=';
+  }
+  return out;
+}
+
+// A kept file as it goes to the host.
+bool ReadForHost(const State& state, const FileStep& step, const std::string& kept, std::string* bytes) {
+  if (!ReadKept(state, kept, bytes)) return false;
+  if (step.base64) *bytes = Base64(*bytes);
+  return true;
+}
+
+// A row's own work beside its files: fills the output (the row's output is the start of it).
+using RowRun = bool (*)(const State& state, std::string_view text, CommandResult* result);
+
 struct AnswerRow {
   const char* glob;
   int exit;
   const char* output;
-  const char* reads = nullptr;   // a file the command takes from its partition
-  const char* writes = nullptr;  // a file it writes onto its partition, with `bytes`
-  const char* toHost = nullptr;  // a pass-through file slot it gives the host, with `bytes`
-  const char* bytes = nullptr;
+  FileStep steps[2] = {};
+  RowRun run = nullptr;
 };
 
-constexpr const char kQvlog[] =
-    "SeqNumber = 1\nCategory = Audit\nMessage = Login from 192.168.0.10 (root) succeeded\n"
-    "SeqNumber = 2\nCategory = Configuration\nMessage = The network settings are changed\n";
+// "getsysinfo -d": the controller's part of getsysinfo.
+bool SysInfoBrief(const State& state, std::string_view, CommandResult* r) {
+  char text[256];
+  snprintf(text, sizeof text, "Controller Information:\n%-24s= %s\n%-24s= %s\n%-24s= %s", "Firmware Version",
+           ControllerValue(state, "firmware.version").c_str(), "Firmware Build", ControllerValue(state, "firmware.build").c_str(),
+           "Controller Name", ControllerValue(state, "controller.name").c_str());
+  r->output = text;
+  return true;
+}
 
-constexpr const char kHelpListing[] =
+// A job-starting export: the job identifier is the reply.
+bool StartJob(const State& state, std::string_view text, CommandResult* r) {
+  std::istringstream in{std::string(text)};
+  std::string q, sub, op;
+  in >> q >> sub >> op;
+  if (sub == "get") {  // the configuration export: its file as it stands now
+    std::string form = Option(text, "-t");
+    for (char& c : form) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    Keep(state, "config.export", SettingsExport(state, form == "json" ? "json" : "xml"));
+  }
+  r->output = NewJob(state, sub == "get" ? "Export: Configuration" : sub == "caretrace" ? "CareTrace Collection"
+                                          : sub == "diagnostics" ? "Diagnostics Export" : "Tech Support Report");
+  return true;
+}
+
+bool JobStatus(const State& state, std::string_view text, CommandResult* r) {
+  std::string id = Option(text, "xmlstatus");
+  std::string record;
+  if (!state.value(kJobsFile, id, &record)) {
+    r->output = "ERROR: Invalid Job ID " + id + ".";
+    r->exitStatus = 3;
+    return true;
+  }
+  r->output = "100";
+  return true;
+}
+
+bool JobQueue(const State& state, std::string_view text, CommandResult* r) {
+  const std::string only = Option(text, "-i");
+  std::string out = "-------------------------JOB QUEUE------------------------\n";
+  bool found = false;
+  for (const auto& [id, record] : state.values(kJobsFile)) {
+    if (!only.empty() && id != only) continue;
+    out += JobText(id, record) + "\n----------------------------------------------------------\n";
+    found = true;
+  }
+  if (!only.empty() && !found) {
+    r->output = "ERROR: Invalid Job ID " + only + ".";
+    r->exitStatus = 3;
+    return true;
+  }
+  r->output = out;
+  return true;
+}
+
+bool JobQueueDelete(const State& state, std::string_view, CommandResult* r) {
+  state.remove(kJobsFile);
+  r->output = "QOR1024: Successfully deleted the jobs.";
+  return true;
+}
+
+// An update package taken from the firmware-update partition: a job that finishes at once.
+bool UpdateJob(const State& state, std::string_view text, CommandResult* r) {
+  const std::string id = NewJob(state, "Firmware Update: " + Option(text, "-f"));
+  r->output = "Update job " + id + " is created for " + Option(text, "-f") +
+              ".\nUse the \"qorctl jobqueue view -i " + id + "\" command to view its status.";
+  return true;
+}
+
+// The configuration import (XML or JSON) the controller took from its partition.
+bool ImportJob(const State& state, std::string_view, CommandResult* r) {
+  std::string bytes;
+  const int changed = ReadKept(state, "config.import", &bytes) ? SettingsImport(state, bytes) : -1;
+  if (changed < 0) {
+    r->output = "ERROR: The configuration file is not an XML or JSON configuration export.";
+    r->exitStatus = 3;
+    return true;
+  }
+  const std::string id = NewJob(state, "Import Configuration");
+  r->output = "Import of the configuration file is completed: " + std::to_string(changed) +
+              " settings applied.\nJob ID = " + id;
+  return true;
+}
+
+std::string JobQueueText(const State& state) {
+  CommandResult r;
+  JobQueue(state, "", &r);
+  return r.output;
+}
+
+// A fresh self-signed web server certificate: the uploaded one is dropped.
+bool ResetCertificate(const State& state, std::string_view, CommandResult*) {
+  state.remove(std::string(kKeptDir) + "/sslcert.1");
+  return true;
+}
+
+// A view of what the controller holds: the kept file is the output.
+template <const char* kName>
+bool ShowKept(const State& state, std::string_view, CommandResult* r) {
+  std::string bytes;
+  ReadKept(state, kName, &bytes);
+  r->output += bytes;
+  return true;
+}
+constexpr char kSshKeyName[] = "sshkey";
+constexpr char kHwInvName[] = "hwinv";
+constexpr char kDumpStatusName[] = "qordump.status";
+
+constexpr char kHelpListing[] =
     "help                 -- display a list of subcommands or the help of one\n"
     "getsysinfo           -- display general controller and system information\n"
     "getniccfg            -- display the current network settings\n"
     "setniccfg            -- modify the network settings\n"
     "getconfig            -- display the controller's configuration groups\n"
+    "config               -- modify the controller's configuration groups\n"
+    "get                  -- display or export the controller's configuration\n"
+    "set                  -- modify or import the controller's configuration\n"
     "getqortime           -- display the controller's time\n"
     "getsel               -- display the records of the system event log\n"
     "gettracelog          -- display the controller's trace log\n"
     "getqorlog            -- display the controller's log\n"
     "getversion           -- display the firmware versions\n"
+    "jobqueue             -- display and delete the controller's jobs\n"
+    "sslcertdownload      -- download a certificate of the controller\n"
+    "sslcertupload        -- upload a certificate to the controller\n"
+    "techsupreport        -- export the tech support report\n"
     "version              -- display the version of this tool\n";
 
-constexpr AnswerRow kAnswerRows[] = {
+constexpr FileStep Give(const char* slot, const char* kept) { return {Move::ToHost, slot, kept}; }
+constexpr FileStep GiveBase64(const char* slot, const char* kept) { return {Move::ToHost, slot, kept, true}; }
+constexpr FileStep Take(const char* slot, const char* kept) { return {Move::FromHost, slot, kept}; }
+constexpr FileStep Read(const char* file, const char* kept) { return {Move::FromPartition, file, kept}; }
+constexpr FileStep Write(const char* file, const char* kept) { return {Move::ToPartition, file, kept}; }
+constexpr FileStep Upload(const char* kept) { return {Move::Upload, "", kept}; }
+constexpr FileStep Serve(const char* kept) { return {Move::Serve, "", kept}; }
+
+// One row per text (a glob over the whole command text, case ignored), tried in order after the
+// settings (sim_settings.h): the exit status, the output, the files it moves, its own work.
+// A subcommand the default controller learns is a row here.
+const AnswerRow kAnswerRows[] = {
     // The help listing and the help of each subcommand it lists.
     {"qorctl help", 0, kHelpListing},
     {"qorctl help help", 0, "help -- display a list of subcommands or the help of one\n\nUsage:\n\nqorctl help\nqorctl help <subcommand>"},
@@ -52,69 +416,335 @@ constexpr AnswerRow kAnswerRows[] = {
     {"qorctl help getconfig", 0,
      "getconfig -- display the controller's configuration groups\n\nUsage:\n\nqorctl getconfig -g <groupName> [-o <objectName>] "
      "[-i <index>]\nqorctl getconfig -f <filename>"},
+    {"qorctl help config", 0,
+     "config -- modify the controller's configuration groups\n\nUsage:\n\nqorctl config -g <groupName> -o <objectName> [-i "
+     "<index>] <value>\nqorctl config -f <filename>"},
+    {"qorctl help get", 0,
+     "get -- display or export the controller's configuration\n\nUsage:\n\nqorctl get <attribute>\nqorctl get -f <filename> "
+     "[-t xml|json]"},
+    {"qorctl help set", 0,
+     "set -- modify or import the controller's configuration\n\nUsage:\n\nqorctl set <attribute> <value>\nqorctl set -f "
+     "<filename> [-t xml|json]"},
     {"qorctl help getqortime", 0, "getqortime -- display the controller's time\n\nUsage:\n\nqorctl getqortime [-d]"},
     {"qorctl help getsel", 0, "getsel -- display the records of the system event log\n\nUsage:\n\nqorctl getsel [-i] [-s <start>] [-c <count>]"},
     {"qorctl help gettracelog", 0, "gettracelog -- display the controller's trace log\n\nUsage:\n\nqorctl gettracelog [-i]"},
     {"qorctl help getqorlog", 0, "getqorlog -- display the controller's log\n\nUsage:\n\nqorctl getqorlog [-i]"},
     {"qorctl help getversion", 0, "getversion -- display the firmware versions\n\nUsage:\n\nqorctl getversion"},
+    {"qorctl help jobqueue", 0,
+     "jobqueue -- display and delete the controller's jobs\n\nUsage:\n\nqorctl jobqueue view [-i <jobid>]\nqorctl jobqueue "
+     "delete --all"},
+    {"qorctl help sslcertdownload", 0,
+     "sslcertdownload -- download a certificate of the controller\n\nUsage:\n\nqorctl sslcertdownload -t <type> -f <filename>"},
+    {"qorctl help sslcertupload", 0,
+     "sslcertupload -- upload a certificate to the controller\n\nUsage:\n\nqorctl sslcertupload -t <type> -f <filename>"},
+    {"qorctl help techsupreport", 0,
+     "techsupreport -- export the tech support report\n\nUsage:\n\nqorctl techsupreport export -f <filename>"},
     {"qorctl help version", 0, "version -- display the version of this tool\n\nUsage:\n\nqorctl version"},
     {"qorctl help *", 0, "No detailed help is available for this subcommand on this controller."},
     // The other usage examples.
-    {"qorctl getsysinfo -d", 0,
-     "Controller Information:\nFirmware Version        = 7.10.30.00\nFirmware Build          = 41\nController Name         = qor-sim"},
+    {"qorctl getsysinfo -d", 0, "", {}, SysInfoBrief},
     {"getsysinfo_nup", 0, "Unit Tag = SVC1234"},  // the remote query without credentials
     {"qorctl setniccfg -d", 0, "Object value modified successfully."},
     {"qorctl setniccfg -s *", 0, "Object value modified successfully."},
     {"qorctl getqortime", 0, "Sun Dec 27 03:00:00 2026"},
     {"qorctl getqortime -d", 0, "20261227030000.000000+000"},
-    // A configuration group.
-    {"qorctl getconfig -g cfgLanNetworking", 0,
-     "cfgNicEnable=1\ncfgNicIPv4Enable=1\ncfgNicIpAddress=192.168.0.120\ncfgNicNetmask=255.255.255.0\n"
-     "cfgNicGateway=192.168.0.1\ncfgNicUseDhcp=0\ncfgNicSelection=1\ncfgNicMacAddress=00:1a:2b:3c:4d:5e"},
+    // Probes of the configuration commands: both forms work, ini files too.
+    {"qorctl getconfig", 0, ""},
+    {"qorctl config", 0, ""},
+    {"qorctl get inisupport", 0, ""},
+    {"qorctl qorinternalversion -l *", 0, "Version = 3"},
+    {"qorctl getconfig -g corvaneInfo", 0, "# corvaneBuildInfo=41\n# corvaneVersionInfo=7.10.30.00\n# corvaneName=qor-sim"},
     {"qorctl getconfig -g *", 3, "ERROR: The specified group is not known to this controller."},
-    // The logs.
-    // getsel and gettracelog hand the log over as pass-through file 11.
-    {"qorctl getsel", 0, "", nullptr, nullptr, "11",
-     "Record:      1\nDate/Time:   12/27/2026 02:00:00\nSource:      system\nSeverity:    Ok\nDescription: Log "
-     "area reset/cleared.\n-------------------------------------------------------------------------------\nRecord: "
-     "     2\nDate/Time:   12/27/2026 02:05:13\nSource:      system\nSeverity:    Non-Critical\nDescription: The "
-     "chassis is open while the power is off.\n"},
+    // The configuration export and import (XML, JSON): a job, then the file on the partition (or
+    // in pass-through chunks with " -v 1"); the import taken from the partition.
+    {"qorctl get -t * -f *", 0, "", {Serve("config.export")}, StartJob},
+    {"qorctl get xmlstatus *", 0, "", {}, JobStatus},
+    {"qorctl get copytotavor", 0, "", {Write("_xmlconfig", "config.export")}},
+    {"qorctl get removefile", 0, ""},
+    {"qorctl set copyfromtavor", 0, "", {Read("_xmlimport", "config.import")}},
+    {"qorctl set -f * -t *", 0, "", {Upload("config.import")}, ImportJob},
+    {"qorctl eventfilters get -c dummy -f", 0, ""},
+    // The job queue.
+    {"qorctl jobqueue view*", 0, "", {Serve("jobqueue")}, JobQueue},
+    {"qorctl getcmdparsestatus", 0, "ParseComplete"},
+    {"qorctl hwinventory export newcmdsupport", 0, "Supported"},
+    {"qorctl hwinventory getparsestatus", 0, "ParseComplete XmlCreated"},
+    {"qorctl * getparsestatus", 0, "ParseComplete"},
+    {"qorctl * getcopystatus", 0, "Complete"},
+    {"qorctl * getcopystatus remove", 0, ""},
+    {"qorctl faultlist swcreate", 0, "", {Serve("faultlist")}},
+    {"qorctl faultlist view", 0, "No faults found."},
+    {"qorctl jobqueue delete*", 0, "", {}, JobQueueDelete},
+    // The logs. getsel and gettracelog hand the log over as pass-through file 11.
+    {"qorctl getsel", 0, "", {Give("11", "sel")}},
     {"qorctl getsel -i", 0, "Total Records: 2"},
-    {"qorctl gettracelog", 0, "", nullptr, nullptr, "11", "Dec 27 02:00:00 qor-sim kernel: controller started\nDec 27 02:00:05 qor-sim webserver: started\n"},
+    {"qorctl gettracelog", 0, "", {Give("11", "tracelog")}},
     {"qorctl gettracelog -i", 0, "Total Records: 2"},
     {"qorctl getqorlog", 0,
      "12/27/2026 02:00:00 Login from 192.168.0.10 (root) succeeded\n12/27/2026 02:05:00 Logout of root"},
     {"qorctl getqorlog -i", 0, "Total Records: 2"},
     // The provisioning log: written onto the partition as "remoteviewqvlog" for view and export, or
-    // handed over as pass-through file 8 for the lines with " -v".
-    {"qorctl qvlog view* -v", 0, "", nullptr, nullptr, "8", kQvlog},
-    {"qorctl qvlog view*", 0, "", nullptr, "remoteviewqvlog", nullptr, kQvlog},
-    {"qorctl qvlog export -f * -v", 0, "", nullptr, nullptr, "8", kQvlog},
-    {"qorctl qvlog export -f *", 0, "", nullptr, "remoteviewqvlog", nullptr, kQvlog},
+    // handed over as pass-through file 8 for the lines with " -v". "view -i" counts the records.
+    {"qorctl qvlog view -i", 0, "Total Records: 2"},
+    {"qorctl qvlog view* -v", 0, "", {Give("8", "qvlog")}},
+    {"qorctl qvlog view*", 0, "", {Write("remoteviewqvlog", "qvlog")}},
+    {"qorctl qvlog qvlogview*", 0, "", {Serve("qvlog")}},
+    {"qorctl qvlog export -f * -v", 0, "", {Give("8", "qvlog")}},
+    {"qorctl qvlog export -f *", 0, "", {Write("remoteviewqvlog", "qvlog")}},
     {"qorctl qvlog worknote add -m *", 0, "The work note is added."},
-    // The generation probe of the file-based subcommands: a controller that works on partitions.
-    {"qorctl get corvane.info.ServerGen", 0, "ServerGen=14"},
-    {"qorctl get corvane.info.type", 0, "Type=15"},
+    // The generation probe of the file-based subcommands answers from the settings (Info.ServerGen).
+    // Certificates, keys and the CSR in pass-through files: 0 certificate, 1 keytab, 2 key,
+    // 5 SSH key, 6 CSR; the upload is kept where the download reads it.
+    {"qorctl sslcertdownload -f sslcertfile -t *", 0, "Certificate successfully downloaded from the QOR.", {Give("0", "sslcert.$t")}},
+    {"qorctl sslcertupload -f sslcertfile -k pvtkeyfile -t *", 0,
+     "Certificate and key successfully uploaded to the QOR.", {Take("0", "sslcert.$t"), Take("2", "sslkey.$t")}},
+    {"qorctl sslcertupload -f sslcertfile -t *", 0, "Certificate successfully uploaded to the QOR.",
+     {Take("0", "sslcert.$t")}},
+    {"qorctl sslkeyupload -f sslcertfile -t *", 0, "", {Take("2", "sslkey.$t")}},
+    {"qorctl sslcsrgen -g*", 0, "", {}},
+    {"qorctl sslcsrgen -f csrfile*", 0, "", {Give("6", "csr")}},
+    {"qorctl krbkeytabupload -f krbkeytabfile", 0, "", {Take("1", "keytab")}},
+    {"qorctl usercertupload -f usercertfile -t * -i *", 0, "User certificate successfully uploaded to the QOR.", {Take("0", "usercert.$i.$t")}},
+    {"qorctl sshpkauth * -f *", 0, "Key file successfully uploaded.", {Take("5", "sshkey")}},
+    {"qorctl sshpkauth *-v*", 0, "", {}, ShowKept<kSshKeyName>},
+    {"qorctl sshpkauth * -d*", 0, "Key deleted successfully."},
+    // BIOS and HTTPS boot certificates: the export in pass-through file 0, the import on the partition.
+    {"qorctl bioscert export *", 0, "Certificate successfully exported.", {GiveBase64("0", "bioscert")}},
+    {"qorctl bioscert import * -f *", 0, "Certificate successfully imported.", {Read("$f", "bioscert")}},
+    {"qorctl bioscert import *", 0, "Certificate successfully deleted."},
+    {"qorctl httpsbootcert export *", 0, "Certificate successfully exported.", {Give("0", "httpsbootcert")}},
+    {"qorctl httpsbootcert import *", 0, "Certificate successfully imported.", {Take("0", "httpsbootcert")}},
+    // Debug authorization: the newer form, the token in pass-through file 9.
+    {"qorctl debug NewDGAInternalCmd", 0, "NewDGAImplementation\n"},
+    {"qorctl debug grant -f *", 0, "Debug privileges granted.", {Take("9", "debug.token")}},
+    {"qorctl debug unblock *", 0, "", {Give("9", "debug.answer")}},
+    // Exports written onto the partition.
+    {"qorctl inlettemphistory export -f * -v 1", 0, "", {Give("12", "inlet")}},
+    {"qorctl inlettemphistory export -f *", 0, "", {Write("localtemphistoryfile", "inlet")}},
+    {"qorctl inlettemphistory export remove", 0, ""},
+    {"qorctl serialcapture export -f * -v 1", 0, "", {Give("18", "serialcapture")}},
+    {"qorctl serialcapture export -f *", 0, "", {Write("_local_serialdatacaptured", "serialcapture")}},
+    {"qorctl hwinventory", 0, "", {}, ShowKept<kHwInvName>},
+    {"qorctl hwinventory hwcreate", 0, "", {Write("hwinvlocal", "hwinv")}},
+    {"qorctl hwinventory export -f *", 0, "", {Write("L_hw_inventory.xml", "inventory.xml")}},
+    {"qorctl gethostnetworkinterfaces", 0, "", {Write("hostosip", "hostosip")}},
+    {"qorctl techsupreport export -f * -v", 0, "", {Write("qor_local_tsr", "tsr.zip")}},
+    {"qorctl techsupreport export -f *", 0, "", {Serve("tsr.zip")}},
+    {"qorctl techsupreport collect*", 0, "", {}, StartJob},
+    {"qorctl caretrace collect*", 0, "", {Serve("caretrace.zip")}, StartJob},
+    {"qorctl caretrace exportlastcollection -f * -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")}},
+    {"qorctl caretrace exportlastcollection -f *", 0, "", {Serve("caretrace.zip")}},
+    {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}},
+    {"qorctl qordump", 0, "", {Serve("qordump.status")}, ShowKept<kDumpStatusName>},
+    {"qorctl getsdc CHECK", 0, ""},
+    {"qorctl diagnostics diagcreate", 0, "", {Write("Localdiags", "diagnostics")}},
+    {"qorctl diagnostics export *", 0, "", {Serve("diagnostics")}, StartJob},
+    // Firmware: an update package taken from the partition becomes a job.
+    {"qorctl update -f *", 0, "", {Read("$f", "update.package")}, UpdateJob},
+    {"qorctl fwupdate -s", 0, "Firmware update is not currently in progress\n"},
+    {"qorctl sslresetcfg", 0, "", {}, ResetCertificate},
+    {"qorctl testkmsconnectivity*", 0, "Connectivity test to the key management server passed."},
+    {"qorctl bootblock -u", 0, "Bootblock updated successfully.", {Upload("bootblock")}},
+    {"qorctl bootblock", 0, "Bootblock version 1.0.2"},
+    {"qorctl edid update", 0, "EDID updated successfully.", {Upload("edid")}},
+    {"qorctl chassislog view*", 0, "", {Serve("chassislog")}},
+    {"qorctl chassislog export*", 0, "", {Serve("chassislog")}},
+    // Controller resets.
+    {"qorctl qorreset", 0, "QOR reset initiated successfully. It may take up to a minute for the QOR to come back online."},
+    {"qorctl qorresetcfg", 0, "The QOR configuration is reset to the defaults. The QOR resets now."},
     // Subcommands whose files travel through the partition or in pass-through chunks.
-    {"qorctl sslcertchallenge -f challenge.json -t *", 0, "", "challenge.json", "response.json", nullptr,
-     "{\"signature\": \"c2ltdWxhdGVkIHNpZ25hdHVyZQ==\", \"certificate\": \"qor-sim\"}\n"},
-    {"qorctl swinventory swcreate", 0, "", nullptr, "swinvlocal", nullptr,
-     "ComponentType = FIRMWARE\nElementName = Controller\nVersionString = 7.10.30.00\n"
-     "ComponentType = BIOS\nElementName = BIOS\nVersionString = 2.19.1\n"},
-    {"qorctl eventfilters get *", 0, "", nullptr, "eventfilter", nullptr,
-     "Filter 1: System Health / Ok = Disabled\nFilter 2: System Health / Critical = Enabled\n"},
-    {"qorctl raid get controllers*", 0, "", nullptr, nullptr, "10",
-     "RAID.Integrated.1-1\n   Status = Ok\n   Name = Integrated RAID Controller 1\n"},
-    {"qorctl storage get controllers*", 0, "", nullptr, nullptr, "10",
-     "RAID.Integrated.1-1\n   Status = Ok\n   Name = Integrated RAID Controller 1\n"},
-    {"qorctl raid get *", 0, "", nullptr, nullptr, "10", "ERROR: STOR0103 : No virtual disks are displayed.\n"},
-    {"qorctl storage get *", 0, "", nullptr, nullptr, "10", "ERROR: STOR0103 : No virtual disks are displayed.\n"},
+    {"qorctl sslcertchallenge -f challenge.json -t *", 0, "",
+     {Read("challenge.json", "challenge.json"), Write("response.json", "challenge.response")}},
+    {"qorctl swinventory swcreate", 0, "", {Write("swinvlocal", "swinventory")}},
+    {"qorctl eventfilters get *", 0, "", {Write("eventfilter", "eventfilter")}},
+    {"qorctl raid get controllers*", 0, "", {Give("10", "raid.controllers")}},
+    {"qorctl storage get controllers*", 0, "", {Give("10", "raid.controllers")}},
+    {"qorctl raid get *", 0, "", {Give("10", "raid.none")}},
+    {"qorctl storage get *", 0, "", {Give("10", "raid.none")}},
 };
+
+bool RunRemoteStep(const State& state, const FileStep& step, std::string_view text, Channel channel,
+                   CommandResult* result);
+
+// ---- the web server's and the chassis relay's channels ----
+//
+// Over the web server a host file arrives whole under its upload name (files/from-host.<name>; over
+// the chassis relay files/chassis.<name>), and the controller hands files out in numbered pieces
+// ("qorctl gettsr size", "qorctl gettsr 0", ..., "Complete", "qorctl gettsr remove"). A row's steps
+// mean the same there: a file from the host is taken under the upload name of its subcommand, a
+// file for the host is served in pieces under the stem of the text, or is the output itself (where
+// the client reads it from the reply, and where the chassis cuts the output into its own pieces).
+
+// The upload name of a slot or a partition file (a row's `where`, before expansion), by subcommand.
+constexpr struct {
+  const char* subcommand;
+  const char* name;
+} kWebUploads[] = {
+    {"sslcertupload", "QORSSLCERT1"},    {"sslkeyupload", "QORSSLCERT1"},
+    {"usercertupload", "QORSSLCERT1"},   {"krbkeytabupload", "QORKRBKEYTAB1"},
+    {"sshpkauth", "QORPKSSHAUTHKEY1"},   {"bioscert", "QORBIOSCERT1"},
+    {"httpsbootcert", "QORHTTPSBOOTCERT1"}, {"debug", "DEBUG_GRANT"},
+    {"update", "QORUPDATE"},             {"set", "XMLIMPORT"},
+    {"bootblock", "QORBOOTBLOCK"},       {"edid", "QOREDID"},
+};
+
+// The piece stem a web text's download is served under ("gettsr"), by the text's glob.
+constexpr struct {
+  const char* glob;
+  const char* stem;
+  bool sized;  // a sized download: "size" first, raw pieces of 51200 bytes
+} kWebPieces[] = {
+    {"qorctl techsupreport export -f *", "gettsr", true},
+    {"qorctl caretrace exportlastcollection -f *", "gettsr", true},
+    {"qorctl getsel*", "gimmesellog", false},
+    {"qorctl gettracelog*", "gimmesellog", false},
+    {"qorctl raid get *", "gimmeraidconfig", false},
+    {"qorctl storage get *", "gimmeraidconfig", false},
+    {"qorctl gethostnetworkinterfaces*", "gethostosip", false},
+    {"qorctl qvlog export -f *", "gimmelog", false},
+    {"qorctl qvlog qvlogview*", "gimmelog", false},
+    {"qorctl swinventory swcreate", "swview", false},
+    {"qorctl hwinventory hwcreate", "hwview", false},
+    {"qorctl faultlist swcreate", "flview", false},
+    {"qorctl jobqueue view*", "jobqview", false},
+    {"qorctl caretrace collect*", "gettsr", true},
+    {"qorctl serialcapture export -f *", "getsdc", false},
+    {"qorctl inlettemphistory export -f *", "getinlethistory", false},
+    {"qorctl qordump", "getqordump", false},
+    {"qorctl get -t * -f *", "getxmlconfig", false},
+    {"qorctl hwinventory export -f *", "gethwinventory", false},
+    {"qorctl chassislog *", "gimmelog", false},
+    {"qorctl diagnostics export *", "diaglocalexport", false},
+};
+constexpr size_t kSizedPiece = 51200, kTextPiece = 4096;
+constexpr char kPiecesFile[] = "pieces";  // stem = kept file it serves
+
+std::string Subcommand(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string q, sub;
+  in >> q >> sub;
+  for (char& c : sub) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return sub;
+}
+
+// "qorctl <stem> size|remove|N" for a stem that serves a kept file.
+bool WebPiece(const State& state, std::string_view text, CommandResult* r) {
+  std::istringstream in{std::string(text)};
+  std::string q, stem, arg, extra;
+  in >> q >> stem >> arg;
+  if (q != "qorctl" || arg.empty() || (in >> extra)) return false;
+  const char* found = nullptr;
+  bool sized = false;
+  for (const auto& p : kWebPieces)
+    if (stem == p.stem) found = p.stem, sized = p.sized;
+  std::string kept, bytes;
+  if (found == nullptr || !state.value(kPiecesFile, stem, &kept)) return false;
+  *r = CommandResult{};
+  r->source = "answers";
+  if (arg == "remove") {
+    state.setValue(kPiecesFile, stem, "");
+    return true;
+  }
+  ReadKept(state, kept, &bytes);
+  if (arg == "size") {
+    r->output = std::to_string(bytes.size());
+    return true;
+  }
+  char* end = nullptr;
+  const unsigned long n = strtoul(arg.c_str(), &end, 10);
+  if (end == arg.c_str() || *end != '\0') return false;
+  const size_t piece = sized ? kSizedPiece : kTextPiece;
+  if (n * piece >= bytes.size()) {
+    r->output = "Complete";
+    return true;
+  }
+  r->output = bytes.substr(n * piece, piece);
+  r->compressed = sized;
+  return true;
+}
+
+// Carries out one file step; false when it did not work (the sim recorded why).
+bool RunStep(const State& state, const FileStep& step, std::string_view text, Channel channel, CommandResult* result) {
+  if (step.move == Move::None) return true;
+  if (channel != Channel::Local) return RunRemoteStep(state, step, text, channel, result);
+  if (step.move == Move::Upload || step.move == Move::Serve) return true;
+  const std::string where = Expand(step.where, text), kept = Expand(step.kept, text);
+  std::string bytes;
+  bool ok = false;
+  switch (step.move) {
+    case Move::None:
+    case Move::Upload:
+    case Move::Serve:
+      return true;
+    case Move::FromHost: {
+      const std::string from = std::string(kFilesDir) + "/from-host." + where;
+      ok = state.read(from, &bytes);
+      if (!ok) RecordViolation(state, "answers: expected a file in slot " + where + " from the host; none arrived");
+      ok = ok && state.rename(from, std::string(kFilesDir) + "/received." + where) && Keep(state, kept, bytes);
+      result->files.push_back({false, where, ok});
+      return ok;
+    }
+    case Move::ToHost:
+      ok = ReadForHost(state, step, kept, &bytes) && state.write(std::string(kFilesDir) + "/to-host." + where, bytes);
+      result->files.push_back({true, where, ok});
+      return ok;
+    case Move::FromPartition:
+      ok = PartitionTakeFile(state, "answers", where) &&
+           state.read(std::string(kFilesDir) + "/received." + PartitionSlot(where), &bytes) && Keep(state, kept, bytes);
+      result->files.push_back({false, PartitionSlot(where), ok});
+      return ok;
+    case Move::ToPartition:
+      ok = ReadKept(state, kept, &bytes) && PartitionPutFile(state, "answers", where, bytes);
+      result->files.push_back({true, PartitionSlot(where), ok});
+      return ok;
+  }
+  return false;
+}
+
+bool RunRemoteStep(const State& state, const FileStep& step, std::string_view text, Channel channel,
+                   CommandResult* result) {
+  const std::string kept = Expand(step.kept, text), sub = Subcommand(text);
+  if (step.move == Move::FromHost || step.move == Move::FromPartition || step.move == Move::Upload) {
+    const char* name = nullptr;
+    for (const auto& u : kWebUploads)
+      if (sub == u.subcommand) name = u.name;
+    std::string bytes;
+    const std::string from = std::string(kFilesDir) + (channel == Channel::Web ? "/from-host." : "/chassis.") +
+                             (name != nullptr ? name : "");
+    bool ok = name != nullptr && state.read(from, &bytes);
+    if (!ok) RecordViolation(state, "answers: expected an upload for " + sub + " from the host; none arrived");
+    ok = ok && state.rename(from, std::string(kFilesDir) + "/received." + name) && Keep(state, kept, bytes);
+    result->files.push_back({false, name != nullptr ? name : "", ok});
+    return ok;
+  }
+  // A download: served in pieces under its stem (not the chassis's own piece lines: the chassis
+  // cuts the output itself), and, through the relay or where no stem serves it, the output itself
+  // (a certificate, a CSR, a relayed view); a row's own work may still replace the output (a job).
+  const std::string t(text);
+  bool served = false;
+  for (const auto& p : kWebPieces) {
+    if (fnmatch(p.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
+    if (channel == Channel::Proxy && ChassisPieceStem(p.stem)) break;
+    const bool ok = state.setValue(kPiecesFile, p.stem, kept);
+    result->files.push_back({true, p.stem, ok});
+    if (!ok) return false;
+    served = true;
+    break;
+  }
+  if (served && channel == Channel::Web) return true;
+  std::string bytes;
+  ReadForHost(state, step, kept, &bytes);
+  result->output = bytes;
+  return true;
+}
 
 }  // namespace
 
-bool DefaultAnswer(const State& state, std::string_view text, CommandResult* result) {
+bool DefaultAnswer(const State& state, std::string_view text, Channel channel, CommandResult* result) {
   if (state.valueOr(kControllerFile, kDefaultAnswersKey, "0") != "1") return false;
+  if (SettingsAnswer(state, text, result)) return true;
+  if (channel != Channel::Local && WebPiece(state, text, result)) return true;
+  if (channel == Channel::Proxy && ChassisKeepsOutput(Subcommand(text))) return false;  // the chassis's own
   const std::string t(text);
   for (const AnswerRow& row : kAnswerRows) {
     if (fnmatch(row.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
@@ -122,17 +752,28 @@ bool DefaultAnswer(const State& state, std::string_view text, CommandResult* res
     result->output = row.output;
     result->exitStatus = row.exit;
     result->source = "answers";
-    if (row.reads != nullptr)
-      result->files.push_back({false, PartitionSlot(row.reads), PartitionTakeFile(state, "answers", row.reads)});
-    if (row.writes != nullptr)
-      result->files.push_back({true, PartitionSlot(row.writes), PartitionPutFile(state, "answers", row.writes, row.bytes)});
-    if (row.toHost != nullptr) {
-      bool ok = state.write(std::string(kFilesDir) + "/to-host." + row.toHost, row.bytes);
-      result->files.push_back({true, row.toHost, ok});
-    }
+    bool ok = true;
+    for (const FileStep& step : row.steps) ok = ok && RunStep(state, step, text, channel, result);
+    if (ok && row.run != nullptr) row.run(state, text, result);
     return true;
   }
   return false;
+}
+
+bool ControllerFile(const State& state, std::string_view name, std::string* bytes) {
+  return ReadKept(state, std::string(name), bytes);
+}
+
+bool InitDefaultController(const State& state) {
+  // A controller a newcomer meets has its SD card in place, with one partition.
+  return InitState(state) && SeedLegacyController(state) && SetSdCardPresent(state, true) &&
+         SetSdPartition(state, 1, {"VMEDIA", 1, true, false, 1024, 3}) &&
+         state.setValue(kControllerFile, kDefaultAnswersKey, "1") && state.setValue(kControllerFile, "web.user", "root") &&
+         state.setValue(kControllerFile, "web.password", "plrn58e3") &&
+         state.setValue(kControllerFile, "tavor.present", "/dev/sdq") &&
+         state.setValue(kControllerFile, "chassis.log",
+                        "12/27/2026 02:00:00 Chassis power on\n12/27/2026 02:00:10 Fan 1 speed normal\n") &&
+         state.setValue(kControllerFile, "chassis.dump", "Chassis controller dump of 12/27/2026 03:00:00\n");
 }
 
 }  // namespace qorsim

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "sim_command.h"
@@ -170,6 +171,19 @@ bool ChassisHook(const State& state, std::string_view text, Channel channel, Com
 }
 
 }  // namespace
+
+bool ChassisPieceStem(std::string_view name) {
+  for (const char* line : kPieceLines)
+    if (name == line) return true;
+  return false;
+}
+
+bool ChassisKeepsOutput(std::string_view subcommand) {
+  for (const auto& kept : kKeptOutputs)
+    if (subcommand.size() == strlen(kept.subcommand) && strncasecmp(subcommand.data(), kept.subcommand, subcommand.size()) == 0)
+      return true;
+  return false;
+}
 
 void ChassisInstall() { SetChannelHook(Channel::Proxy, ChassisHook); }
 

@@ -51,4 +51,11 @@ std::vector<std::string> ChassisOpenSessions(const State& state);
 // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" for the five characters.
 std::string ChassisEscape(std::string_view text);
 
+// True for the name of a piece line of the chassis ("gimmelog", "getqordump", "getfile"): the
+// chassis hands an export's output out in those pieces itself.
+bool ChassisPieceStem(std::string_view name);
+// True for a subcommand whose output the chassis keeps itself ("chassislog", "qordump": the
+// controller values chassis.log and chassis.dump).
+bool ChassisKeepsOutput(std::string_view subcommand);
+
 }  // namespace qorsim

@@ -323,7 +323,7 @@ CommandResult RunCommand(const State& state, std::string_view text, Channel chan
   CommandResult result;
   CommandHook hook = g_hooks[static_cast<int>(channel)];
   if (!FindRule(state, text, channel, &result) && !(hook && hook(state, text, channel, &result)) &&
-      !RunBuiltin(state, text, &result) && !DefaultAnswer(state, text, &result)) {
+      !RunBuiltin(state, text, &result) && !DefaultAnswer(state, text, channel, &result)) {
     result = CommandResult{};
     result.output = kSyntaxErrorText;
     result.exitStatus = kSyntaxErrorExit;
@@ -338,7 +338,7 @@ CommandResult RunCommand(const State& state, std::string_view text, Channel chan
 
 bool AnswerText(const State& state, std::string_view text, Channel channel, CommandResult* result) {
   return FindRule(state, text, channel, result) || RunBuiltin(state, text, result) ||
-         DefaultAnswer(state, text, result);
+         DefaultAnswer(state, text, channel, result);
 }
 
 CommandResult RunCommand(std::string_view text, Channel channel) {

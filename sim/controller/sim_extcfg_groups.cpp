@@ -205,4 +205,14 @@ std::string SimGroupWithField(uint8_t token, const std::string& data, uint16_t m
   return Serialize(*fields, values);
 }
 
+std::string SimGroupFieldOf(uint8_t token, const std::string& data, uint16_t maskBit) {
+  const auto* fields = SimGroupFieldList(token);
+  if (fields == nullptr) return {};
+  std::vector<std::string> values;
+  Parse(*fields, true, data, &values);
+  for (size_t i = 0; i < fields->size(); ++i)
+    if ((*fields)[i].mask == maskBit && (*fields)[i].kind != SimGroupField::Filler) return values[i];
+  return {};
+}
+
 }  // namespace qorsim

@@ -39,5 +39,7 @@ std::optional<std::string> SimGroupApplyWrite(uint8_t token, const std::string& 
 // bit) set to `bytes` (a number's bytes, or a text's characters).
 std::string SimGroupZeroData(uint8_t token);
 std::string SimGroupWithField(uint8_t token, const std::string& data, uint16_t maskBit, const std::string& bytes);
+// The bytes of one field (by its mask bit) of read-layout data; empty when there is none.
+std::string SimGroupFieldOf(uint8_t token, const std::string& data, uint16_t maskBit);
 
 }  // namespace qorsim

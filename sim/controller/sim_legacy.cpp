@@ -116,13 +116,6 @@ constexpr SeedAnswer kSeedAnswers[] = {
 
 std::string Text(std::string_view text) { return std::string(1, static_cast<char>(text.size())) + std::string(text); }
 
-bool SetField(const State& state, uint8_t token, uint8_t index, uint16_t maskBit, const std::string& bytes) {
-  std::string block;
-  std::string data = ExtCfgGetBlock(state, token, index, &block) && block.size() >= 5 ? block.substr(5)
-                                                                                      : SimGroupZeroData(token);
-  return ExtCfgPutRecord(state, token, index, SimGroupWithField(token, data, maskBit, bytes));
-}
-
 // The IPv6 group in its read layout: enabled, address, gateway, prefix length, auto-configuration,
 // the link-local address and extended address 2, DNS from DHCPv6, two DNS servers, a 16-byte run
 // whose bytes 1 and 2 hold the prefix lengths of extended address 2 and of the link-local address,
@@ -174,6 +167,26 @@ bool SetSdOperation(const State& state, int n, int status, int percent, int comm
   const std::vector<uint8_t> record = {static_cast<uint8_t>(status), static_cast<uint8_t>(percent), 0, 0, 0, 0,
                                        static_cast<uint8_t>(command), static_cast<uint8_t>(n)};
   return state.setValue(kControllerFile, "sd.op." + std::to_string(n), ToHex(record));
+}
+
+std::string GroupData(const State& state, uint8_t token, uint8_t index) {
+  std::string block;
+  return ExtCfgGetBlock(state, token, index, &block) && block.size() >= 5 ? block.substr(5) : SimGroupZeroData(token);
+}
+
+bool SetField(const State& state, uint8_t token, uint8_t index, uint16_t maskBit, const std::string& bytes) {
+  return ExtCfgPutRecord(state, token, index, SimGroupWithField(token, GroupData(state, token, index), maskBit, bytes));
+}
+
+std::string GroupField(const State& state, uint8_t token, uint8_t index, uint16_t maskBit) {
+  return SimGroupFieldOf(token, GroupData(state, token, index), maskBit);
+}
+
+std::string UserName(const State& state, int user) {
+  std::vector<uint8_t> reply;
+  if (UserNameGet(state, static_cast<uint8_t>(user), &reply) != 0) return {};
+  std::string name(reply.begin(), reply.end());
+  return name.substr(0, name.find('\0'));
 }
 
 bool SetUserName(const State& state, int user, std::string_view name) {

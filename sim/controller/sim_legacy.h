@@ -45,7 +45,13 @@ bool SetSdPartition(const State& state, int n, const SdPartition& partition);
 // (0 done, 26 in progress, 99 unknown error, 8 none), percent done, command code (0x20 create ...).
 bool SetSdOperation(const State& state, int n, int status, int percent, int command);
 
-// One user's name (up to 16 characters; empty: the slot is unused).
+// One user's name (up to 16 characters; empty: the slot is unused), and its reading.
 bool SetUserName(const State& state, int user, std::string_view name);
+std::string UserName(const State& state, int user);
+
+// One field of a configuration group block (by its mask bit, sim_extcfg_groups.h), as the older
+// stack reads and writes it: a number's little-endian bytes or a text's characters.
+bool SetField(const State& state, uint8_t token, uint8_t index, uint16_t maskBit, const std::string& bytes);
+std::string GroupField(const State& state, uint8_t token, uint8_t index, uint16_t maskBit);
 
 }  // namespace qorsim

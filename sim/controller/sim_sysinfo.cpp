@@ -94,11 +94,17 @@ bool SysInfoSet(const State& state, uint8_t parameter, std::span<const uint8_t> 
 }
 
 std::vector<uint8_t> FruArea(const State& state) {
-  // Version 1, 16 bytes, language 0, then one 8-bit ASCII field.
+  // Version 1, area length in 8-byte units, language 0, one 8-bit ASCII field, the end-of-fields
+  // marker 0xC1, zero padding and the checksum that makes the area sum to zero.
   static const char kName[] = "Reseller Name";
-  std::vector<uint8_t> area = {0x01, 0x02, 0x00, static_cast<uint8_t>(0xC0 | (sizeof kName - 1))};
+  std::vector<uint8_t> area = {0x01, 0x00, 0x00, static_cast<uint8_t>(0xC0 | (sizeof kName - 1))};
   area.insert(area.end(), kName, kName + sizeof kName - 1);
-  area.resize(16, 0);
+  area.push_back(0xC1);
+  area.resize((area.size() + 1 + 7) / 8 * 8, 0);  // room for the checksum, whole 8-byte units
+  area[1] = static_cast<uint8_t>(area.size() / 8);
+  uint8_t sum = 0;
+  for (uint8_t b : area) sum = static_cast<uint8_t>(sum + b);
+  area.back() = static_cast<uint8_t>(0x100 - sum);
   return HexValueOr(state, "fru.area4", area);
 }
 

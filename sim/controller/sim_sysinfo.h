@@ -8,7 +8,7 @@
 //   generation             byte 40 of the buffer of parameter 0xdd (default 14)
 //   sysinfo.c5             unit tag text (default "SVC1234")
 //   sysinfo.f4             system revision number (default 2)
-//   fru.area4              hex bytes of FRU area 4 (default: one ASCII field "Reseller Name")
+//   fru.area4              hex bytes of FRU area 4 (default: one ASCII field "Reseller Name", 24 bytes)
 //   bmc.slave              slave address (default 0x20)
 //   bmc.deviceid           hex of the 15 Get Device ID bytes
 //   chassis.status         hex of the 4 Get Chassis Status bytes (byte 0 bit 0 follows Chassis Control)

@@ -10,6 +10,7 @@
 #include "hostxfer_env.h"
 #include "nsrun.h"
 #include "remote_run.h"
+#include "sim_answers.h"
 #include "sim_ledger.h"
 #include "simweb.h"
 
@@ -102,6 +103,58 @@ TEST(Newcomer, RunLocalWithoutRootSaysSoInOneLine) {
   EXPECT_EQ(r.err.substr(0, r.err.find(';')), "scripts/run-local needs root (local mode runs as root on the managed host)")
       << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+// One of the README's scripts, as a newcomer runs it: from a directory of their own, with the
+// state directory they name (not there yet: the script writes a fresh default controller).
+qortest::NsRunResult Script(const char* script, const std::string& cwd, const std::string& state,
+                            std::vector<std::string> words) {
+  qortest::NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {std::string(QOR_SOURCE_DIR) + "/scripts/" + script};
+  opts.args.insert(opts.args.end(), words.begin(), words.end());
+  opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QOR_BUILD=" + std::string(QOR_BINARY_DIR),
+              "QORSIM_DIR=" + state, "QOR_PREBUILT=1"};
+  opts.cwd = cwd;
+  opts.timeoutMs = 120000;
+  return qortest::NsRun(opts);
+}
+
+TEST(Newcomer, RunLocalWritesTheControllersCertificateAndKeepsASetting) {
+  qortest::TempDir home("newcomer-local");
+  const std::string state = home.path() + "/state";
+  auto r = Script("run-local", home.path(), state, {"sslcertdownload", "-f", "a.pem", "-t", "1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "scripts/run-local: a fresh default controller in " + state + "\n");
+  std::string held;
+  ASSERT_TRUE(qorsim::ControllerFile(qorsim::State(state), "sslcert.1", &held));
+  EXPECT_EQ(held.rfind("-----BEGIN CERTIFICATE-----\n", 0), 0u);
+  EXPECT_TRUE(qortest::ReadFile(home.path() + "/a.pem") == held);
+  r = Script("run-local", home.path(), state, {"set", "Corvane.Info.Name", "qor-kept"});
+  EXPECT_EQ(r.out, "Object value modified successfully.\n");
+  EXPECT_EQ(r.err, "");  // the state is there now
+  r = Script("run-local", home.path(), state, {"get", "Corvane.Info.Name"});
+  EXPECT_EQ(r.out, "[Key=Corvane.Embedded.1#Info.1]\nName=qor-kept\n");
+  EXPECT_EQ(qorsim::ReadViolations(state), std::vector<std::string>{});
+}
+
+TEST(Newcomer, RunRemoteKeepsItsStateAcrossRunsLikeRunLocal) {
+  qortest::TempDir home("newcomer-remote");
+  const std::string state = home.path() + "/state";
+  auto r = Script("run-remote", home.path(), state, {"--nocertwarn", "set", "Corvane.Info.Name", "qor-kept"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "scripts/run-remote: a fresh default controller in " + state + "\n");
+  EXPECT_NE(r.out.find("Object value modified successfully.\n"), std::string::npos) << r.out;
+  r = Script("run-remote", home.path(), state, {"--nocertwarn", "get", "Corvane.Info.Name"});
+  EXPECT_NE(r.out.find("Name=qor-kept\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  r = Script("run-remote", home.path(), state, {"--nocertwarn", "techsupreport", "export", "-f", "r.zip"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::string report;
+  ASSERT_TRUE(qorsim::ControllerFile(qorsim::State(state), "tsr.zip", &report));
+  EXPECT_EQ(report.rfind("PK\x03\x04", 0), 0u);
+  EXPECT_TRUE(qortest::ReadFile(home.path() + "/r.zip") == report);
+  EXPECT_EQ(qorsim::ReadViolations(state), std::vector<std::string>{});
 }
 
 }  // namespace

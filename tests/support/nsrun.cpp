@@ -188,10 +188,12 @@ void PrivateRoot(const NsRunOptions& opts) {
     std::filesystem::create_directories(root + dir, ec);
     if (!IsDir(root + dir)) ChildFail("create root directory", dir);
   }
+  // A run given its own working directory enters it later (ChildSetup); the caller's may lie
+  // under a directory the run has privately (a fresh /tmp) and need not exist inside the root.
   char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr) ChildFail("getcwd", ".");
+  if (opts.cwd.empty() && getcwd(cwd, sizeof cwd) == nullptr) ChildFail("getcwd", ".");
   if (chdir(root.c_str()) != 0 || chroot(".") != 0) ChildFail("chroot", root);
-  if (chdir(cwd) != 0) ChildFail("chdir", cwd);
+  if (opts.cwd.empty() && chdir(cwd) != 0) ChildFail("chdir", cwd);
 }
 
 void ChildSetup(const NsRunOptions& opts) {

@@ -100,6 +100,29 @@ TEST(NamespaceRunner, BindMountsAHostFileAndReportsTheExitCode) {
   EXPECT_EQ(r.out, "payload");
 }
 
+TEST(NamespaceRunner, APrivateRootRunWithItsOwnDirectoryNeedsNotTheCallers) {
+  // The caller stands in a directory that the run covers with a fresh tmpfs (a test started from
+  // a directory under /tmp); the run names its own working directory.
+  TempDir scratch("ns"), caller("ns-caller");
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  const std::string inside = caller.path() + "/work";
+  ASSERT_EQ(mkdir(inside.c_str(), 0755), 0);
+  ASSERT_EQ(chdir(inside.c_str()), 0);
+  NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", "pwd; test -d /vmfs/volumes && echo root"};
+  opts.env = {"PATH=/usr/bin:/bin"};
+  opts.mounts = {{caller.path(), ""}};
+  opts.scratchDir = scratch.path();
+  opts.rootDirs = {"/vmfs/volumes"};
+  opts.cwd = scratch.path();
+  NsRunResult r = NsRun(opts);
+  ASSERT_EQ(chdir(before), 0);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, scratch.path() + "\nroot\n");
+}
+
 TEST(NamespaceRunner, PathsOfTheRunStayVisibleUnderAFreshMount) {
   // A checkout under /tmp with a fresh tmpfs over /tmp: the scratch directory (and the build tree the
   // program comes from) must stay visible, the rest of the covered directory must not.

@@ -166,6 +166,12 @@ TEST_F(SystemTest, SysInfoCollectsFruFieldDescriptionTagAndRevision) {
   EXPECT_EQ(fru[0].args, "rsSA=0x20 channel=0 dev=0 area=4 rec=0");
 }
 
+TEST_F(SystemTest, TheDefaultFruAreaHoldsTheWholeResellerName) {
+  SysInfoRecord rec;
+  ASSERT_EQ(getSysInfo(&table_, &rec), 0u);
+  EXPECT_STREQ(rec.resellerName, "Reseller Name");
+}
+
 TEST_F(SystemTest, AFruFieldLongerThanItsAreaIsCutAtTheAreaEnd) {
   // Area of 8 bytes: the field (type/length 0xff = 63 bytes) may use bytes 4 to 7 only.
   Set("fru.area4", "0101" "00" "ff" "41424344" "45464748494a");

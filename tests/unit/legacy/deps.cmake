@@ -6,7 +6,7 @@ set(QOR_TEST_DEPS qor_providers qorsim_controller qorvclock)
 add_executable(qor_legacy_driver ${CMAKE_CURRENT_LIST_DIR}/driver/legacy_driver.cc)
 target_link_libraries(qor_legacy_driver PRIVATE qor_legacy qor_local qor_providers)
 set_target_properties(qor_legacy_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-cmake_language(DEFER CALL add_dependencies qor_legacy_tests qor_legacy_driver qorsim_hxl qorvclock)
+cmake_language(DEFER CALL add_dependencies qor_legacy_tests qor_legacy_driver qorsim_hxl qorvclock qorsim)
 # Expected texts kept as files beside the tests (usage texts, one file per printer).
 set(QOR_LEGACY_GOLDEN_DIR "${CMAKE_CURRENT_LIST_DIR}/golden")
 cmake_language(DEFER CALL target_compile_definitions qor_legacy_tests PRIVATE

@@ -1,0 +1,504 @@
+#include "sim_settings.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <sstream>
+
+#include "sim_legacy.h"
+
+namespace qorsim {
+namespace {
+
+enum Access : uint8_t { kReadWrite, kReadOnly, kWriteOnly };  // write-only: a secret, never kept or shown
+
+// One setting. Attribute "Corvane.<group>[.<index>].<name>"; the older form is the group object
+// `cfgObject` of `cfgGroup` (at `index` for an indexed group); the value lives in the controller
+// value `controllerKey` when there is one, else in the settings file.
+struct Setting {
+  const char* group;
+  int index;  // 0: the group has one instance
+  const char* name;
+  const char* cfgGroup;   // nullptr: no getconfig form
+  const char* cfgObject;
+  const char* value;      // in a fresh controller
+  const char* controllerKey = nullptr;
+  Access access = kReadWrite;
+};
+
+constexpr Setting kSettings[] = {
+    {"Info", 0, "Name", nullptr, nullptr, "qor-sim", "controller.name"},
+    {"Info", 0, "Version", nullptr, nullptr, "7.10.30.00", "firmware.version", kReadOnly},
+    {"Info", 0, "Build", nullptr, nullptr, "41", "firmware.build", kReadOnly},
+    {"Info", 0, "Type", nullptr, nullptr, "15", nullptr, kReadOnly},
+    {"Info", 0, "ServerGen", nullptr, nullptr, "14", nullptr, kReadOnly},
+    {"NIC", 0, "Enable", "cfgLanNetworking", "cfgNicEnable", "1", "nic.enabled"},
+    {"IPv4", 0, "Enable", "cfgLanNetworking", "cfgNicIPv4Enable", "1", "nic.ipv4.enabled"},
+    {"IPv4", 0, "Address", "cfgLanNetworking", "cfgNicIpAddress", "192.168.0.120", "nic.ipv4.address"},
+    {"IPv4", 0, "Netmask", "cfgLanNetworking", "cfgNicNetmask", "255.255.255.0", "nic.ipv4.netmask"},
+    {"IPv4", 0, "Gateway", "cfgLanNetworking", "cfgNicGateway", "192.168.0.1", "nic.ipv4.gateway"},
+    {"IPv4", 0, "DHCPEnable", "cfgLanNetworking", "cfgNicUseDhcp", "0", "nic.ipv4.dhcp"},
+    {"NIC", 0, "Selection", "cfgLanNetworking", "cfgNicSelection", "1"},
+    {"NIC", 0, "MACAddress", "cfgLanNetworking", "cfgNicMacAddress", "00:1a:2b:3c:4d:5e", "nic.mac", kReadOnly},
+    {"NIC", 0, "VLanEnable", "cfgLanNetworking", "cfgNicVLanEnable", "0"},
+    {"NIC", 0, "VLanID", "cfgLanNetworking", "cfgNicVLanID", "1"},
+    {"NIC", 0, "VLanPriority", "cfgLanNetworking", "cfgNicVLanPriority", "0"},
+    {"NIC", 0, "DNSQorName", "cfgLanNetworking", "cfgDNSQorName", "qor-SVC1234"},
+    {"NIC", 0, "DNSDomainName", "cfgLanNetworking", "cfgDNSDomainName", "example.com"},
+    {"Serial", 0, "Enable", "cfgSerial", "cfgSerialConsoleEnable", "1"},
+    {"Serial", 0, "BaudRate", "cfgSerial", "cfgSerialBaudRate", "57600"},
+    {"Serial", 0, "IdleTimeout", "cfgSerial", "cfgSerialConsoleIdleTimeout", "300"},
+    {"Serial", 0, "HistorySize", "cfgSerial", "cfgSerialHistorySize", "8192"},
+    {"IPMILan", 0, "Enable", "cfgIpmiLan", "cfgIpmiLanEnable", "1"},
+    {"IPMILan", 0, "PrivLimit", "cfgIpmiLan", "cfgIpmiLanPrivilegeLimit", "4"},
+    {"IPMISOL", 0, "Enable", "cfgIpmiSol", "cfgIpmiSolEnable", "1"},
+    {"IPMISOL", 0, "BaudRate", "cfgIpmiSol", "cfgIpmiSolBaudRate", "115200"},
+    {"Users", 1, "UserName", "cfgUserAdmin", "cfgUserAdminUserName", "root"},
+    {"Users", 1, "Enable", "cfgUserAdmin", "cfgUserAdminEnable", "1"},
+    {"Users", 1, "Privilege", "cfgUserAdmin", "cfgUserAdminPrivilege", "0x1ff"},
+    {"Users", 1, "Password", "cfgUserAdmin", "cfgUserAdminPassword", "", nullptr, kWriteOnly},
+    {"Users", 2, "UserName", "cfgUserAdmin", "cfgUserAdminUserName", "user55"},
+    {"Users", 2, "Enable", "cfgUserAdmin", "cfgUserAdminEnable", "0"},
+    {"Users", 2, "Privilege", "cfgUserAdmin", "cfgUserAdminPrivilege", "0x0"},
+    {"Users", 2, "Password", "cfgUserAdmin", "cfgUserAdminPassword", "", nullptr, kWriteOnly},
+    {"WebServer", 0, "Enable", "cfgRacTuning", "cfgRacTuneWebserverEnable", "1"},
+    {"WebServer", 0, "HttpsPort", "cfgRacTuning", "cfgRacTuneHttpsPort", "443"},
+    {"WebServer", 0, "Timeout", "cfgRacTuning", "cfgRacTuneWebserverTimeout", "1800"},
+    {"Time", 0, "Timezone", nullptr, nullptr, "UTC"},
+};
+
+// Settings the older stack keeps in stores of its own, read and changed there so both stacks show
+// one value: a configuration-group field (a little-endian number of `width` bytes) or an IPMI
+// user's name (`user`).
+struct OlderStore {
+  const char* attribute;
+  uint8_t token;
+  uint16_t mask;
+  uint8_t width;
+  int user;
+};
+constexpr OlderStore kOlderStores[] = {
+    {"Corvane.Serial.BaudRate", 0x11, 0x10, 4, 0},
+    {"Corvane.Serial.IdleTimeout", 0x11, 0x08, 4, 0},
+    {"Corvane.Serial.HistorySize", 0x11, 0x80, 4, 0},
+    {"Corvane.Users.1.UserName", 0, 0, 0, 1},
+    {"Corvane.Users.2.UserName", 0, 0, 0, 2},
+};
+
+constexpr char kModified[] = "Object value modified successfully.";
+constexpr char kUnknownObject[] = "ERROR: The specified object is not known to this controller.";
+constexpr char kUnknownGroup[] = "ERROR: The specified group is not known to this controller.";
+constexpr char kReadOnlyObject[] = "ERROR: The specified object is read-only and cannot be modified.";
+constexpr char kWriteOnlyText[] = "******** (Write-Only)";
+constexpr int kControllerError = 3;
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Same(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string Attribute(const Setting& s) {
+  std::string a = std::string("Corvane.") + s.group + ".";
+  if (s.index != 0) a += std::to_string(s.index) + ".";
+  return a + s.name;
+}
+
+// "IPv4.1#Address": the attribute's name in the export files.
+std::string ExportName(const Setting& s) {
+  return std::string(s.group) + "." + std::to_string(s.index != 0 ? s.index : 1) + "#" + s.name;
+}
+
+const OlderStore* OlderStoreOf(const Setting& s) {
+  for (const OlderStore& o : kOlderStores)
+    if (Attribute(s) == o.attribute) return &o;
+  return nullptr;
+}
+
+std::string Read(const State& state, const Setting& s) {
+  if (s.access == kWriteOnly) return kWriteOnlyText;
+  if (const OlderStore* o = OlderStoreOf(s)) {
+    if (o->user != 0) return UserName(state, o->user);
+    const std::string bytes = GroupField(state, o->token, 0, o->mask);
+    uint64_t n = 0;
+    for (size_t i = bytes.size(); i-- > 0;) n = n << 8 | static_cast<uint8_t>(bytes[i]);
+    return std::to_string(n);
+  }
+  if (s.controllerKey != nullptr) return ControllerValue(state, s.controllerKey);
+  return state.valueOr(kSettingsFile, Lower(Attribute(s)), s.value);
+}
+
+bool Write(const State& state, const Setting& s, std::string_view value) {
+  if (s.access == kWriteOnly) return true;  // a password is taken, not kept
+  if (const OlderStore* o = OlderStoreOf(s)) {
+    if (o->user != 0) return value.size() <= 16 && SetUserName(state, o->user, value);
+    const std::string text(value);
+    char* end = nullptr;
+    const unsigned long long n = strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || (o->width < 8 && n >> (8 * o->width) != 0)) return false;
+    std::string bytes;
+    for (int i = 0; i < o->width; ++i) bytes.push_back(static_cast<char>(n >> (8 * i)));
+    return SetField(state, o->token, 0, o->mask, bytes);
+  }
+  if (s.controllerKey != nullptr) return state.setValue(kControllerFile, s.controllerKey, value);
+  return state.setValue(kSettingsFile, Lower(Attribute(s)), value);
+}
+
+const Setting* ByAttribute(std::string_view attribute) {
+  for (const Setting& s : kSettings)
+    if (Same(Attribute(s), attribute)) return &s;
+  return nullptr;
+}
+
+const Setting* ByObject(std::string_view group, int index, std::string_view object) {
+  for (const Setting& s : kSettings)
+    if (s.cfgGroup != nullptr && Same(s.cfgGroup, group) && Same(s.cfgObject, object) && s.index == index) return &s;
+  return nullptr;
+}
+
+// The first index of a group (0 or 1): what getconfig shows without -i.
+int FirstIndex(std::string_view group) {
+  for (const Setting& s : kSettings)
+    if (s.cfgGroup != nullptr && Same(s.cfgGroup, group)) return s.index;
+  return -1;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::string Unquoted(std::string v) {
+  if (v.size() >= 2 && (v.front() == '\'' || v.front() == '"') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+void Answer(CommandResult* r, std::string output, int exit = 0) {
+  *r = CommandResult{};
+  r->output = std::move(output);
+  r->exitStatus = exit;
+  r->source = "settings";
+}
+
+// Sets one setting from a text value; the reply text ("" when it worked).
+std::string Change(const State& state, const Setting* s, std::string_view value) {
+  if (s == nullptr) return kUnknownObject;
+  if (s->access == kReadOnly) return kReadOnlyObject;
+  return Write(state, *s, value) ? "" : "ERROR: The specified value is not valid for this object.";
+}
+
+bool Get(const State& state, const std::vector<std::string>& w, CommandResult* r) {
+  if (w.size() != 3 || !Same(w[2].substr(0, 8), "Corvane.")) return false;
+  const Setting* s = ByAttribute(w[2]);
+  if (s == nullptr) {
+    Answer(r, kUnknownObject, kControllerError);
+    return true;
+  }
+  Answer(r, std::string("[Key=Corvane.Embedded.1#") + s->group + "." + std::to_string(s->index != 0 ? s->index : 1) +
+                "]\n" + s->name + "=" + Read(state, *s));
+  return true;
+}
+
+bool Set(const State& state, std::string_view text, const std::vector<std::string>& w, CommandResult* r) {
+  if (w.size() < 4 || !Same(w[2].substr(0, 8), "Corvane.")) return false;
+  // The value is the rest of the text after the attribute, as the host quoted it.
+  const size_t at = text.find(w[2]) + w[2].size();
+  std::string value = std::string(text.substr(at));
+  value.erase(0, value.find_first_not_of(' '));
+  const std::string reply = Change(state, ByAttribute(w[2]), Unquoted(value));
+  Answer(r, reply.empty() ? kModified : reply, reply.empty() ? 0 : kControllerError);
+  return true;
+}
+
+// The options of getconfig and config: -g, -i, -o and what remains (config's value).
+struct GroupOptions {
+  std::string group, object, value;
+  int index = -1;
+  bool ok = true;
+};
+
+GroupOptions ParseGroupOptions(const std::vector<std::string>& w) {
+  GroupOptions o;
+  for (size_t i = 2; i < w.size(); ++i) {
+    if ((w[i] == "-g" || w[i] == "-o" || w[i] == "-i") && i + 1 < w.size()) {
+      const std::string& v = w[++i];
+      if (w[i - 1] == "-g") o.group = v;
+      else if (w[i - 1] == "-o") o.object = v;
+      else o.index = atoi(v.c_str());
+    } else if (o.value.empty()) {
+      o.value = Unquoted(w[i]);
+    } else {
+      o.ok = false;
+    }
+  }
+  return o;
+}
+
+// The lines of one group instance in the older form: "object=value", read-only ones behind "# ".
+std::string GroupLines(const State& state, std::string_view group, int index) {
+  std::string out;
+  for (const Setting& s : kSettings) {
+    if (s.cfgGroup == nullptr || !Same(s.cfgGroup, group) || s.index != index || s.access == kWriteOnly) continue;
+    if (!out.empty()) out += "\n";
+    out += std::string(s.access == kReadOnly ? "# " : "") + s.cfgObject + "=" + Read(state, s);
+  }
+  return out;
+}
+
+bool Getconfig(const State& state, const std::vector<std::string>& w, CommandResult* r) {
+  const GroupOptions o = ParseGroupOptions(w);
+  if (!o.ok || o.group.empty() || !o.value.empty()) return false;
+  const int first = FirstIndex(o.group);
+  if (first < 0) return false;  // another table (or the syntax error) answers
+  const int index = o.index >= 0 ? o.index : first;
+  if (o.object.empty()) {
+    const std::string lines = GroupLines(state, o.group, index);
+    if (lines.empty()) Answer(r, "ERROR: The specified index is not valid for this group.", kControllerError);
+    else Answer(r, lines);
+    return true;
+  }
+  const Setting* s = ByObject(o.group, index, o.object);
+  if (s == nullptr) Answer(r, kUnknownObject, kControllerError);
+  else Answer(r, Read(state, *s));
+  return true;
+}
+
+bool Config(const State& state, const std::vector<std::string>& w, CommandResult* r) {
+  const GroupOptions o = ParseGroupOptions(w);
+  if (!o.ok || o.group.empty() || o.object.empty()) return false;
+  const int first = FirstIndex(o.group);
+  if (first < 0) return false;
+  const std::string reply = Change(state, ByObject(o.group, o.index >= 0 ? o.index : first, o.object), o.value);
+  Answer(r, reply.empty() ? kModified : reply, reply.empty() ? 0 : kControllerError);
+  return true;
+}
+
+// An ini section pushed line by line: "qorctl config -f [-c] -g <group>\n<object>=<value>\n..." or
+// "qorctl set -f -g <section>\n<name>=<value>\n..." (section "Corvane.<group>[.<index>]").
+bool IniPush(const State& state, std::string_view text, CommandResult* r) {
+  const bool set = text.rfind("qorctl set -f -g ", 0) == 0;
+  const bool check = text.rfind("qorctl config -f -c -g ", 0) == 0;
+  if (!set && !check && text.rfind("qorctl config -f -g ", 0) != 0) return false;
+  const size_t lf = text.find('\n');
+  const std::string head(text.substr(0, lf));
+  const std::string section = head.substr(head.rfind(' ') + 1);
+  std::string group = section;
+  int index = -1;
+  if (set) {  // "Corvane.Users.2" -> group Users, index 2
+    std::vector<std::string> parts;
+    std::istringstream in(section);
+    for (std::string p; std::getline(in, p, '.');) parts.push_back(p);
+    if (parts.size() < 2) return false;
+    group = parts[1];
+    index = parts.size() > 2 ? atoi(parts[2].c_str()) : 0;
+  } else if (FirstIndex(group) < 0) {
+    Answer(r, kUnknownGroup, kControllerError);
+    return true;
+  }
+  std::istringstream lines(lf == std::string_view::npos ? "" : std::string(text.substr(lf + 1)));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (!set && Same(key, std::string(group) + "Index")) {
+      index = atoi(value.c_str());
+      continue;
+    }
+    const Setting* s = set ? ByAttribute("Corvane." + group + (index > 0 ? "." + std::to_string(index) : "") + "." + key)
+                           : ByObject(group, index >= 0 ? index : FirstIndex(group), key);
+    if (s == nullptr || s->access == kReadOnly) {
+      Answer(r, "ERROR: " + key + " is not a writable object of " + section + ".", kControllerError);
+      return true;
+    }
+    if (!check && !Write(state, *s, value)) {
+      Answer(r, "ERROR: The specified value is not valid for " + key + ".", kControllerError);
+      return true;
+    }
+  }
+  Answer(r, "");
+  return true;
+}
+
+// "qorctl getconfig -h": the groups, one a line; "qorctl get --fileop" / "qorctl get": the sections
+// of the get form, each behind a line end.
+std::string GroupList(bool older) {
+  std::string out;
+  std::vector<std::string> seen;
+  for (const Setting& s : kSettings) {
+    if (older && s.cfgGroup == nullptr) continue;
+    std::string name = older ? s.cfgGroup : std::string("Corvane.") + s.group + (s.index ? "." + std::to_string(s.index) : "");
+    bool dup = false;
+    for (auto& n : seen) dup = dup || n == name;
+    if (dup) continue;
+    seen.push_back(name);
+    out += name + "\n";
+  }
+  if (older && !out.empty()) out.pop_back();
+  return out;
+}
+
+// One section of the ini save: "[cfgSerial]\n..." (getconfig -f) or "[Corvane.Serial]\n..." (get -f).
+std::string IniSection(const State& state, std::string_view name, bool older) {
+  std::string out = "[" + std::string(name) + "]";
+  for (const Setting& s : kSettings) {
+    if (s.access == kWriteOnly) continue;
+    if (older) {
+      if (s.cfgGroup == nullptr || !Same(s.cfgGroup, name)) continue;
+      if (s.index != 0 && s.index != FirstIndex(name)) continue;
+      out += std::string("\n") + (s.access == kReadOnly ? "# " : "") + s.cfgObject + "=" + Read(state, s);
+    } else {
+      std::string section = std::string("Corvane.") + s.group + (s.index ? "." + std::to_string(s.index) : "");
+      if (!Same(section, name)) continue;
+      out += std::string("\n") + (s.access == kReadOnly ? "#" : "") + s.name + "=" + Read(state, s);
+    }
+  }
+  return out;
+}
+
+std::string XmlText(const std::string& in) {
+  std::string out;
+  for (char c : in) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else out += c;
+  }
+  return out;
+}
+
+std::string JsonText(const std::string& in) {
+  std::string out;
+  for (char c : in) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The value of a quoted field of a JSON object text: "Name": "x".
+bool JsonField(std::string_view obj, std::string_view field, std::string* out) {
+  const std::string key = "\"" + std::string(field) + "\"";
+  size_t at = obj.find(key);
+  if (at == std::string_view::npos) return false;
+  at = obj.find('"', obj.find(':', at + key.size()));
+  if (at == std::string_view::npos) return false;
+  out->clear();
+  for (size_t i = at + 1; i < obj.size() && obj[i] != '"'; ++i) {
+    if (obj[i] == '\\' && i + 1 < obj.size()) ++i;
+    *out += obj[i];
+  }
+  return true;
+}
+
+bool ApplyExportName(const State& state, const std::string& name, const std::string& value) {
+  for (const Setting& s : kSettings) {
+    if (s.access != kReadWrite || ExportName(s) != name) continue;
+    return Write(state, s, value);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SettingsAnswer(const State& state, std::string_view text, CommandResult* result) {
+  if (IniPush(state, text, result)) return true;
+  const std::vector<std::string> w = Words(text);
+  if (w.size() < 2 || w[0] != "qorctl") return false;
+  const std::string sub = Lower(w[1]);
+  if (sub == "getconfig" && w.size() == 3 && w[2] == "-h") {
+    Answer(result, GroupList(true));
+    return true;
+  }
+  if (sub == "get" && w.size() == 3 && w[2] == "--fileop") {
+    Answer(result, GroupList(false));
+    return true;
+  }
+  if (sub == "getconfig" && w.size() == 6 && w[2] == "-f" && w[3] == "config" && w[4] == "-g") {
+    if (FirstIndex(w[5]) < 0) Answer(result, kUnknownGroup, kControllerError);
+    else Answer(result, IniSection(state, w[5], true));
+    return true;
+  }
+  if (sub == "get" && w.size() == 6 && w[2] == "-f" && w[3] == "set" && w[4] == "-f") {
+    Answer(result, IniSection(state, w[5], false));
+    return true;
+  }
+  if (sub == "get") return Get(state, w, result);
+  if (sub == "set") return Set(state, text, w, result);
+  if (sub == "getconfig") return Getconfig(state, w, result);
+  if (sub == "config") return Config(state, w, result);
+  return false;
+}
+
+std::string SettingsExport(const State& state, std::string_view form) {
+  if (form == "ini") {
+    std::string out;
+    std::istringstream groups(GroupList(false));
+    for (std::string g; std::getline(groups, g);) out += IniSection(state, g, false) + "\n";
+    return out;
+  }
+  const bool json = form == "json";
+  std::string out = json ? "{\n  \"SystemConfiguration\": {\n    \"Model\": \"Corvane Rack Server 2U\",\n"
+                           "    \"ServiceTag\": \"SVC1234\",\n    \"Components\": [\n      {\n"
+                           "        \"FQDD\": \"Corvane.Embedded.1\",\n        \"Attributes\": [\n"
+                         : "<SystemConfiguration Model=\"Corvane Rack Server 2U\" ServiceTag=\"SVC1234\">\n"
+                           "<Component FQDD=\"Corvane.Embedded.1\">\n";
+  bool first = true;
+  for (const Setting& s : kSettings) {
+    if (s.access == kWriteOnly) continue;
+    if (json) {
+      out += std::string(first ? "" : ",\n") + "          {\"Name\": \"" + ExportName(s) + "\", \"Value\": \"" +
+             JsonText(Read(state, s)) + "\"}";
+    } else {
+      out += "<Attribute Name=\"" + ExportName(s) + "\">" + XmlText(Read(state, s)) + "</Attribute>\n";
+    }
+    first = false;
+  }
+  return out + (json ? "\n        ]\n      }\n    ]\n  }\n}\n" : "</Component>\n</SystemConfiguration>\n");
+}
+
+int SettingsImport(const State& state, std::string_view bytes) {
+  int changed = 0;
+  if (bytes.find("<SystemConfiguration") != std::string_view::npos) {
+    static constexpr std::string_view kOpen = "<Attribute Name=\"";
+    for (size_t at = bytes.find(kOpen); at != std::string_view::npos; at = bytes.find(kOpen, at + 1)) {
+      const size_t nameEnd = bytes.find("\">", at + kOpen.size());
+      const size_t close = bytes.find("</Attribute>", nameEnd);
+      if (nameEnd == std::string_view::npos || close == std::string_view::npos) break;
+      std::string value;
+      std::string_view raw = bytes.substr(nameEnd + 2, close - nameEnd - 2);
+      for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw.substr(i, 4) == "&lt;") value += '<', i += 3;
+        else if (raw.substr(i, 4) == "&gt;") value += '>', i += 3;
+        else if (raw.substr(i, 5) == "&amp;") value += '&', i += 4;
+        else value += raw[i];
+      }
+      changed += ApplyExportName(state, std::string(bytes.substr(at + kOpen.size(), nameEnd - at - kOpen.size())), value);
+    }
+    return changed;
+  }
+  if (bytes.find("\"SystemConfiguration\"") == std::string_view::npos) return -1;
+  for (size_t at = bytes.find('{', bytes.find("\"Attributes\"")); at != std::string_view::npos; at = bytes.find('{', at + 1)) {
+    const size_t end = bytes.find('}', at);
+    if (end == std::string_view::npos) break;
+    std::string name, value;
+    const std::string_view obj = bytes.substr(at, end - at);
+    if (JsonField(obj, "Name", &name) && JsonField(obj, "Value", &value)) changed += ApplyExportName(state, name, value);
+  }
+  return changed;
+}
+
+bool SettingValue(const State& state, std::string_view attribute, std::string* value) {
+  const Setting* s = ByAttribute(attribute);
+  if (s == nullptr) return false;
+  *value = Read(state, *s);
+  return true;
+}
+
+}  // namespace qorsim

@@ -1,0 +1,315 @@
+// The tour: every example of the usage texts and every subcommand of the dispatchers' command tables
+// along its main road, through the real binary against the default controller (`qorsim init`),
+// locally, through the chassis relay and remotely: no syntax error, no violation, the exit status of the road, and the host
+// files equal to what the controller holds. A subcommand the tables gain without a stop here fails.
+#include <gtest/gtest.h>
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/piece_views.h"
+#include "commands/remote_commands.h"
+#include "commands/remote_config.h"
+#include "commands/remote_exports.h"
+#include "commands/remote_logs.h"
+#include "hostxfer_env.h"
+#include "kcspt_passthr.h"
+#include "nsrun.h"
+#include "proxy/kcspt_proxy.h"
+#include "remote.h"
+#include "remote_run.h"
+#include "sim_answers.h"
+#include "sim_ledger.h"
+#include "sim_settings.h"
+
+namespace {
+
+// One stop: the words, the exit status, a piece the output shows, and a host file with what the
+// controller holds for it ("=name": the host file `name` sent earlier; otherwise a kept name).
+struct Stop {
+  std::vector<std::string> args;
+  int exit = 0;
+  const char* shows = nullptr;
+  const char* hostFile = nullptr;
+  const char* holds = nullptr;
+};
+
+constexpr char kCertPem[] = "-----BEGIN CERTIFICATE-----\nMIIBtourcertificate\n-----END CERTIFICATE-----\n";
+constexpr char kKeyPem[] = "-----BEGIN PRIVATE KEY-----\nMIIBtourkey\n-----END PRIVATE KEY-----\n";
+
+// Files a newcomer has at hand for the uploads.
+void HostFiles(const std::string& dir) {
+  const std::pair<const char*, std::string> files[] = {
+      {"cert.pem", kCertPem},
+      {"db.cer", kCertPem},
+      {"key.pem", kKeyPem},
+      {"key.pub", "ssh-rsa AAAAB3NzaC1yc2E tour@host\n"},
+      {"k.tab", std::string("\x05\x02\0\0\0\x30tourkeytab", 16)},
+      {"token.bin", "debug token\n"},
+      {"c.json", "{\"nonce\": \"1\"}\n"},
+      {"a.ini", "[cfgLanNetworking]\ncfgNicVLanID=7\n"},
+      {"BIOS.exe", std::string(3000, 'b')},
+      {"edid.bin", std::string("\0\xff\xff\xff\xff\xff\xff\0", 8)},
+  };
+  for (const auto& [name, bytes] : files) qortest::WriteFile(dir + "/" + name, bytes);
+}
+
+void QorsimInit(const std::string& dir) {
+  const std::string line = qortest::BuildPath("bin/qorsim") + " init '" + dir + "'";
+  ASSERT_EQ(system(line.c_str()), 0);
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
+  return s;
+}
+
+void Check(const Stop& stop, const qortest::NsRunResult& r, const std::string& files, const qorsim::State& state) {
+  SCOPED_TRACE(Joined(stop.args));
+  EXPECT_EQ(r.exitCode, stop.exit) << r.out << r.err;
+  EXPECT_EQ(r.out.find("QOR917"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("QOR917"), std::string::npos) << r.err;
+  if (stop.shows != nullptr) {
+    EXPECT_NE(r.out.find(stop.shows), std::string::npos) << r.out;
+  }
+  if (stop.hostFile == nullptr) return;
+  std::string held;
+  if (stop.holds[0] == '=') {
+    held = qortest::ReadFile(files + "/" + (stop.holds + 1));
+  } else {
+    ASSERT_TRUE(qorsim::ControllerFile(state, stop.holds, &held)) << stop.holds;
+  }
+  EXPECT_FALSE(held.empty());
+  EXPECT_TRUE(qortest::ReadFile(files + "/" + stop.hostFile) == held) << stop.hostFile;
+}
+
+// The local stops, in an order where a download reads back the upload before it.
+const std::vector<Stop>& LocalStops() {
+  static const std::vector<Stop> stops = {
+      // The examples of the local usage text.
+      {{"getsysinfo"}, 0, "Firmware Version        = 7.10.30.00"},
+      {{"getsysinfo", "-d"}, 0, "Controller Name         = qor-sim"},
+      {{"getniccfg"}, 0, "IP Address              = 192.168.0.120"},
+      {{"setniccfg", "-d"}, 0, "Object value modified successfully."},
+      {{"setniccfg", "-s", "192.168.0.120", "255.255.255.0", "192.168.0.1"}, 0, "Object value modified successfully."},
+      {{"getconfig", "-g", "cfgLanNetworking"}, 0, "cfgNicIpAddress=192.168.0.120\n"},
+      {{"help"}, 0, "getconfig            -- display"},
+      {{"help", "getsysinfo"}, 0, "qorctl getsysinfo"},
+      {{"version"}, 0, "QORCTL version"},
+      // Settings, both forms, kept.
+      {{"set", "Corvane.Info.Name", "qor-tour"}, 0, "Object value modified successfully."},
+      {{"get", "Corvane.Info.Name"}, 0, "Name=qor-tour"},
+      {{"getsysinfo", "-d"}, 0, "Controller Name         = qor-tour"},
+      {{"config", "-g", "cfgSerial", "-o", "cfgSerialBaudRate", "115200"}, 0, "Object value modified successfully."},
+      {{"getconfig", "-g", "cfgSerial", "-o", "cfgSerialBaudRate"}, 0, "115200"},
+      {{"get", "Corvane.Serial.BaudRate"}, 0, "BaudRate=115200"},
+      {{"config", "-f", "a.ini"}, 0, "QOR configuration from file completed successfully"},
+      {{"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID"}, 0, "7"},
+      {{"get", "-t", "xml", "-f", "c.xml"}, 0, "Job ID = JID_", "c.xml", "config.export"},
+      {{"get", "-t", "json", "-f", "e.json"}, 0, "Job ID = JID_", "e.json", "config.export"},
+      {{"getconfig", "-f", "g.ini"}, 0, "QOR configuration saved to file successfully"},
+      {{"get", "-f", "s.ini"}, 0, "QOR configuration saved to file successfully"},
+      {{"set", "Corvane.Info.Name", "qor-other"}, 0, "Object value modified successfully."},
+      {{"set", "-f", "c.xml", "-t", "xml"}, 0, "settings applied"},
+      {{"get", "Corvane.Info.Name"}, 0, "Name=qor-tour"},
+      {{"jobqueue", "view"}, 0, "Status=Completed"},
+      // Certificates, keys, the CSR.
+      {{"sslcertupload", "-f", "cert.pem", "-t", "1"}, 0, "Certificate successfully uploaded to the QOR."},
+      {{"sslcertdownload", "-f", "a.pem", "-t", "1"}, 0, nullptr, "a.pem", "=cert.pem"},
+      {{"sslcertdownload", "-f", "b.pem", "-t", "2"}, 0, nullptr, "b.pem", "sslcert.2"},
+      {{"sslkeyupload", "-f", "key.pem", "-t", "1"}, 0, "SSL key successfully uploaded", "key.pem", "sslkey.1"},
+      {{"sslcsrgen", "-g", "-f", "r.csr"}, 0, "CSR generated", "r.csr", "csr"},
+      {{"krbkeytabupload", "-f", "k.tab"}, 0, "Keytab successfully uploaded", "k.tab", "keytab"},
+      {{"sshpkauth", "-i", "2", "-k", "1", "-f", "key.pub"}, 0, "uploaded", "key.pub", "sshkey"},
+      {{"usercertupload", "-t", "1", "-i", "2", "-f", "cert.pem"}, 0, "uploaded", "cert.pem", "usercert.2.1"},
+      {{"bioscert", "import", "-t", "1", "-k", "2", "-f", "db.cer"}, 0, "imported", "db.cer", "bioscert"},
+      {{"bioscert", "export", "-t", "1", "-k", "2", "-f", "db.out"}, 0, nullptr, "db.out", "=db.cer"},
+      {{"httpsbootcert", "import", "-f", "cert.pem"}, 0, "imported", "cert.pem", "httpsbootcert"},
+      {{"httpsbootcert", "export", "-f", "boot.pem"}, 0, "exported", "boot.pem", "=cert.pem"},
+      {{"sslcertchallenge", "-f", "c.json", "-t", "1"}, 0, "\"certificate\": \"qor-sim\""},
+      {{"debug", "grant", "-f", "token.bin"}, 0, "debug grant success", "token.bin", "debug.token"},
+      // Logs, reports, inventories.
+      {{"getsel"}, 0, "Description: Log area reset/cleared."},
+      {{"gettracelog"}, 0, "controller started"},
+      {{"getqorlog"}, 0, "Category = Audit"},
+      {{"qvlog", "view", "-n", "2"}, 0, "Category = Configuration"},
+      {{"qvlog", "view", "-i"}, 0, "Total Records: 2"},
+      {{"qvlog", "export", "-f", "q.log"}, 0, "QVLog exported successfully", "q.log", "qvlog"},
+      {{"techsupreport", "export", "-f", "r.zip"}, 0, "Tech Support Report exported successfully.", "r.zip",
+       "tsr.zip"},
+      {{"caretrace", "collect", "-f", "c.tgz"}, 0, "CareTrace exported successfully.", "c.tgz", "caretrace.zip"},
+      {{"qordump", "-g", "dlog"}, 0, "Qordump logs exported successfully.", "dumplog_qordump.zip", "dump.zip"},
+      {{"diagnostics", "export", "-f", "d.txt"}, 0, "Exported Successfully", "d.txt", "diagnostics"},
+      {{"inlettemphistory", "export", "-f", "t.csv", "-t", "day"}, 0, "exported successfully", "t.csv", "inlet"},
+      {{"serialcapture", "export", "-f", "cap.bin"}, 0, "exported successfully", "cap.bin", "serialcapture"},
+      {{"hwinventory"}, 0, "Device Type = Controller"},
+      {{"hwinventory", "export", "-f", "hw.xml"}, 0, "exported successfully", "hw.xml", "inventory.xml"},
+      {{"swinventory"}, 0, "ElementName = Controller"},
+      {{"gethostnetworkinterfaces"}, 0, "Interface = vmnic0"},
+      {{"eventfilters", "get", "-c", "System.Embedded.1"}, 0, "Filter 2: System Health / Critical = Enabled"},
+      {{"raid", "get", "controllers"}, 0, "RAID.Integrated.1-1"},
+      {{"storage", "get", "controllers"}, 0, "RAID.Integrated.1-1"},
+      // Firmware and resets.
+      {{"update", "-f", "BIOS.exe"}, 0, "Update job JID_", "BIOS.exe", "update.package"},
+      {{"fwupdate", "-s"}, 0, "Firmware update is not currently in progress"},
+      {{"qorreset"}, 0, "QOR reset initiated successfully."},
+      {{"qorresetcfg"}, 0, "reset to the defaults"},
+      {{"getqortime"}, 0, "2026"},
+      {{"getversion"}, 0, "Controller Version"},
+  };
+  return stops;
+}
+
+TEST(Tour, EveryLocalSubcommandOnTheDefaultController) {
+  e2e::XferHost h;
+  QorsimInit(h.dir());
+  HostFiles(h.files.path());
+  for (const Stop& stop : LocalStops()) Check(stop, h.Qorctl(stop.args), h.files.path(), h.sim.state());
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+// The subcommands with a handler of their own through the chassis relay (`--proxy`).
+const std::vector<Stop>& ProxyStops() {
+  static const std::vector<Stop> stops = {
+      {{"set", "Corvane.Info.Name", "qor-relay", "--proxy"}, 0, "Object value modified successfully."},
+      {{"get", "Corvane.Info.Name", "--proxy"}, 0, "Name=qor-relay"},
+      {{"get", "-t", "xml", "-f", "p.xml", "--proxy"}, 0, "Job ID = JID_", "p.xml", "config.export"},
+      {{"getconfig", "-f", "p.ini", "--proxy"}, 0, nullptr},
+      {{"config", "-f", "a.ini", "--proxy"}, 0, "QOR configuration from file completed successfully"},
+      {{"set", "-f", "p.xml", "-t", "xml", "--proxy"}, 0, "settings applied"},
+      {{"sslcertupload", "-f", "cert.pem", "-t", "1", "--proxy"}, 0, "uploaded", "cert.pem", "sslcert.1"},
+      {{"sslcertdownload", "-f", "a.pem", "-t", "1", "--proxy"}, 0, "downloaded", "a.pem", "=cert.pem"},
+      {{"sslkeyupload", "-f", "key.pem", "-t", "1", "--proxy"}, 0, "uploaded", "key.pem", "sslkey.1"},
+      {{"sslcsrgen", "-g", "-f", "r.csr", "--proxy"}, 0, "CSR generated", "r.csr", "csr"},
+      {{"usercertupload", "-t", "1", "-i", "2", "-f", "cert.pem", "--proxy"}, 0, nullptr, "cert.pem", "usercert.2.1"},
+      {{"krbkeytabupload", "-f", "k.tab", "--proxy"}, 0, "uploaded", "k.tab", "keytab"},
+      {{"sshpkauth", "-i", "2", "-k", "1", "-f", "key.pub", "--proxy"}, 0, "uploaded", "key.pub", "sshkey"},
+      {{"chassislog", "view", "--proxy"}, 0, "Chassis power on"},
+      {{"qordump", "--proxy"}, 0, "Chassis controller dump"},
+      {{"getqorlog", "--proxy"}, 0, nullptr},
+      {{"fwupdate", "-s", "--proxy"}, 0, "Firmware update is not currently in progress"},
+      // A subcommand without a relay handler goes through the generic relay.
+      {{"getsel", "--proxy"}, 0, "Description: Log area reset/cleared."},
+  };
+  return stops;
+}
+
+TEST(Tour, EveryRelayedSubcommandOnTheDefaultController) {
+  e2e::XferHost h;
+  QorsimInit(h.dir());
+  HostFiles(h.files.path());
+  for (const Stop& stop : ProxyStops()) Check(stop, h.Qorctl(stop.args), h.files.path(), h.sim.state());
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+// A remote stop with the client-side handler whose road it is.
+struct RemoteStop {
+  RemoteQorctlCommandHandler handler;  // nullptr: the generic exec
+  Stop stop;
+};
+
+const std::vector<RemoteStop>& RemoteStops() {
+  static const std::vector<RemoteStop> stops = {
+      // The examples of the remote usage text.
+      {nullptr, {{"getsysinfo"}, 0, "Firmware Version        = 7.10.30.00"}},
+      {nullptr, {{"getqortime"}, 0, "Sun Dec 27 03:00:00 2026"}},
+      {nullptr, {{"help", "getsysinfo"}, 0, "qorctl getsysinfo"}},
+      {nullptr, {{"help"}, 0, "getqortime           -- display the controller's time"}},
+      // Settings, the same store as local.
+      {nullptr, {{"set", "Corvane.Info.Name", "qor-web"}, 0, "Object value modified successfully."}},
+      {nullptr, {{"get", "Corvane.Info.Name"}, 0, "Name=qor-web"}},
+      {RemoteQorctlConfig, {{"config", "-f", "a.ini"}, 0, nullptr}},
+      {nullptr, {{"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID"}, 0, "7"}},
+      {RemoteQorctlGetconfig, {{"getconfig", "-f", "g.ini"}, 0, nullptr}},
+      {RemoteQorctlGetconfig, {{"get", "-t", "json", "-f", "e.json"}, 0, "Job ID = JID_", "e.json", "config.export"}},
+      {RemoteQorctlGetconfig, {{"get", "-t", "xml", "-f", "c.xml"}, 0, "Job ID = JID_", "c.xml", "config.export"}},
+      {nullptr, {{"set", "Corvane.Info.Name", "qor-other"}, 0, "Object value modified successfully."}},
+      {RemoteQorctlConfig, {{"set", "-f", "c.xml", "-t", "xml"}, 0, "settings applied"}},
+      {nullptr, {{"get", "Corvane.Info.Name"}, 0, "Name=qor-web"}},
+      {RemoteQorctlSslcertupload, {{"sslcertupload", "-f", "cert.pem", "-t", "1"}, 0, "uploaded", "cert.pem", "sslcert.1"}},
+      {RemoteQorctlSslcertdownload, {{"sslcertdownload", "-f", "a.pem", "-t", "1"}, 0, nullptr, "a.pem", "=cert.pem"}},
+      {RemoteQorctlSslkeyupload, {{"sslkeyupload", "-f", "key.pem", "-t", "1"}, 0, "uploaded", "key.pem", "sslkey.1"}},
+      {RemoteQorctlSslcsrgen, {{"sslcsrgen", "-g", "-f", "r.csr"}, 0, nullptr, "r.csr", "csr"}},
+      {RemoteQorctlSslCertReset, {{"sslresetcfg"}, 0, "Reset Corvane to apply new certificate."}},
+      {RemoteQorctlUsercertupload,
+       {{"usercertupload", "-t", "1", "-i", "2", "-f", "cert.pem"}, 0, "uploaded", "cert.pem", "usercert.2.1"}},
+      {RemoteQorctlKrbkeytabupload, {{"krbkeytabupload", "-f", "k.tab"}, 0, "uploaded", "k.tab", "keytab"}},
+      {RemoteQorctlPKSSHAuthKeyFileUpload,
+       {{"sshpkauth", "-i", "2", "-k", "1", "-f", "key.pub"}, 0, "uploaded", "key.pub", "sshkey"}},
+      {RemoteQorctlEdid, {{"edid", "update", "-f", "edid.bin"}, 0, "EDID updated", "edid.bin", "edid"}},
+      {RemoteQorctlBootblock, {{"bootblock"}, 0, "Bootblock version"}},
+      {RemoteQorctlTestKmsConnectivity, {{"testkmsconnectivity", "-p", "1"}, 0, nullptr}},
+      {RemoteQorctlBioscert, {{"bioscert", "import", "-t", "1", "-k", "2", "-f", "db.cer"}, 0, nullptr, "db.cer", "bioscert"}},
+      {RemoteQorctlBiosHttpscert, {{"httpsbootcert", "export", "-f", "boot.pem"}, 0, nullptr}},
+      {RemoteQorctlDebug, {{"debug", "grant", "-f", "token.bin"}, 0, "debug grant success"}},
+      {RemoteQorctlUpdate, {{"update", "-f", "BIOS.exe"}, 0, "Update job JID_", "BIOS.exe", "update.package"}},
+      // The -p form of fwupdate is refused by the client itself: its road is the refusal.
+      {RemoteQorctlFwupdate, {{"fwupdate", "-p", "-u", "-d", "x.k9"}, 1, nullptr}},
+      // Logs, reports, inventories, views in pieces.
+      {RemoteQorctlGetsel, {{"getsel"}, 0, "Description: Log area reset/cleared."}},
+      {RemoteQorctlGettracelog, {{"gettracelog"}, 0, "controller started"}},
+      {RemoteQorctlGetqorlog, {{"getqorlog"}, 0, "Category = Audit"}},
+      {RemoteQorctlQvlog, {{"qvlog", "export", "-f", "q.log"}, 0, nullptr, "q.log", "qvlog"}},
+      {RemoteQorctlTSR, {{"techsupreport", "export", "-f", "r.zip"}, 0, "exported successfully", "r.zip", "tsr.zip"}},
+      // The client names the archive after the file with ".zip" added.
+      {RemoteQorctlCareTrace, {{"caretrace", "collect", "-f", "c.tgz"}, 0, nullptr, "c.tgz.zip", "caretrace.zip"}},
+      {RemoteQorctlDiagExport, {{"diagnostics", "export", "-f", "d.txt"}, 0, nullptr, "d.txt", "diagnostics"}},
+      {RemoteQorctlInletTemp, {{"inlettemphistory", "export", "-f", "t.csv", "-t", "day"}, 0, nullptr, "t.csv", "inlet"}},
+      {RemoteQorctlSerialCapture, {{"serialcapture", "export", "-f", "cap.bin"}, 0, nullptr, "cap.bin", "serialcapture"}},
+      {RemoteQorctlHwInv, {{"hwinventory", "export", "-f", "hw.xml"}, 0, nullptr, "hw.xml", "inventory.xml"}},
+      {RemoteQorctlGetHostNetInterfaces, {{"gethostnetworkinterfaces"}, 0, "Interface = vmnic0"}},
+      {RemoteQorctlswinv, {{"swinventory"}, 0, "ElementName = Controller"}},
+      {RemoteQorctlJobQueue, {{"jobqueue", "view"}, 0, "Status=Completed"}},
+      {RemoteQorctlFaultList, {{"faultlist", "view"}, 0, "No faults found."}},
+      {RemoteQorctlRaid, {{"raid", "get", "controllers"}, 0, "RAID.Integrated.1-1"}},
+      {RemoteQorctlChassislog, {{"chassislog", "view"}, 0, "Chassis power on"}},
+      // On this endpoint the chassis controller's dump handler passes qordump on to the view.
+      {RemoteEMXQorctlQordump, {{"qordump"}, 0, "A controller dump is ready; qorctl qordump -g dlog exports it."}},
+      {RemoteQorctlQordump, {{"qordump"}, 0, "A controller dump is ready; qorctl qordump -g dlog exports it."}},
+  };
+  return stops;
+}
+
+TEST(Tour, EveryRemoteSubcommandOnTheDefaultController) {
+  remotetest::Web web;
+  QorsimInit(web.dir());
+  qortest::TempDir files("tour-files");
+  HostFiles(files.path());
+  const qorsim::State state(web.dir());
+  for (const RemoteStop& s : RemoteStops()) {
+    std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "plrn58e3", "--nocertwarn"};
+    args.insert(args.end(), s.stop.args.begin(), s.stop.args.end());
+    qortest::NsRunOptions opts = remotetest::QorctlRunOptions(args, "", web.dir());
+    opts.cwd = files.path();
+    Check(s.stop, qortest::NsRun(opts), files.path(), state);
+  }
+  // Local and remote meet one controller: the remote set is what a local read finds.
+  std::string name;
+  ASSERT_TRUE(qorsim::SettingValue(state, "Corvane.Info.Name", &name));
+  EXPECT_EQ(name, "qor-web");
+  EXPECT_EQ(qorsim::ReadViolations(web.dir()), std::vector<std::string>{});
+}
+
+// Every row of the local command table and every client-side handler of the remote one has a stop.
+TEST(Tour, CoversEverySubcommandOfTheCommandTables) {
+  for (const KcsPtCommandTableEntry* row = Kcs_Pt_CommandTable; row->name != nullptr; ++row) {
+    bool found = false;
+    for (const Stop& stop : LocalStops()) found = found || strcasecmp(stop.args[0].c_str(), row->name) == 0;
+    EXPECT_TRUE(found) << "no tour stop for the local subcommand " << row->name;
+  }
+  for (const KcsPtCommandTableEntry* row = Kcs_Pt_CommandTable_PROXY; row->name != nullptr; ++row) {
+    bool found = false;
+    for (const Stop& stop : ProxyStops()) found = found || strcasecmp(stop.args[0].c_str(), row->name) == 0;
+    EXPECT_TRUE(found) << "no tour stop for the relayed subcommand " << row->name;
+  }
+  int index = 0;
+  for (const RemoteQorctlCommandHandler* h = remoteQorctlCommandTable; *h != nullptr; ++h, ++index) {
+    bool found = false;
+    for (const RemoteStop& s : RemoteStops()) found = found || s.handler == *h;
+    EXPECT_TRUE(found) << "no tour stop for the remote handler in row " << index + 1;
+  }
+}
+
+}  // namespace
