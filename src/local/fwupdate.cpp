@@ -16,6 +16,7 @@
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_generichandler.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_passthr.h"
 #include "kcspt_table.h"
 #include "linux/qorctl_lnx.h"
@@ -495,9 +496,8 @@ QorctlStatus QorctlFwupdateClientUpdate(QorctlExecutionContext* context, const c
   } else {
     char image[256] = {};
     extractk7(path, image);
-    if (!OSFileExists(image)) {
-      QorctlError("Unable to locate firmware image file in specified path.");
-      status = QORCTL_FILE_UNREADABLE;
+    if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_FWUPDATE, image); bad != QORCTL_SUCCESS) {
+      status = bad;
     } else if (!RunFlashTool(image, (mask & FWUPDATE_MASK_CLEARCFG) != 0)) {
       // A flash that never ran is no success; reported after the services step below.
       toolNotRun = true;
