@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "inputfile.h"
 #include "replacefile.h"
 #include "tracelog.h"
 
@@ -335,7 +337,20 @@ uint32_t ReadIniFile(const char* path, IniFile** out, CommentRule rule, const ch
   if (out == nullptr) return 1;
   *out = nullptr;
   if (path == nullptr || strlen(path) > INIFILE_MAX_PATH) return 1;
-  FILE* f = fopen(path, "r");
+  // A regular file only, read up to the size it had when opened: a pipe or a device never ends.
+  InputFile input;
+  if (input.Open(path) != InputFileState::Ok) return 1;
+  std::string content(static_cast<size_t>(input.size()), '\0');
+  bool failed = false;
+  content.resize(input.Read(content.data(), content.size(), &failed));
+  input.Close();
+  struct WipeContent {
+    std::string& text;
+    ~WipeContent() { explicit_bzero(text.data(), text.size()); }
+  } wipeContent{content};
+  if (failed) return 1;
+  // An empty file is read as an empty stream ("/dev/null" stands in for it).
+  FILE* f = content.empty() ? fopen("/dev/null", "r") : fmemopen(content.data(), content.size(), "r");
   if (f == nullptr) return 1;
   auto* line = static_cast<char*>(malloc(INIFILE_LINE_BUFFER));
   IniFile* ini = line != nullptr ? inifileCreate() : nullptr;

@@ -2,6 +2,7 @@
 #include "secretmask.h"
 
 #include <cctype>
+#include <cstring>
 #include <strings.h>
 
 #include <string>
@@ -100,36 +101,49 @@ Next Classify(std::string_view word, size_t at, Scan* scan) {
   return Next::ContinueRun;
 }
 
+// The words of one line in order, each at its offset: what masking a word asks of the next ones.
+class WordScanner {
+ public:
+  explicit WordScanner(Scan* scan) : scan_(scan) {}
+  void Word(std::string_view word, size_t pos) {
+    const size_t end = pos + word.size();
+    if (next_ == Next::SkipThenMask) {
+      next_ = Next::MaskPlain;  // the address itself is no secret
+    } else if (next_ == Next::MaskPlain && word[0] != '-') {
+      scan_->masked.push_back({pos, end});
+      next_ = Next::ContinueRun;
+    } else if (next_ == Next::MaskWord) {
+      scan_->masked.push_back({pos, end});
+      next_ = Next::ContinueRun;
+    } else if (next_ == Next::ContinueRun && word[0] != '-') {
+      scan_->masked.back().end = end;
+    } else if (fwupdate_ && word == "-f") {
+      scan_->sensitive = true;
+      next_ = Next::SkipThenMask;
+    } else {
+      next_ = subcommand_ ? Next::Nothing : Classify(word, pos, scan_);
+    }
+    if (subcommand_) fwupdate_ = strcasecmp(std::string(word).c_str(), "fwupdate") == 0;
+    subcommand_ = first_ && word == "qorctl";
+    first_ = false;
+  }
+
+ private:
+  Scan* scan_;
+  bool first_ = true;
+  bool subcommand_ = false;  // this word follows a leading "qorctl"
+  bool fwupdate_ = false;    // the subcommand is "fwupdate": its -f address is followed by the FTP
+                             // user name and password as plain words
+  Next next_ = Next::Nothing;
+};
+
 void ScanLine(std::string_view text, size_t pos, size_t lineEnd, Scan* scan) {
-  bool first = true;
-  bool subcommand = false;  // this word follows a leading "qorctl"
-  bool fwupdate = false;    // the subcommand is "fwupdate": its -f address is followed by the FTP
-                            // user name and password as plain words
-  Next next = Next::Nothing;
+  WordScanner words(scan);
   for (;;) {
     while (pos < lineEnd && IsBlank(text[pos])) ++pos;
     if (pos >= lineEnd) return;
     const size_t end = WordEnd(text, pos, lineEnd);
-    const std::string_view word = text.substr(pos, end - pos);
-    if (next == Next::SkipThenMask) {
-      next = Next::MaskPlain;  // the address itself is no secret
-    } else if (next == Next::MaskPlain && word[0] != '-') {
-      scan->masked.push_back({pos, end});
-      next = Next::ContinueRun;
-    } else if (next == Next::MaskWord) {
-      scan->masked.push_back({pos, end});
-      next = Next::ContinueRun;
-    } else if (next == Next::ContinueRun && word[0] != '-') {
-      scan->masked.back().end = end;
-    } else if (fwupdate && word == "-f") {
-      scan->sensitive = true;
-      next = Next::SkipThenMask;
-    } else {
-      next = subcommand ? Next::Nothing : Classify(word, pos, scan);
-    }
-    if (subcommand) fwupdate = strcasecmp(std::string(word).c_str(), "fwupdate") == 0;
-    subcommand = first && word == "qorctl";
-    first = false;
+    words.Word(text.substr(pos, end - pos), pos);
     pos = end;
   }
 }
@@ -176,4 +190,31 @@ std::string SecretMaskCommand(const char* text) {
   }
   out.append(whole.substr(copied));
   return out;
+}
+
+void SecretMaskBlankArguments(int count, char** words) {
+  if (words == nullptr || count <= 0) return;
+  // Offsets run over the words as if each were followed by one byte, so spans map back to words.
+  Scan scan;
+  WordScanner scanner(&scan);
+  std::vector<size_t> starts(static_cast<size_t>(count));
+  std::vector<size_t> lengths(static_cast<size_t>(count));
+  size_t at = 0;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    std::string_view word = i == 0 ? std::string_view("qorctl") : std::string_view(words[i] != nullptr ? words[i] : "");
+    starts[i] = at;
+    lengths[i] = word.size();
+    if (!word.empty()) scanner.Word(word, at);
+    at += word.size() + 1;
+  }
+  size_t word = 0;
+  for (const Span& span : scan.masked) {
+    for (size_t begin = span.begin; begin < span.end;) {
+      while (word + 1 < starts.size() && starts[word + 1] <= begin) ++word;
+      const size_t wordEnd = starts[word] + lengths[word];
+      const size_t stop = span.end < wordEnd ? span.end : wordEnd;
+      if (word > 0 && stop > begin) memset(words[word] + (begin - starts[word]), 0, stop - begin);
+      begin = stop < wordEnd ? stop : wordEnd + 1;
+    }
+  }
 }

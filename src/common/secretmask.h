@@ -29,3 +29,8 @@ bool SecretMaskIsSensitive(const char* text);
 // The text with each masked value replaced by "********"; a text that names no secret comes back
 // as it is. Null: "".
 std::string SecretMaskCommand(const char* text);
+
+// Zeroes, in place, the bytes of a command line's words that the rule above masks (words[0], the
+// program, counts as "qorctl"; a value run over several words blanks each of them whole). What a
+// word holds before or after its secret (an option, a "name=") stays. Null words are skipped.
+void SecretMaskBlankArguments(int count, char** words);

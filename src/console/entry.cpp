@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "output.h"
+#include "secretmask.h"
 
 int QorctlExitCode(QorctlStatus status) {
   struct Row {
@@ -62,9 +64,16 @@ bool QorctlArgsTake(int argc, char** argv, QorctlArgCopy* args) {
 }
 
 void QorctlArgsRestore(char** argv, QorctlArgCopy* args) {
+  // The kept texts lose their secrets before they are written back, so the process list never
+  // shows one again, not even for the moment of the copy.
+  std::vector<size_t> lengths(static_cast<size_t>(args->count));
+  for (int i = 0; i < args->count; ++i) lengths[static_cast<size_t>(i)] = strlen(args->keep[i]);
+  SecretMaskBlankArguments(args->count, args->keep);
   for (int i = 0; i < args->count; ++i) {
-    size_t len = strlen(args->keep[i]);
-    memcpy(argv[i], args->keep[i], len + 1);
+    const size_t len = lengths[static_cast<size_t>(i)];
+    memcpy(argv[i], args->keep[i], len);
+    argv[i][len] = '\0';
+    explicit_bzero(args->keep[i], len);
     free(args->keep[i]);
   }
   free(args->copy);

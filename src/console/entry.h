@@ -23,7 +23,8 @@ struct QorctlArgCopy {
 // Duplicates argv into *args and overwrites the texts of argv[1..] with zero bytes. False when the
 // arrays cannot be allocated (nothing is blanked then).
 bool QorctlArgsTake(int argc, char** argv, QorctlArgCopy* args);
-// Writes the kept texts back over argv and frees the copy.
+// Writes the kept texts back over argv, secret values (the words the trace masks) left blank, and
+// frees the copy.
 void QorctlArgsRestore(char** argv, QorctlArgCopy* args);
 
 // Number of entries of a null-terminated array before its first null.

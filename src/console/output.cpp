@@ -42,7 +42,7 @@ void AppendToBuffer(const char* text, bool withLineEnd) {
   }
 }
 
-enum class Sink { Out, OutNoNewline, Err };
+enum class Sink { Out, OutNoNewline, Err, Notice };
 
 int Emit(Sink sink, const char* format, va_list ap) {
   // Most lines fit a small stack area; only a longer text takes the full work area from the heap.
@@ -73,7 +73,7 @@ int Emit(Sink sink, const char* format, va_list ap) {
     if (n > 0) used = prefix + (static_cast<size_t>(n) < room - prefix ? static_cast<size_t>(n) + 1 : room - prefix);
   }
   if (g_output.buffer == nullptr) {
-    FILE* stream = sink == Sink::Err ? stderr : stdout;
+    FILE* stream = sink == Sink::Err || sink == Sink::Notice ? stderr : stdout;
     fputs(work, stream);
     if (sink != Sink::OutNoNewline) fputc('\n', stream);
     fflush(stream);
@@ -108,6 +108,14 @@ int QorctlError(const char* format, ...) {
   va_list ap;
   va_start(ap, format);
   int rc = Emit(Sink::Err, format, ap);
+  va_end(ap);
+  return rc;
+}
+
+int QorctlNotice(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int rc = Emit(Sink::Notice, format, ap);
   va_end(ap);
   return rc;
 }

@@ -7,6 +7,8 @@
 int QorctlPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int QorctlPrintNoNewline(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int QorctlError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line on standard error without the "ERROR: " in front: news about output that still stands.
+int QorctlNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The clear-line text that wipes a progress line: a carriage return, 77 blanks and a carriage return.
 extern const char SYSCORE_CLEAR_LINE[];

@@ -23,7 +23,10 @@ void NoteReplyWritten(size_t end) {
 uint32_t KcsPtTextsSent() { return g_textsSent; }
 void KcsPtTextsSentRestore(uint32_t count) { g_textsSent = count; }
 
+bool g_replyCut = false;  // the last output filled the pass-through's whole room
+
 void KcsPtReplyExtentForget() { g_replyExtent = SIZE_MAX; }
+bool KcsPtReplyCut() { return g_replyCut; }
 size_t KcsPtReplyExtent() { return g_replyExtent; }
 
 void QorPrintDebugInfo(const uint8_t* buffer, uint32_t length, uint32_t direction) {
@@ -186,6 +189,7 @@ uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* r
   const uint8_t opCommand = proxy ? KCSPT_OP_PROXY_COMMAND : KCSPT_OP_COMMAND;
   const uint8_t opPoll = proxy ? KCSPT_OP_PROXY_POLL : KCSPT_OP_POLL;
   g_replyExtent = 0;
+  g_replyCut = false;
   if (text == nullptr || (reply == nullptr && capacity > 0)) return KCSPT_FAILED;
   if (capacity > 0) reply[0] = '\0';
   NoteReplyWritten(capacity > 0 ? 1 : 0);
@@ -211,6 +215,8 @@ uint32_t ProcessCmd(const KcsPtLink& link, bool proxy, const char* text, char* r
   uint32_t size = 0;
   rc = PollForOutput(link, opPoll, id, std::strstr(text, " update ") != nullptr, &size);
   if (rc != KCSPT_OK) return rc;
+  // The size field has no room for more: the controller cut what the command printed there.
+  g_replyCut = size >= KCSPT_MAX_REPLY;
   if (size == 0) {
     StoreBounded(reply, capacity, 0, reinterpret_cast<const uint8_t*>(" "), 1);
     if (capacity > 0) reply[capacity > 1 ? 1 : 0] = '\0';

@@ -78,6 +78,9 @@ void KcsPtTextsSentRestore(uint32_t count);
 // a run records it, so a reply written by anything else is still taken as written whole.
 void KcsPtReplyExtentForget();
 size_t KcsPtReplyExtent();
+// True when the output of the last command run by KcsPtLinkProcessCmd filled the 65535 bytes the
+// pass-through announces at most: the command printed that much or more, and any more was cut.
+bool KcsPtReplyCut();
 
 uint32_t KcsPtLinkTransferFile(const KcsPtLink& link, const uint8_t* buffer, uint8_t fileType, uint32_t length);
 // Receives: a size announced above `capacity` (bytes the destination may take) writes nothing,

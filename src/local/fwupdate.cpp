@@ -16,6 +16,7 @@
 #include "handlers/kcspt_fileoutput.h"
 #include "handlers/kcspt_generichandler.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_passthr.h"
 #include "kcspt_table.h"
 #include "linux/qorctl_lnx.h"
@@ -149,9 +150,12 @@ QorctlStatus StartAndFollow(QorctlExecutionContext* context, const char* command
   } else if (QorctlReplyRefused(reply.get(), "ERROR: ")) {
     QorctlPrint("%s", reply.get());
   } else {
-    OSSleep(kFollowWaitMs);
+    // Until the controller reports an end, for at most the OS layer's wait deadline: an answer that
+    // names no state keeps the last one.
+    OSWait wait{kFollowWaitMs};
     uint32_t state = FWUPDATE_IN_PROGRESS;
-    for (;;) {
+    bool ended = false;
+    while (!ended && wait.Next()) {
       char text[FWUPDATE_STATE_TEXT] = {};
       if (QorctlFwupdateGetStatus(context, &state, nullptr, text, sizeof text) != 0) {
         QorctlError("%s", kStatusFailed);
@@ -163,10 +167,12 @@ QorctlStatus StartAndFollow(QorctlExecutionContext* context, const char* command
       if (state == FWUPDATE_COMPLETED) {
         QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
         QorctlPrintNoNewline("%s", kCompletedNote);
-        break;
       }
-      if (state != FWUPDATE_PREPARING && state != FWUPDATE_IN_PROGRESS && state != FWUPDATE_READY) break;
-      OSSleep(kFollowWaitMs);
+      ended = state != FWUPDATE_PREPARING && state != FWUPDATE_IN_PROGRESS && state != FWUPDATE_READY;
+    }
+    if (!ended && status == QORCTL_SUCCESS) {
+      QorctlError("%s", kStatusFailed);
+      status = QORCTL_FAILED;
     }
   }
   QorctlPrint("%s", "");
@@ -491,9 +497,8 @@ QorctlStatus QorctlFwupdateClientUpdate(QorctlExecutionContext* context, const c
   } else {
     char image[256] = {};
     extractk7(path, image);
-    if (!OSFileExists(image)) {
-      QorctlError("Unable to locate firmware image file in specified path.");
-      status = QORCTL_FILE_UNREADABLE;
+    if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_FWUPDATE, image); bad != QORCTL_SUCCESS) {
+      status = bad;
     } else if (!RunFlashTool(image, (mask & FWUPDATE_MASK_CLEARCFG) != 0)) {
       // A flash that never ran is no success; reported after the services step below.
       toolNotRun = true;

@@ -229,6 +229,8 @@ QorctlStatus Qorctl_Kcs_Passthr(int count, char** argv, int index, QorctlExecuti
   if (status == QORCTL_SUCCESS) {
     if (legacyGet) KcsPtReduceLegacyReply(reply.get());
     QorctlPrint("%s", reply.get());
+    // The output stands and the status stays the controller's; the user learns it is not all.
+    if (KcsPtReplyCut()) QorctlNotice("Output truncated at %u bytes.", KCSPT_MAX_REPLY);
   }
   if (strstr(reply.get(), "QOR960") != nullptr) status = QORCTL_QOR960;
   QOR_TRACE_DEBUG("Total execution time = %u milliseconds\n", OSGetTimeDiff(start));

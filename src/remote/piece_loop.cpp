@@ -274,13 +274,10 @@ void PieceLoopShowLastReply(PieceLastReply shown, bool clearFirst, const char* l
 }
 
 RemoteWait::RemoteWait(uint32_t paceMs, const char* giveUpText)
-    : pace_(paceMs), giveUpText_(giveUpText != nullptr ? giveUpText : kUnable) {}
+    : wait_{paceMs}, giveUpText_(giveUpText != nullptr ? giveUpText : kUnable) {}
 
 bool RemoteWait::Next() {
-  OSSleep(pace_);
-  slept_ += pace_;
-  if (slept_ < kRemoteWaitLimitMs) return true;
-  QOR_TRACE_ERROR("Wait given up after %u ms\n", kRemoteWaitLimitMs);
+  if (wait_.Next()) return true;
   QorctlError("%s", giveUpText_);
   return false;
 }

@@ -250,10 +250,10 @@ TEST(ConfigE2E, FileFormMessagesAndExitCodes) {
       // Without -t an XML file is read as an ini file: it has no section.
       {{"set", "-f", "a.xml"}, "INISUPPORTED", 17,
        "ERROR: The specified configuration file does not seem to contain valid data.\n", {"qorctl get inisupport"}},
-      {{"set", "-f", "none.ini"}, "INISUPPORTED", 7, "ERROR: Unable to open file none.ini \n\n",
-       {"qorctl get inisupport"}},
+      // The file is checked before anything is asked of the controller.
+      {{"set", "-f", "none.ini"}, "INISUPPORTED", 7, "ERROR: Unable to open file none.ini \n\n", {}},
       {{"config", "-f", "none.ini", "--continue"}, "INISUPPORTED", 7, "ERROR: Unable to open file none.ini \n\n",
-       {"qorctl config"}},
+       {}},
       {{"config", "--continue", "-g", "G"}, "INISUPPORTED", 4, syntax, {"qorctl config"}},
       {{"set", "--continue", "a.b", "1"}, "INISUPPORTED", 1, syntax, {}},
   };

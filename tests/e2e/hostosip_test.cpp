@@ -66,6 +66,8 @@ TEST(HostOsipLine, SubcommandInLowerCaseWithTheSecondWordAndNoMore) {
   }
 }
 
+const std::string kFailedStep = "ERROR: Resource currently in use by another process. Please retry again later.\n";
+
 TEST(HostOsipLine, FailuresAndTheirStatuses) {
   struct Case {
     const char* name;
@@ -79,9 +81,11 @@ TEST(HostOsipLine, FailuresAndTheirStatuses) {
   };
   const Road whole = {"begin", "create", "index", "cmd", "attach", "detach", "delete", "end"};
   const Case cases[] = {
-      {"begin", "tavor.begin", nullptr, false, 4, "", "", {"begin"}},
-      {"create", "tavor.create", nullptr, false, 4, "", "", {"begin", "create", "end"}},
-      {"attach", "tavor.attach", nullptr, false, 1, "", "", {"begin", "create", "index", "cmd", "attach", "delete", "end"}},
+      // A failed partition step is the failed exchange, said by the dispatcher (exit 3).
+      {"begin", "tavor.begin", nullptr, false, 3, "", kFailedStep, {"begin"}},
+      {"create", "tavor.create", nullptr, false, 3, "", kFailedStep, {"begin", "create", "end"}},
+      {"attach", "tavor.attach", nullptr, false, 3, "", kFailedStep,
+       {"begin", "create", "index", "cmd", "attach", "delete", "end"}},
       {"no device", nullptr, nullptr, true, 1, "", "", whole},
       {"ERROR reply", nullptr, "ERROR: Host interfaces are not known.\n", false, 1,
        "ERROR: Host interfaces are not known.\n\n", "", whole},

@@ -204,14 +204,20 @@ TEST(XferLinux, FailedStepsUndoWhatWasDoneAndNothingStaysOpen) {
     int exitCode;
     std::string err;
     Road road;
+    qorsim::When when = qorsim::When::Nth(1);
   };
   const std::string refused = "ERROR: Unable to perform requested operation.\nERROR: Failed to perform the requested operation\n";
   const Case cases[] = {
       {"tavor.begin", qorsim::Fault::Completion, 0xC1, 3, kFailedExchange, {"begin"}},
       {"tavor.index", qorsim::Fault::Timeout, 0, 3, kFailedExchange,
        {"begin", "create", "index", "index", "delete", "end"}},
-      {"tavor.create", qorsim::Fault::Completion, 0xC1, 4, "", {"begin", "create", "end"}},
-      {"tavor.attach", qorsim::Fault::Completion, 0xC1, 4, "",
+      // The session a begin answered late opens is ended.
+      {"tavor.begin", qorsim::Fault::Timeout, 0, 3, kFailedExchange, {"begin", "end"}},
+      // An index that fails twice: a new session adopts the unnamed partition and deletes it.
+      {"tavor.index", qorsim::Fault::Timeout, 0, 3, kFailedExchange,
+       {"begin", "create", "index", "index", "end", "begin", "index", "delete", "end"}, qorsim::When::Times(1, 2)},
+      {"tavor.create", qorsim::Fault::Completion, 0xC1, 3, kFailedExchange, {"begin", "create", "end"}},
+      {"tavor.attach", qorsim::Fault::Completion, 0xC1, 3, kFailedExchange,
        {"begin", "create", "index", "run qorctl swinventory swcreate", "attach", "delete", "end"}},
       {"cmd.open", qorsim::Fault::Refuse, 0xFF, 255, refused,
        {"begin", "create", "index", "run?", "attach", "detach", "delete", "end"}},
@@ -222,8 +228,7 @@ TEST(XferLinux, FailedStepsUndoWhatWasDoneAndNothingStaysOpen) {
     h.Generation(14, 15);
     h.sim.command("qorctl swinventory swcreate").writeOnPartition("swinvlocal", "report\n");
     // The probes' opens come first: the fault hits the command's own.
-    h.sim.fault(c.exchange, std::string(c.exchange) == "cmd.open" ? qorsim::When::From(3) : qorsim::When::Nth(1),
-                c.kind, c.value);
+    h.sim.fault(c.exchange, std::string(c.exchange) == "cmd.open" ? qorsim::When::From(3) : c.when, c.kind, c.value);
     auto r = h.Qorctl({"swinventory"});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err, c.err);
@@ -290,6 +295,30 @@ TEST(XferLinux, StagedFileThatIsNoRegularFileIsRefusedBeforeAnySession) {
     EXPECT_EQ(h.Road(), Road{});
   }
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+}
+
+// A partition step that fails is said (the failed exchange, exit 3) and what was done is undone.
+TEST(XferLinux, ChallengePartitionFailuresAreToldAndUndone) {
+  const struct {
+    const char* exchange;
+    Road road;
+  } cases[] = {
+      {"tavor.begin", {"begin"}},
+      {"tavor.create", {"begin", "create", "end"}},
+      {"tavor.attach", {"begin", "create", "index", "attach", "delete", "end"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exchange);
+    e2e::XferHost h;
+    qortest::WriteFile(h.files.file("c.json"), "{}");
+    h.sim.command("qorctl sslcertchallenge -f challenge.json -t 3").readFromPartition("challenge.json");
+    h.sim.fault(c.exchange, 1, qorsim::Fault::Completion, 0xC1);
+    auto r = h.Qorctl({"sslcertchallenge", "-f", "c.json", "-t", "3"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, kFailedExchange);
+    EXPECT_EQ(h.Road(), c.road);
+    EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+  }
 }
 
 TEST(XferLinux, SyntaxErrorsTouchNoPartitionAndNoFile) {

@@ -29,7 +29,10 @@ TEST(LibraryModes, CommandsAndTransfersAlikeWithEitherLibrary) {
   struct Case {
     std::vector<std::string> args;
     std::string out;
+    std::string err = "";
   };
+  // Output that fills the whole room cannot be told from output cut there: it is said.
+  const std::string cut = "Output truncated at 65535 bytes.\n";
   for (const char* mode : kModes) {
     SCOPED_TRACE(std::string("hxl.lengthreported = ") + mode);
     e2e::XferHost h;
@@ -42,14 +45,14 @@ TEST(LibraryModes, CommandsAndTransfersAlikeWithEitherLibrary) {
     const Case cases[] = {
         {{"getniccfg"}, "NIC Enabled = 1\nIP Address = 10.1.2.3\n"},
         {{"getniccfg", "-x", longWord}, "long text taken\n"},
-        {{"getniccfg", "-b"}, big + "\n"},
+        {{"getniccfg", "-b"}, big + "\n", cut},
         {{"raid", "get", "controllers"}, wait + clear + report + "\n"},
         {{"sslcertdownload", "-f", "a.pem", "-t", "8", "-i", "2"}, "Downloaded.\n"},
     };
     for (const Case& c : cases) {
       auto r = h.Qorctl(c.args);
       EXPECT_EQ(r.exitCode, c.args.size() == 1 ? 7 : 0) << c.args[0] << r.err;  // controller status 3 mapped
-      EXPECT_EQ(r.err, "") << c.args[0];
+      EXPECT_EQ(r.err, c.err) << c.args[0];
       EXPECT_EQ(r.out.size(), c.out.size()) << c.args[0];
       EXPECT_TRUE(r.out == c.out) << c.args[0];
     }

@@ -107,12 +107,14 @@ TEST(ProxyConfig, SectionOutcomes) {
   }
 }
 
-TEST(ProxyConfig, FileFailuresStillLogOut) {
+// A file that cannot be read stops the command before the relay session begins; one that reads
+// but holds nothing ends the session with its logout.
+TEST(ProxyConfig, FileFailuresSendNothingOrLogOut) {
   Proxy p;
   auto r = p.Run({"set", "-f", "none.ini", "--proxy"});
   EXPECT_EQ(r.err, "ERROR: Unable to open file.\n");
   EXPECT_EQ(r.exitCode, 7);  // 207 through the exit-code map
-  EXPECT_EQ(p.RelayLines(), (Texts{"qorctl set --hostID LocalHost --proxy", "qorctl set --sid S1 --logout"}));
+  EXPECT_EQ(p.RelayLines(), Texts{});
   p.ExpectClean();
 
   Proxy q;
@@ -168,7 +170,7 @@ TEST(ProxyConfig, FileTypeFormsThatFail) {
     auto r = p.Run({"set", "-f", "a.xml", "-t", "xml", "--proxy"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ERROR: Upload file is too big.\n");
-    EXPECT_EQ(p.RelayLines().size(), 2u);
+    EXPECT_EQ(p.RelayLines(), Texts{});
     p.ExpectClean();
   }
 }

@@ -50,9 +50,11 @@ TEST(ProxySsl, CertificateCommandByTypeAndRefusals) {
       {{"-f", "c.pem", "-t", "16", "-p", "1234"}, "", 4,
        "ERROR: The -p option is not required for any certificate other than type 3 and 16.\n", 0},
       {{"-f", "c.pem"}, "", 4, "ERROR: Invalid syntax. Certificate type (-t) must be specified.\n", 0},  // 204
-      {{"-f", "none.pem", "-t", "1"}, "", 1, "ERROR: Specified file none.pem does not exist.\n", 1},
-      {{"-f", "c.pem", "-k", "big", "-t", "1"}, "", 1, "ERROR: Certificate key file is too big.\n", 1},
-      {{"-f", "big", "-t", "1"}, "", 1, "ERROR: Certificate file is too big.\n", 2},
+      // A file that cannot be sent is refused before the relay session begins.
+      {{"-f", "none.pem", "-t", "1"}, "", 1, "ERROR: Specified file none.pem does not exist.\n", 0},
+      {{"-f", "c.pem", "-k", "big", "-t", "1"}, "", 1, "ERROR: Certificate key file is too big.\n", 0},
+      {{"-f", "c.pem", "-k", "none.key", "-t", "1"}, "", 1, "ERROR: Specified file none.key does not exist.\n", 0},
+      {{"-f", "big", "-t", "1"}, "", 1, "ERROR: Certificate file is too big.\n", 0},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"sslcertupload"};
@@ -67,10 +69,15 @@ TEST(ProxySsl, CertificateCommandByTypeAndRefusals) {
     EXPECT_EQ(r.err, c.err);
     const Texts lines = p.RelayLines();
     ASSERT_EQ(lines.size(), c.lines);
-    if (!c.command.empty()) EXPECT_EQ(lines[2], c.command + " --sid S1 --export");
-    if (c.lines == 1) EXPECT_EQ(lines[0], "qorctl sslcertupload -f sslcertfile -t 1 --sid  --logout");
-    if (c.lines > 0) EXPECT_EQ(lines.back().substr(lines.back().size() - 9), " --logout");
-    if (c.lines < 4) EXPECT_TRUE(qorsim::ReadLedger(p.state.path(), "file.send.start").empty());
+    if (!c.command.empty()) {
+      EXPECT_EQ(lines[2], c.command + " --sid S1 --export");
+    }
+    if (c.lines > 0) {
+      EXPECT_EQ(lines.back().substr(lines.back().size() - 9), " --logout");
+    }
+    if (c.lines < 4) {
+      EXPECT_TRUE(qorsim::ReadLedger(p.state.path(), "file.send.start").empty());
+    }
     p.ExpectClean();
   }
 }

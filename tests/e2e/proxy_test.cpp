@@ -186,18 +186,15 @@ TEST(ProxyUploads, SshKeyIsSentImportedAndTheCommandRun) {
   p.ExpectClean();
 }
 
-TEST(ProxyUploads, HostSideFailuresLogOutAndFail) {
+// A file that cannot be sent stops the upload before the relay session begins (nothing is sent);
+// a failed login still ends with its logout.
+TEST(ProxyUploads, HostSideFailuresFailBeforeOrLogOut) {
   {
     Proxy p;
     auto r = p.Run({"sshpkauth", "-i", "2", "-k", "1", "-f", "nokey.pub", "--proxy"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ERROR: Specified file nokey.pub does not exist.\n");
-    EXPECT_EQ(p.RelayLines(), Texts{"qorctl sshpkauth --sid  --logout"});
-  }
-  {
-    Proxy p;  // that logout's own exit status is kept: 3, mapped to 7
-    p.sim.command("qorctl sshpkauth --sid  --logout").channel(Channel::Proxy).output("<RC>0x8</RC>").exitStatus(3);
-    EXPECT_EQ(p.Run({"sshpkauth", "-i", "2", "-k", "1", "-f", "nokey.pub", "--proxy"}).exitCode, 7);
+    EXPECT_EQ(p.RelayLines(), Texts{});
   }
   {
     Proxy p;  // a login whose id is too short to be one: nothing more but the logout
@@ -226,7 +223,7 @@ TEST(ProxyUploads, HostSideFailuresLogOutAndFail) {
     auto r = p.Run(c.args);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, c.err);
-    ASSERT_EQ(p.RelayLines().size(), 2u);  // login, logout: refused after the login, before the upload
+    ASSERT_EQ(p.RelayLines(), Texts{});  // refused before the login
     EXPECT_TRUE(ReadLedger(p.state.path(), "file.send.start").empty());
     p.ExpectClean();
     // One byte less is sent.

@@ -30,6 +30,7 @@ struct Local {
   qorsim::ScenarioWriter sim{state.path()};
   bool library = true;
   int uid = -1;
+  std::vector<std::string> extraEnv;
 
   Local() { e2e::PlaceRecorders(tools, {"qorctl5", "corvanectl"}); }
 
@@ -41,6 +42,7 @@ struct Local {
     opts.env = e2e::BaseEnv(state.path());
     e2e::AddClockEnv(opts.env, qortest::BuildPath("lib/libqorcmdline.so"));
     if (library) opts.env.push_back("LD_LIBRARY_PATH=" + qortest::BuildPath("lib/hxl"));
+    opts.env.insert(opts.env.end(), extraEnv.begin(), extraEnv.end());
     opts.mounts = {{"/var/run", run.path()}, {"/opt/zelkor/mgrpak/bin", tools.path()}};
     opts.scratchDir = scratch.path();
     opts.uid = uid;
@@ -112,14 +114,69 @@ TEST(LocalMode, ControllerExitStatusThroughTheMap) {
   }
 }
 
-TEST(LocalMode, ArgumentsAreBlankWhileTheCommandRunsAndRestoredAfter) {
-  Local l;
-  l.sim.command("qorctl getniccfg -p secret").output("ok");
-  auto r = l.Run({"getniccfg", "-p", "secret"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  // NUL bytes read as '|': the program name, then the blanked texts of their full lengths.
-  EXPECT_EQ(qortest::ReadFile(l.state.file("cmdline.load")), "qorctl|||||||||||||||||||||");
-  EXPECT_EQ(qortest::ReadFile(l.state.file("cmdline.exit")), "qorctl|getniccfg|-p|secret|");
+// The words come back at the end of the run, but never a secret: the process list shows none after
+// the blanking, up to the process's last exit hook.
+TEST(LocalMode, ArgumentsAreBlankWhileTheCommandRunsAndComeBackWithoutSecrets) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string watched;
+    bool secret;  // false: a plain word, written back whole
+  };
+  const Case cases[] = {
+      {{"getniccfg", "-p", "s3cr3tw0rd"}, "s3cr3tw0rd", true},
+      {{"set", "iDRAC.Users.Password=s3cr3tw0rd"}, "s3cr3tw0rd", true},
+      {{"sslcertupload", "-t", "3", "-ps3cr3tw0rd"}, "s3cr3tw0rd", true},
+      {{"getniccfg", "-x", "plain"}, "plain", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Local l;
+    std::string text = "qorctl";
+    for (const auto& a : c.args) text += " " + a;
+    l.sim.command(text).output("ok");
+    l.extraEnv = {"QORCMDLINE_WATCH=" + c.watched};
+    auto r = l.Run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // NUL bytes read as '|': while the command runs every word is blank over its full length; at
+    // the end the words are back with the secret's bytes still blank.
+    std::string blank = "qorctl|";
+    std::string restored = "qorctl|";
+    for (const auto& a : c.args) {
+      blank += std::string(a.size() + 1, '|');
+      std::string shown = a;
+      if (size_t at = shown.find(c.watched); c.secret && at != std::string::npos)
+        shown.replace(at, c.watched.size(), std::string(c.watched.size(), '|'));
+      restored += shown + "|";
+    }
+    EXPECT_EQ(qortest::ReadFile(l.state.file("cmdline.load")), blank);
+    EXPECT_EQ(qortest::ReadFile(l.state.file("cmdline.exit")), restored);
+    // However the samples fell, none after the blanking showed the secret.
+    const std::string watch = qortest::ReadFile(l.state.file("cmdline.watch"));
+    EXPECT_NE(watch.find("samples="), std::string::npos) << watch;
+    if (c.secret) {
+      EXPECT_NE(watch.find("leaks=0"), std::string::npos) << watch;
+    }
+  }
+}
+
+// Output that fills the pass-through's 65535 bytes was cut by the controller: it is printed as far as
+// it came, a line on standard error says so, and the exit status stays the controller's.
+TEST(LocalMode, OutputCutAtThePassThroughLimitIsToldAndKeepsItsStatus) {
+  struct Case {
+    size_t length;
+    bool cut;
+  };
+  for (const Case c : {Case{70000, true}, Case{65534, true}, Case{65533, false}, Case{10, false}}) {
+    SCOPED_TRACE(c.length);
+    Local l;
+    std::string output;
+    for (size_t i = 0; i < c.length; ++i) output += static_cast<char>('a' + i % 26);
+    l.sim.command("qorctl getniccfg").output(output).exitStatus(1);
+    auto r = l.Run({"getniccfg"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out == output.substr(0, 65534) + "\n") << r.out.size();
+    EXPECT_EQ(r.err, c.cut ? "Output truncated at 65535 bytes.\n" : "");
+  }
 }
 
 TEST(LocalMode, VersionAloneNeedsNoRootAndNoLibrary) {

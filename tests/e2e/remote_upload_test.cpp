@@ -186,7 +186,8 @@ TEST(RemoteUpload, PrivateKeyChecksAndResults) {
     auto r = env.Run({"sslcertupload", "-t", "1", "-f", env.file("c.pem", kCert), "-k", "k.pem"});
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(env.Received("QORSSLCERT1"), kCert);  // the certificate stays on the controller
+    // A key that cannot be sent keeps the certificate back too; one the upload refuses does not.
+    EXPECT_EQ(env.Received("QORSSLCERT1"), c.putStatus.empty() ? "(none)" : kCert);
     EXPECT_EQ(env.Commands(), Words{});
   }
 }

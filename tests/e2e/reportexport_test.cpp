@@ -341,6 +341,8 @@ INSTANTIATE_TEST_SUITE_P(Host, DiagnosticsOver, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Esxi" : "Linux"; });
 
 // The diagnostics partition session's failures and their statuses.
+const std::string kFailedStep = "ERROR: Resource currently in use by another process. Please retry again later.\n";
+
 TEST(ReportExport, DiagnosticsPartitionFailures) {
   const struct {
     const char* name;
@@ -351,9 +353,10 @@ TEST(ReportExport, DiagnosticsPartitionFailures) {
     std::string err;
     Road road;
   } cases[] = {
-      {"begin", "tavor.begin", nullptr, false, 4, "", {"begin"}},
-      {"create", "tavor.create", nullptr, false, 4, "", {"begin", "create", "end"}},
-      {"attach", "tavor.attach", nullptr, false, 1, "",
+      // A failed partition step is the failed exchange, said by the dispatcher (exit 3).
+      {"begin", "tavor.begin", nullptr, false, 3, kFailedStep, {"begin"}},
+      {"create", "tavor.create", nullptr, false, 3, kFailedStep, {"begin", "create", "end"}},
+      {"attach", "tavor.attach", nullptr, false, 3, kFailedStep,
        {"begin", "create", "index", "run qorctl diagnostics diagcreate", "attach", "delete", "end"}},
       {"ERROR reply", nullptr, "ERROR: No diagnostics run.\n", false, 1, "",
        {"begin", "create", "index", "run qorctl diagnostics diagcreate", "attach", "detach", "delete", "end"}},
@@ -374,7 +377,9 @@ TEST(ReportExport, DiagnosticsPartitionFailures) {
     auto r = h.Qorctl({"diagnostics", "export", "-f", "d.txt"});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err, c.err);
-    if (c.reply != nullptr) EXPECT_NE(r.out.find(c.reply), std::string::npos) << r.out;
+    if (c.reply != nullptr) {
+      EXPECT_NE(r.out.find(c.reply), std::string::npos) << r.out;
+    }
     EXPECT_EQ(r.out.find("Exported Successfully"), std::string::npos);
     EXPECT_EQ(WithoutHostTools(h.Road()),
               Concat({{"run qorctl diagnostics export -f diagexportfile", "run qorctl get xmlstatus JID_7 -v"}, c.road}));

@@ -101,22 +101,26 @@ TEST(Update, ALateAnswerStillMeansTheJobAndThePartitionIsDeleted) {
   }
 }
 
-// A step that fails leaves nothing on the controller: what was done is undone and the run fails.
+// A step that fails leaves nothing on the controller: what was done is undone and the run fails;
+// a failed exchange before the copy is said with the failed-exchange text (exit 3).
 TEST(Update, AFailedPartitionStepIsUndoneAndFails) {
+  const std::string failedExchange =
+      "ERROR: Resource currently in use by another process. Please retry again later.\n";
   const struct {
     const char* exchange;
     Road road;
     std::string out;
     std::string err;
+    int exitCode;
   } cases[] = {
-      {"tavor.begin", {"begin"}, "", ""},
-      {"tavor.create", {"begin", "create", "end"}, "", ""},
-      {"tavor.attach", {"begin", "create", "index", "attach", "index", "delete", "end"}, "", ""},
+      {"tavor.begin", {"begin"}, "", failedExchange, 3},
+      {"tavor.create", {"begin", "create", "end"}, "", failedExchange, 3},
+      {"tavor.attach", {"begin", "create", "index", "attach", "index", "delete", "end"}, "", failedExchange, 3},
       {"tavor.detach",
        Concat({kSession1, e2e::CopyRoad(false), {"detach", "index", "detach", "index", "delete", "end"}}),
        "Transfering...\nPlease wait while qorctl transfers the file. It may take a few minutes to complete this "
        "operation.\n",
-       kUsbError},
+       kUsbError, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.exchange);
@@ -124,10 +128,13 @@ TEST(Update, AFailedPartitionStepIsUndoneAndFails) {
     qortest::WriteFile(h.files.file("fw.exe"), "image");
     h.sim.fault(c.exchange, 1, qorsim::Fault::Completion, 0xC1);
     auto r = h.Qorctl({"update", "-f", "fw.exe"});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err, c.err);
-    if (c.out.empty()) EXPECT_EQ(r.out, "");
-    else EXPECT_EQ(r.out.substr(r.out.size() - c.out.size()), c.out);
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_EQ(r.out.substr(r.out.size() - c.out.size()), c.out);
+    }
     EXPECT_EQ(h.Road(), c.road);
     EXPECT_EQ(h.RunTexts(), Road{});
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});

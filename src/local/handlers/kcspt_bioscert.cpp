@@ -15,6 +15,7 @@
 
 #include "base64.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
@@ -162,7 +163,7 @@ QorctlStatus BiosCertImport(CommandText& command, BiosCertBuffers& b) {
   KcsPtSecupdStaging staging;
   bool partitionFailure = false;
   if (path != nullptr) {
-    QorctlStatus checked = QorctlCheckStagedFile(path, "Specified file %s does not exist.", 21);
+    QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_BIOSCERT_IMPORT, path);
     if (checked != QORCTL_SUCCESS) return checked;
     TavorRegisterExitHook(updateCloseTAVORSession);
     partitionFailure = QorctlDisplayUsbarbitrarNote() != 0 || !staging.Open() ||
@@ -207,6 +208,8 @@ QorctlStatus HttpsCertExport(const char* path, uint8_t device, HeapBuffer& file,
 }
 
 QorctlStatus HttpsCertImport(const char* path, uint8_t device, HeapBuffer& file, HeapBuffer& reply) {
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_HTTPSBOOTCERT_IMPORT, path); bad != QORCTL_SUCCESS)
+    return bad;
   size_t size = 0;
   switch (KcsPtReadHostFile(path, reinterpret_cast<uint8_t*>(file.get()), KCSPT_HTTPSBOOTCERT_MAX, &size)) {
     case KcsPtHostFile::Ok:

@@ -15,6 +15,7 @@
 
 #include "cfgmessages.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "inifile.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_passthr.h"
@@ -502,6 +503,16 @@ QorctlStatus RunSetting(const Text& text, const HeapBuffer& reply) {
 
 QorctlStatus KcsPtConfig(QorctlExecutionContext* context, int count, char** words) {
   if (words == nullptr || count < 1) return QORCTL_PASS_THROUGH;
+  // A file to push is checked before anything is asked of the controller.
+  if (HasWord(count, words, "-f")) {
+    OptionTable table(KcsPtConfigInit(), KcsPtConfigUninit);
+    if (table && arg_parse(count, words, table.get()) == 0 && Given(kcspt_config_f) &&
+        !(Given(kcspt_continue) && !HasWord(count, words, "--continue"))) {
+      if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_CONFIG_INI, kcspt_config_f->sval[0]);
+          bad != QORCTL_SUCCESS)
+        return bad;
+    }
+  }
   uint32_t probe = 0;
   // A failed probe exchange is that failure, not an unknown command.
   if (isCommandSupported("qorctl config", &probe) == 0) return static_cast<QorctlStatus>(probe);
@@ -529,6 +540,7 @@ QorctlStatus KcsPtConfigForm(QorctlExecutionContext* context, int count, char** 
   }
   if (Given(kcspt_config_f)) {
     const char* path = kcspt_config_f->sval[0];
+    if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_CONFIG_INI, path); bad != QORCTL_SUCCESS) return bad;
     IniFile* tree = nullptr;
     QorctlStatus status;
     HeapBuffer sid = relay ? HeapBufferZeroed(KCSPT_PROXY_SID) : HeapBuffer();
@@ -613,6 +625,14 @@ QorctlStatus KcsPtSet(QorctlExecutionContext* context, int count, char** words) 
     if (checked == 1) return 204;
     if (checked != 4) return checked;  // 22 passes the line through; failures keep their status
     iniFromCheck = true;
+  }
+  // A line without a syntax error has its file checked before anything is asked of the controller.
+  const bool syntaxError = (!iniFromCheck && Given(kcspt_config_f) && Given(kcspt_set_c)) ||
+                           (Given(kcspt_continue) && !continueWord);
+  if (!iniFromCheck && !syntaxError && Given(kcspt_config_f)) {
+    if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_CONFIG_INI, kcspt_config_f->sval[0]);
+        bad != QORCTL_SUCCESS)
+      return bad;
   }
   if (!iniFromCheck && Given(kcspt_config_f)) {
     if (IniNotSupported(reply, KCSPT_REPLY_SIZE)) {
@@ -744,6 +764,12 @@ QorctlStatus LocalEnumerateSetFileOperationType(QorctlExecutionContext* /*contex
   }
   const char* type = xmlset_t->sval[0];
   if (strcasecmp(type, "ini") == 0) {
+    const bool syntaxError = user || Given(xmlset_es) || Given(xmlset_rt) || Given(xmlset_wt) || Given(xmlset_pview);
+    if (!syntaxError) {
+      if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_CONFIG_INI, xmlset_f->sval[0]);
+          bad != QORCTL_SUCCESS)
+        return bad;
+    }
     if (IniNotSupported(probe, kPassThroughReply)) {
       QorctlError(
           "QOR1282: Unable to run the command because an invalid file type is specified.\n       The command "
@@ -753,7 +779,7 @@ QorctlStatus LocalEnumerateSetFileOperationType(QorctlExecutionContext* /*contex
           kFirstNoIniVersion, "set");
       return 217;
     }
-    if (user || Given(xmlset_es) || Given(xmlset_rt) || Given(xmlset_wt) || Given(xmlset_pview)) {
+    if (syntaxError) {
       SyntaxError();
       return QORCTL_FAILED;
     }
@@ -784,7 +810,7 @@ QorctlStatus LocalEnumerateSetFileOperationType(QorctlExecutionContext* /*contex
     return QORCTL_SUCCESS;
   }
   const char* path = xmlset_f->sval[0];
-  if (QorctlCheckStagedFile(path, "Could not open the specified file.", QORCTL_FILE_UNREADABLE) != QORCTL_SUCCESS)
+  if (QorctlCheckInputFile(QORCTL_ROAD_SET_XMLJSON, path) != QORCTL_SUCCESS)
     return QORCTL_FILE_UNREADABLE;
   HeapBuffer reply = HeapBufferZeroed(kPassThroughReply);
   if (!reply) {

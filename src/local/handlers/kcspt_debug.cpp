@@ -12,6 +12,7 @@
 
 #include "base64.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_passthr.h"
@@ -83,6 +84,7 @@ QorctlStatus Grant(int count, char** words, DebugBuffers& b) {
     return QORCTL_SYNTAX;
   }
   const char* path = kcspt_debug_f->sval[0];
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_DEBUG_GRANT, path); bad != QORCTL_SUCCESS) return bad;
   size_t size = 0;
   switch (KcsPtReadHostFile(path, reinterpret_cast<uint8_t*>(b.token.get()), KCSPT_DEBUG_TOKEN_MAX, &size)) {
     case KcsPtHostFile::Ok:

@@ -129,7 +129,8 @@ QorctlStatus ExportDiagnostics_TAVOR(const char* command, const char* name, cons
       return QORCTL_SUCCESS;
     case TavorFetchEnd::NoSession:
     case TavorFetchEnd::NoPartition:
-      return QORCTL_SYNTAX;
+    case TavorFetchEnd::NotAttached:
+      return QORCTL_PT_TIMEOUT;  // the failed-exchange status, for the dispatcher to report
     case TavorFetchEnd::CommandFailed:
       QorctlError("%s", kUnable);
       return static_cast<QorctlStatus>(road.transport);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "heapbuffer.h"
+#include "inputfile.h"
 #include "kcspt_table.h"
 #include "output.h"
 #include "refusal.h"
@@ -206,18 +207,24 @@ const char* LgetFNfromPATH(const char* path) {
 
 KcsPtHostFile KcsPtReadHostFile(const char* path, uint8_t* buffer, size_t max, size_t* size) {
   *size = 0;
-  if (path == nullptr || OSFileExists(path) == 0) return KcsPtHostFile::Missing;
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return KcsPtHostFile::Unreadable;
-  // One byte more than allowed tells a file that is too big from one that just fits.
-  size_t n = fread(buffer, 1, max, file);
-  int extra = n == max ? fgetc(file) : EOF;
-  bool failed = ferror(file) != 0;
-  fclose(file);
-  if (failed) return KcsPtHostFile::Unreadable;
-  if (extra != EOF) {
+  InputFile file;
+  switch (file.Open(path, max)) {
+    case InputFileState::Ok:
+      break;
+    case InputFileState::Missing:
+    case InputFileState::NotRegular:
+      return KcsPtHostFile::Missing;
+    case InputFileState::Unreadable:
+      return KcsPtHostFile::Unreadable;
+    case InputFileState::TooBig:
+      return KcsPtHostFile::TooBig;
+  }
+  // Reading stops at the size the open file had.
+  bool failed = false;
+  size_t n = file.Read(buffer, max, &failed);
+  if (failed || n != file.size()) {
     explicit_bzero(buffer, max);
-    return KcsPtHostFile::TooBig;
+    return KcsPtHostFile::Unreadable;
   }
   *size = n;
   return KcsPtHostFile::Ok;

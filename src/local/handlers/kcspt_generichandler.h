@@ -53,8 +53,9 @@ const char* LgetFNfromPATH(const char* path);
 
 // A host file read whole for an upload.
 enum class KcsPtHostFile { Ok, Missing, Unreadable, TooBig };
-// Missing: OSFileExists says no; Unreadable: it cannot be opened for binary reading or read;
-// TooBig: it holds more than `max` bytes (nothing is read then). Ok: *size bytes in buffer.
+// Missing: nothing at the path, or no regular file (a pipe or device is never waited on);
+// Unreadable: it cannot be opened or read whole; TooBig: it holds more than `max` bytes (nothing is
+// read then). Ok: *size bytes in buffer, read up to the size the open file had.
 KcsPtHostFile KcsPtReadHostFile(const char* path, uint8_t* buffer, size_t max, size_t* size);
 
 // An argtable option table of these entries (in order); *numopt gets their number. Null without

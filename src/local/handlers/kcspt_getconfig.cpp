@@ -179,6 +179,7 @@ int LocalExport(int count, char** words, char* reply) {
   QorctlPrint("%s", kWaitExport);
   switch (KcsPtPollJobId(job.c_str())) {
     case KcsPtJobEnd::QueryFailed:
+    case KcsPtJobEnd::TimedOut:
       return GETCONFIG_FAILED;
     case KcsPtJobEnd::Unreadable:
       return GETCONFIG_HANDLED;
@@ -550,6 +551,7 @@ int ProcessXMLConfigOverKCSPT(const char* hostPath, int count, char** words) {
   poll.style = KcsPtJobStyle::PercentSign;
   switch (KcsPtPollJob(poll, reply.get(), KCSPT_REPLY_SIZE)) {
     case KcsPtJobEnd::QueryFailed:
+    case KcsPtJobEnd::TimedOut:
       return 1;
     case KcsPtJobEnd::Unreadable:
       return 0;

@@ -27,7 +27,8 @@ QorctlStatus Outcome(const TavorFetchResult& road, const char* reply) {
       return QORCTL_SUCCESS;
     case TavorFetchEnd::NoSession:
     case TavorFetchEnd::NoPartition:
-      return QORCTL_SYNTAX;
+    case TavorFetchEnd::NotAttached:
+      return QORCTL_PT_TIMEOUT;  // the failed-exchange status, for the dispatcher to report
     case TavorFetchEnd::CommandFailed:
       QorctlError("Unable to perform requested operation.");
       return static_cast<QorctlStatus>(road.transport);

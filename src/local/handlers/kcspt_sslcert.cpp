@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
@@ -234,15 +235,6 @@ struct KvxStaging {
   ~KvxStaging() { Clear(); }
 };
 
-// A key file over the limit is refused before anything is sent.
-bool KeyFitsOrSaysSo(const char* path) {
-  struct stat st;
-  if (path == nullptr || stat(path, &st) != 0 || static_cast<uint64_t>(st.st_size) <= KCSPT_SSLCERT_UPLOAD_MAX)
-    return true;
-  QorctlError("Certificate key file is too big.");
-  return false;
-}
-
 }  // namespace
 
 QorctlStatus KcsPtSslcertupload(QorctlExecutionContext* context, int count, char** words) {
@@ -267,11 +259,14 @@ QorctlStatus KcsPtSslcertupload(QorctlExecutionContext* context, int count, char
     QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;
   }
-  if (OSFileExists(path) == 0) {
-    QorctlError("Specified file %s does not exist.", path);
-    return QORCTL_FILE_UNREADABLE;
+  // Every file is checked before anything is sent.
+  const QorctlInputRoadId certRoad =
+      type != kKvxUploadType ? QORCTL_ROAD_SSLCERTUPLOAD : QORCTL_ROAD_SSLCERTUPLOAD_STAGED;
+  if (const QorctlStatus bad = QorctlCheckInputFile(certRoad, path); bad != QORCTL_SUCCESS) return bad;
+  if (keyPath != nullptr) {
+    if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_SSLCERTUPLOAD_KEY, keyPath); bad != QORCTL_SUCCESS)
+      return bad;
   }
-  if (!KeyFitsOrSaysSo(keyPath)) return QORCTL_FAILED;
 
   KvxStaging staging;
   if (type != kKvxUploadType) {
@@ -326,6 +321,9 @@ QorctlStatus KcsPtSslkeyupload(QorctlExecutionContext* context, int count, char*
     QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;
   }
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_SSLKEYUPLOAD, kcspt_sslcertupload_f->sval[0]);
+      bad != QORCTL_SUCCESS)
+    return bad;
   const uint32_t sent = KcsPtSendHostFile(kcspt_sslcertupload_f->sval[0], KCSPT_SSLCERT_UPLOAD_MAX,
                                           "Certificate key file is too big.", kFileSslKey, QORCTL_FILE_UNREADABLE);
   if (sent != 0) return static_cast<QorctlStatus>(sent);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
 #include "output.h"
@@ -267,9 +268,11 @@ struct TransferSession {
   bool created = false;
 
   // Steps 1 to 5: the arbitrator check, the reply buffer, begin, create, index. 0 or the failure.
-  // A begin or index exchange that failed (no answer in time, a refusal) is the failed-exchange
+  // A begin, create or index step that failed (no answer in time, a refusal) is the failed-exchange
   // status, for the dispatcher to report. The partition created before a failed index query is
-  // deleted when a second query names it (a guessed index could name another); the session ends.
+  // deleted when a second query names it (a guessed index could name another); when that fails
+  // too, the session ends and a new one, whose index query adopts the partition left without a
+  // session, deletes it.
   QorctlStatus Open(uint32_t partitionType, HeapBuffer* reply) {
     if (QorctlDisplayUsbarbitrarNote() == 1) return QORCTL_SYNTAX;
     *reply = HeapBufferZeroed(kTransferReplySize);
@@ -280,7 +283,7 @@ struct TransferSession {
     uint32_t begun = syscore_tavorBeginSession(&session, &key, &status);
     if (begun != 0) {
       QOR_TRACE_DEBUG("Partition session could not begin\n");
-      return begun == QOR_IPMI_COMMAND_FAILED ? QORCTL_PT_TIMEOUT : QORCTL_SYNTAX;
+      return QORCTL_PT_TIMEOUT;
     }
     const bool ordinary = partitionType == QORCTL_PARTITION_QORCTL;
     uint32_t rc = ordinary ? syscore_tavorCreateDynamicPartition(session, key, 0, SYSCORE_LABEL_QORCTL,
@@ -290,7 +293,7 @@ struct TransferSession {
     if (rc != 0) {
       QOR_TRACE_DEBUG("Partition could not be created\n");
       syscore_tavorEndSession(session, key, &status);
-      return QORCTL_SYNTAX;
+      return QORCTL_PT_TIMEOUT;
     }
     created = true;
     uint32_t indexed = syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status);
@@ -300,7 +303,9 @@ struct TransferSession {
       index2 = 1;
       if (indexed == QOR_IPMI_COMMAND_FAILED) {
         created = syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) == 0;
+        const bool unnamed = !created;
         Close();
+        if (unnamed) DeleteInNewSession();
         return QORCTL_PT_TIMEOUT;
       }
     }
@@ -312,6 +317,17 @@ struct TransferSession {
     return false;
   }
   void Detach() { syscore_tavorDetachDynamicPartition(session, key, index, index2, &status); }
+  // A partition this run created but could not name: a new session's index query adopts it (it
+  // belongs to no session now), and that session deletes it and ends.
+  void DeleteInNewSession() {
+    if (syscore_tavorBeginSession(&session, &key, &status) != 0) {
+      QOR_TRACE_DEBUG("No session to delete the unnamed partition\n");
+      return;
+    }
+    created = syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) == 0;
+    if (!created) QOR_TRACE_DEBUG("The unnamed partition stays: its index cannot be had\n");
+    Close();
+  }
   // Delete and end; after this the session is gone.
   void Close() {
     if (created) syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status);
@@ -610,22 +626,13 @@ int Qorctl_CopyFileToLocalOSIP_ESXi(uint32_t partitionType, char* /*unused1*/, c
   return rc;
 }
 
-QorctlStatus QorctlCheckStagedFile(const char* path, const char* missingText, QorctlStatus missingStatus) {
-  struct stat st;
-  if (path != nullptr && stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, R_OK) == 0)
-    return QORCTL_SUCCESS;
-  if (missingText == nullptr) missingText = "Specified file %s does not exist or is not a regular file.";
-  QorctlError(missingText, path != nullptr ? path : "");
-  return missingStatus;
-}
-
 QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
   if (request == nullptr || request->command == nullptr) {
     QOR_TRACE_ASSERT();
     return QORCTL_SYNTAX;
   }
   if (request->uploadPath != nullptr) {
-    QorctlStatus checked = QorctlCheckStagedFile(request->uploadPath);
+    QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_SSLCERTCHALLENGE, request->uploadPath);
     if (checked != QORCTL_SUCCESS) return checked;
   }
   TransferSession t;
@@ -637,7 +644,7 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
   if (Set(request->uploadName, request->uploadPath)) {
     if (!t.Attach()) {
       t.Close();
-      return QORCTL_SYNTAX;
+      return QORCTL_PT_TIMEOUT;
     }
     // A failed upload is not reported here: the command still runs and says what it misses.
     if (CopyAttempts([&] { return CopyFile(type, request->uploadName, request->uploadPath, QORCTL_COPY_UPLOAD); }))
@@ -661,7 +668,7 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
   if (Set(request->downloadName, request->downloadPath)) {
     if (!t.Attach()) {
       t.Close();
-      return QORCTL_SYNTAX;
+      return QORCTL_PT_TIMEOUT;
     }
     if (CopyAttempts(
             [&] { return CopyFile(type, request->downloadName, request->downloadPath, QORCTL_COPY_DOWNLOAD); })) {
@@ -712,7 +719,7 @@ QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* /*context*/
   status = static_cast<QorctlStatus>(QorMwProcessCmd(command, reply.get(), kTransferReplySize));
   if (!t.Attach()) {
     t.Close();
-    return QORCTL_SYNTAX;
+    return QORCTL_PT_TIMEOUT;
   }
   if (status != 0) {
     QorctlError("Unable to perform requested operation.");

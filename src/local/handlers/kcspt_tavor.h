@@ -35,20 +35,12 @@ extern uint32_t did_tavor_succeed;
 extern uint32_t copy_status;
 extern uint32_t copy_try;
 
-// The check every handler makes before a host file is staged to the partition: the file must exist,
-// be a regular file and be readable by the user (a directory, a device or a named pipe would give
-// nothing useful to copy, or block the copy). QORCTL_SUCCESS, or the message and its status with
-// nothing sent: missingText (one %s, the path; default "Specified file %s does not exist or is not
-// a regular file.") and missingStatus (default 2), which a handler sets where its command has its own.
-QorctlStatus QorctlCheckStagedFile(const char* path, const char* missingText = nullptr,
-                                   QorctlStatus missingStatus = QORCTL_SYNTAX);
-
 // One complete partition transfer: optional upload, the command, optional download.
 struct TavorTransferRequest {
   uint32_t partitionType;    // 2 = "QORCTL", any other = "SECUPD"
   const char* command;
   const char* uploadName;    // name on the partition
-  const char* uploadPath;    // host path (checked with QorctlCheckStagedFile first)
+  const char* uploadPath;    // host path (its input-file check comes first)
   const char* downloadName;
   const char* downloadPath;
 };

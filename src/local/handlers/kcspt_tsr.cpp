@@ -136,6 +136,7 @@ QorctlStatus Collect(const char* hostPath, char* reply, char* command) {
   const std::string job = reply;
   switch (KcsPtPollJobId(job.c_str())) {
     case KcsPtJobEnd::QueryFailed:
+    case KcsPtJobEnd::TimedOut:
       return QORCTL_FAILED;
     case KcsPtJobEnd::Unreadable:
       return QORCTL_SUCCESS;

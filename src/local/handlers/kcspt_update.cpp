@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_passthr.h"
@@ -197,12 +198,7 @@ QorctlStatus KcsPtUpdate(QorctlExecutionContext* context, int count, char** word
     return QORCTL_SYNTAX;
   }
   const char* name = KcsPtUpdatePartitionName(path);
-  // Opened only to check that the image can be read; it stays open until the handler returns.
-  File image(fopen(path, "rb"), fclose);
-  if (image == nullptr) {
-    QorctlError("Unable to open specified file for reading.");
-    return QORCTL_FILE_UNREADABLE;
-  }
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_UPDATE, path); bad != QORCTL_SUCCESS) return bad;
   bool reboot = false;
   for (int i = 0; i < count; ++i) reboot = reboot || strcmp(words[i], "--reboot") == 0;
   if (QorctlDisplayUsbarbitrarNote() != 0) return QORCTL_FAILED;
@@ -210,8 +206,9 @@ QorctlStatus KcsPtUpdate(QorctlExecutionContext* context, int count, char** word
   // A failed step leaves nothing behind on the controller: what was done is undone.
   KcsPtSecupdStaging staging;
   if (!staging.Open()) {
+    // The failed-exchange status, for the dispatcher to report; what was done is undone.
     staging.CleanUp();
-    return QORCTL_FAILED;
+    return QORCTL_PT_TIMEOUT;
   }
   // The outcome of the copies is not examined: the controller's command reports a missing image.
   staging.Copy(path, name, LinuxUpload);

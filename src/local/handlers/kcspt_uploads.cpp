@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
@@ -175,6 +176,9 @@ QorctlStatus KcsPtPKSSHAuthKeyFileUpload(QorctlExecutionContext* context, int co
     }
   }
   if (kcspt_pksshauth_f->count > 0) {
+    if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_SSHPKAUTH, kcspt_pksshauth_f->sval[0]);
+        bad != QORCTL_SUCCESS)
+      return bad;
     uint32_t status = KcsPtSendHostFile(kcspt_pksshauth_f->sval[0], KCSPT_PKSSHAUTH_MAX_LOCAL,
                                    "SSH PK auth key file is too big.", kFileSshKey, QORCTL_FAILED);
     if (status != 0) return static_cast<QorctlStatus>(status);
@@ -186,6 +190,9 @@ QorctlStatus KcsPtKrbkeytabupload(QorctlExecutionContext* context, int count, ch
   Table table(KcsPtKrbkeytabuploadInit(), KcsPtKrbkeytabuploadUninit);
   if (!KcsPtParseUploadOptions(table.get(), context != nullptr, count, words, kcspt_krbkeytabupload_f))
     return QORCTL_SYNTAX;
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_KRBKEYTABUPLOAD, kcspt_krbkeytabupload_f->sval[0]);
+      bad != QORCTL_SUCCESS)
+    return bad;
   uint32_t status = KcsPtSendHostFile(kcspt_krbkeytabupload_f->sval[0], KCSPT_UPLOAD_MAX,
                                  "kerberos keytab file is too big.", kFileKeytab, QORCTL_FILE_UNREADABLE);
   if (status != 0) return static_cast<QorctlStatus>(status);
@@ -218,6 +225,9 @@ QorctlStatus KcsPtUsercertupload(QorctlExecutionContext* context, int count, cha
     QorctlError("Invalid index value. Only index values 1 - 16 are permitted.");
     return 202;
   }
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_USERCERTUPLOAD, kcspt_usercertupload_f->sval[0]);
+      bad != QORCTL_SUCCESS)
+    return bad;
   uint32_t status = KcsPtSendHostFile(kcspt_usercertupload_f->sval[0], KCSPT_UPLOAD_MAX, "Certificate file is too big.",
                                  kFileCertificate, QORCTL_FILE_UNREADABLE);
   if (status != 0) return static_cast<QorctlStatus>(status);

@@ -13,6 +13,7 @@
 #include "handlers/kcspt_config.h"
 #include "handlers/kcspt_generichandler.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "inifile.h"
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
@@ -252,6 +253,20 @@ uint32_t LocalEnumerateSetFileOperationType_PROXY(QorctlExecutionContext* /*cont
   return result;
 }
 
+// The host file of a relayed set -f, checked before the relay session begins: the ini of the
+// plain form or of -t ini, the XML or JSON file of -t xml/json (none with a share, -l).
+QorctlStatus CheckSetFile(int count, char** words, bool plain) {
+  if (plain) return Given(rr_config_f) ? QorctlCheckInputFile(QORCTL_ROAD_PROXY_CONFIG_INI, rr_config_f->sval[0]) : 0;
+  Table typed(QorctlXMLSetconfigInit(), QorctlXMLSetUninit);
+  if (!typed || arg_parse(count, words, typed.get()) > 0 || !Given(xmlset_f) || !Given(xmlset_t) || Given(xmlset_l))
+    return QORCTL_SUCCESS;
+  const char* type = xmlset_t->sval[0];
+  if (strcasecmp(type, "ini") == 0) return QorctlCheckInputFile(QORCTL_ROAD_PROXY_CONFIG_INI, xmlset_f->sval[0]);
+  if (strcasecmp(type, "xml") == 0 || strcasecmp(type, "json") == 0)
+    return QorctlCheckInputFile(QORCTL_ROAD_PROXY_SET_XMLJSON, xmlset_f->sval[0]);
+  return QORCTL_SUCCESS;
+}
+
 QorctlStatus QorctlSet_Function(QorctlExecutionContext* context, int count, char** words) {
   Table table(QorctlSetInit_PROXY(), QorctlConfigUninit_PROXY);
   Session s;
@@ -259,10 +274,12 @@ QorctlStatus QorctlSet_Function(QorctlExecutionContext* context, int count, char
     QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;
   }
+  const bool plain = arg_parse(count - 1, words, table.get()) == 0;
+  if (const QorctlStatus bad = CheckSetFile(count - 1, words, plain); bad != QORCTL_SUCCESS) return bad;
   uint32_t typed = 4;
   if (const uint32_t rc = s.Login("qorctl set --proxy"); rc != 0) {
     s.Fail(QORCTL_FAILED);
-  } else if (arg_parse(count - 1, words, table.get()) > 0 &&
+  } else if (!plain &&
              (typed = LocalEnumerateSetFileOperationType_PROXY(context, count - 1, words, s.sid.get())) != 4) {
     s.Fail(typed == 0 || typed == 1 ? typed : 19);
   } else if (Given(rr_config_continue) && !WordIs(count - 1, words, "--continue")) {
@@ -305,6 +322,8 @@ QorctlStatus QorctlSet_PROXY(QorctlExecutionContext* context, int count, char** 
   }
   const bool removePasswords = Given(rr_config_p);
   const std::string path = Given(rr_config_f) ? rr_config_f->sval[0] : "";
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_PROXY_CONFIG_INI, path.c_str()); bad != QORCTL_SUCCESS)
+    return bad;
   Session s;
   if (!s.ok()) {
     QorctlError("%s", KCSPT_NO_MEMORY);

@@ -313,6 +313,7 @@ int LocalForm(Export& e, int count, char** words) {
   explicit_bzero(status, sizeof status);
   switch (end) {
     case KcsPtJobEnd::QueryFailed:
+    case KcsPtJobEnd::TimedOut:
       return GETCONFIG_FAILED;
     case KcsPtJobEnd::Unreadable:
       return GETCONFIG_HANDLED;

@@ -12,6 +12,7 @@
 #include "handlers/kcspt_generichandler.h"
 #include "handlers/kcspt_sslcert.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
@@ -143,11 +144,6 @@ bool SendUpload(Relay& r, const char* path, const char* tooBig) {
   return sent == 0;
 }
 
-bool KeyTooBig(const char* path) {
-  struct stat st;
-  return path != nullptr && stat(path, &st) == 0 && static_cast<uint64_t>(st.st_size) > KCSPT_SSLCERT_UPLOAD_MAX;
-}
-
 bool Usable(void** table, const QorctlExecutionContext* context, int count, char** words) {
   return count >= 1 && KcsPtSslParses(table, context, count - 1, words);
 }
@@ -200,17 +196,17 @@ QorctlStatus QorctlSslcertupload_PROXY(QorctlExecutionContext* context, int coun
   if (pin != nullptr && strchr(pin, '"') != nullptr) return Syntax();  // it would end the quotes early
   const char* path = kcspt_sslcertupload_f->sval[0];
   const char* keyPath = kcspt_sslcertupload_k->count > 0 ? kcspt_sslcertupload_k->sval[0] : nullptr;
+  // Every file is checked before the relay session begins.
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_PROXY_SSLCERTUPLOAD, path); bad != QORCTL_SUCCESS)
+    return bad;
+  if (keyPath != nullptr) {
+    if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_PROXY_SSLCERTUPLOAD_KEY, keyPath);
+        bad != QORCTL_SUCCESS)
+      return bad;
+  }
   Relay r;
   if (!r.Ready()) return NoMemory();
   do {
-    if (OSFileExists(path) == 0) {
-      r.Fail("Specified file %s does not exist.", path);
-      break;
-    }
-    if (KeyTooBig(keyPath)) {
-      r.Fail("Certificate key file is too big.");
-      break;
-    }
     r.Format("qorctl sslcertupload -f sslcertfile -t %d --proxy", type);
     if (!r.Login()) break;
     if (!SendUpload(r, path, "Certificate file is too big.")) break;
@@ -247,13 +243,11 @@ QorctlStatus KcsPtSslkeyupload_PROXY(QorctlExecutionContext* context, int count,
   if (checked != QORCTL_SUCCESS) return checked;
   const int type = kcspt_sslcertupload_t->ival[0];
   const char* path = kcspt_sslcertupload_f->sval[0];
+  if (const QorctlStatus bad = QorctlCheckInputFile(QORCTL_ROAD_PROXY_SSLKEYUPLOAD, path); bad != QORCTL_SUCCESS)
+    return bad;
   Relay r;
   if (!r.Ready()) return NoMemory();
   do {
-    if (OSFileExists(path) == 0) {
-      r.Fail("Specified file %s does not exist.", path);
-      break;
-    }
     r.Format("qorctl sslkeyupload -f sslcertfile -t %d --proxy", type);
     if (!r.Login()) break;
     if (!SendUpload(r, path, "Certificate key file is too big.")) break;

@@ -12,6 +12,7 @@
 #include "handlers/kcspt_generichandler.h"
 #include "handlers/kcspt_uploads.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
@@ -34,6 +35,7 @@ struct ProxyUpload {
   const char* base;        // login, import and logout lines start with it
   const char* exportBase;  // the export line starts with it
   const char* importName;
+  QorctlInputRoadId road;  // the check of the file, before the relay session begins
   size_t maxSize;          // the largest file
   size_t bufferSize;       // the file buffer
   const char* tooBig;
@@ -46,6 +48,7 @@ enum : uint32_t { kUnset = 0xFFFFFFFFu };
 // The relay steps of an upload; the logout is sent on every path. Returns the logout's status
 // unless a step failed (see the header).
 QorctlStatus RunProxyUpload(const ProxyUpload& u, const char* path) {
+  if (const QorctlStatus bad = QorctlCheckInputFile(u.road, path); bad != QORCTL_SUCCESS) return bad;
   HeapBuffer reply = HeapBufferZeroed(KCSPT_PROXY_REPLY);
   HeapBuffer resolved = reply ? HeapBufferZeroed(KCSPT_PROXY_REPLY) : nullptr;
   HeapBuffer sid = HeapBufferZeroed(KCSPT_PROXY_SID);
@@ -57,11 +60,6 @@ QorctlStatus RunProxyUpload(const ProxyUpload& u, const char* path) {
   }
   uint32_t result = kUnset;
   do {
-    if (OSFileExists(path) == 0) {
-      QorctlError("Specified file %s does not exist.", path);
-      result = QORCTL_FAILED;
-      break;
-    }
     snprintf(line.get(), kLineSize, "%s --proxy", u.base);
     uint32_t status = KcsPtPostLoginRequest(line.get(), reply.get(), 0, sid.get());
     if (strlen(sid.get()) < 2 || status != 0) {
@@ -151,7 +149,7 @@ QorctlStatus QorctlPKSSHAuthKeyFileUpload_PROXY(QorctlExecutionContext* context,
       return QORCTL_SYNTAX;
     }
   }
-  const ProxyUpload upload{"qorctl sshpkauth", text.get(), "QORPKSSHAUTHKEY1", KCSPT_PKSSHAUTH_MAX_PROXY, 32768,
+  const ProxyUpload upload{"qorctl sshpkauth", text.get(), "QORPKSSHAUTHKEY1", QORCTL_ROAD_PROXY_SSHPKAUTH, KCSPT_PKSSHAUTH_MAX_PROXY, 32768,
                            "SSH PK auth key file is too big.", true,
                            "PK SSH Authentication Key file successfully uploaded to the QOR"};
   return RunProxyUpload(upload, pksshauth_f->sval[0]);
@@ -163,7 +161,7 @@ QorctlStatus QorctlKrbkeytabupload_PROXY(QorctlExecutionContext* context, int co
                                kcspt_krbkeytabupload_f))
     return QORCTL_SYNTAX;
   const char* base = "qorctl krbkeytabupload -f krbkeytabfile";
-  const ProxyUpload upload{base, base, "QORKRBKEYTAB1", KCSPT_UPLOAD_MAX, KCSPT_UPLOAD_MAX + 1,
+  const ProxyUpload upload{base, base, "QORKRBKEYTAB1", QORCTL_ROAD_PROXY_KRBKEYTABUPLOAD, KCSPT_UPLOAD_MAX, KCSPT_UPLOAD_MAX + 1,
                            "kerberos keytab file is too big.", false,
                            "Kerberos Keytab successfully uploaded to the QOR."};
   return RunProxyUpload(upload, kcspt_krbkeytabupload_f->sval[0]);
@@ -177,7 +175,7 @@ QorctlStatus QorctlUsercertupload_PROXY(QorctlExecutionContext* context, int cou
   char base[96];
   snprintf(base, sizeof base, "qorctl usercertupload -f usercertfile -t %d -i %d",
            KcsPtUsercertValue(kcspt_usercertupload_t), KcsPtUsercertValue(kcspt_usercertupload_i));
-  const ProxyUpload upload{base, base, "QORSSLCERT1", KCSPT_UPLOAD_MAX, KCSPT_UPLOAD_MAX + 1,
+  const ProxyUpload upload{base, base, "QORSSLCERT1", QORCTL_ROAD_PROXY_USERCERTUPLOAD, KCSPT_UPLOAD_MAX, KCSPT_UPLOAD_MAX + 1,
                            "Certificate file is too big.", true, nullptr};
   return RunProxyUpload(upload, kcspt_usercertupload_f->sval[0]);
 }

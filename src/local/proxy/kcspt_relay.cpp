@@ -16,6 +16,7 @@
 
 #include "handlers/kcspt_generichandler.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "kcspt_table.h"
 #include "output.h"
 #include "qorctl_status.h"
@@ -269,10 +270,7 @@ uint32_t QorctlTransferOutputByChunks_PROXY(const char* sid) {
 }
 
 uint32_t KCSPtSendFile(const char* path, uint8_t* buffer) {
-  if (OSFileExists(path) == 0) {
-    QorctlError("Specified file %s does not exist.", path);
-    return 1;
-  }
+  if (QorctlCheckInputFile(QORCTL_ROAD_PROXY_UPLOAD, path) != QORCTL_SUCCESS) return 1;
   size_t size = 0;
   switch (KcsPtReadHostFile(path, buffer, KCSPT_PROXY_UPLOAD_MAX, &size)) {
     case KcsPtHostFile::Ok:

@@ -17,6 +17,7 @@
 #include "inifile.h"
 #include "remote_commands.h"
 #include "long_option.h"
+#include "input_check.h"
 #include "output.h"
 #include "piece_loop.h"
 #include "remote.h"
@@ -727,6 +728,7 @@ struct IniTree {
   IniFile* ini = nullptr;
   ~IniTree() { inifileClose(ini); }
   QorctlStatus Open(const char* path) {
+    if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, path); checked != 0) return checked;
     if (RemoteQorctlIniFileOpen(path, &ini) != 0) {
       QorctlError("Unable to open file.");
       return 207;
@@ -822,6 +824,11 @@ int RemoteEnumerateSetFileOperationType(XmlHttpSession** slot, int argc, char** 
   }
   const char* type = Value(o.t);
   if (Is(type, "ini")) {
+    // The file is checked before anything is asked of the controller.
+    if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, Value(o.f)); checked != 0) {
+      *status = checked;
+      return kFileOpStatus;
+    }
     if (IniDropped(session, reply)) {
       QorctlError(QOR_MSG_QOR1282, QOR_MSG_INI_DROPPED_VERSION, "set");
       return kFileOpIniDropped;
@@ -850,13 +857,10 @@ int RemoteEnumerateSetFileOperationType(XmlHttpSession** slot, int argc, char** 
   }
   if (l) return SendImport(session, argc, argv, reply, status);
   const char* file = Value(o.f);
-  FILE* probe = fopen(file, "rb");
-  if (probe == nullptr) {
-    QorctlError("Specified file not found.");
-    *status = 207;
+  if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_SET_XMLJSON, file); checked != QORCTL_SUCCESS) {
+    *status = checked;
     return kFileOpStatus;
   }
-  fclose(probe);
   QorctlPrint("Please wait while qorctl transfers the file.");
   if (int rc = xmlHttpPutFile(session, file, "XMLIMPORT"); rc != 0) {
     QorctlError("%s", rc == 9    ? kRemotePrivilegesText
@@ -908,6 +912,8 @@ int RemoteQorctlSet(XmlHttpSession** slot, int argc, char** argv) {
     Syntax();
     return QORCTL_SYNTAX;
   }
+  if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, Value(f)); checked != 0)
+    return checked;
   if (IniDropped(*slot, reply)) {
     QorctlError(QOR_MSG_QOR1283, "set", QOR_MSG_INI_DROPPED_VERSION, "set");
     return 203;
@@ -955,6 +961,8 @@ QorctlStatus GroupedConfigPush(XmlHttpSession* session, IniFile* ini, bool conti
 // config -f: the push or, with verifyOnly, the check of every section.
 QorctlStatus ConfigFromFile(XmlHttpSession** slot, const char* path, bool verifyOnly, bool continueFlag,
                             char* reply) {
+  // The file is checked before anything is asked of the controller.
+  if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, path); checked != 0) return checked;
   ZeroFill(reply, kGroupReplySize);
   RemoteExecResult info = RemoteExec(*slot, "qorctl getconfig -g corvaneinfo", reply, kGroupReplySize);
   if (!info.sent) return QORCTL_FAILED;
@@ -1001,7 +1009,6 @@ int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv) {
   if (argc < 1) return QORCTL_SYNTAX;
   if (StrEqualNoCase(argv[0], "set") != 0) return RemoteQorctlSet(slot, argc, argv);
   if (StrEqualNoCase(argv[0], "config") == 0) return kRemoteNotMine;
-  if (checkCommandSupport(slot, "qorctl help config") == 0) return 203;
   bool continueWritten = false;
   for (int i = 1; i < argc; ++i) continueWritten = continueWritten || Is(argv[i], "--continue");
   arg_str* f = arg_str0("f", nullptr, "<file>", "host file");
@@ -1009,7 +1016,14 @@ int RemoteQorctlConfig(XmlHttpSession** slot, int argc, char** argv) {
   arg_lit* c = arg_lit0("c", nullptr, "verify only");
   arg_lit* cont = arg_lit0(nullptr, "continue", "go on past refusals");
   RemoteArgTable table{f, p, c, cont, arg_end(20)};
-  if (!table.ok() || arg_parse(argc, argv, table.get()) > 0) return kRemoteNotMine;
+  const bool parsed = table.ok() && arg_parse(argc, argv, table.get()) == 0;
+  // A file to push is checked before anything is asked of the controller.
+  if (parsed && f->count > 0 && !(cont->count > 0 && !continueWritten)) {
+    if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, Value(f)); checked != 0)
+      return checked;
+  }
+  if (checkCommandSupport(slot, "qorctl help config") == 0) return 203;
+  if (!parsed) return kRemoteNotMine;
   if (cont->count > 0 && !continueWritten) {
     Syntax();
     return QORCTL_SYNTAX;

@@ -51,40 +51,25 @@ RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command,
   return r;
 }
 
-RemoteFileState RemoteCheckFile(const char* path, uint64_t* size, uint64_t limit) {
-  struct stat st;
-  if (path == nullptr || stat(path, &st) != 0) return RemoteFileState::Missing;
-  std::unique_ptr<FILE, int (*)(FILE*)> f(S_ISDIR(st.st_mode) ? nullptr : fopen(path, "rb"), fclose);
-  if (!f) return RemoteFileState::Unreadable;
-  char block[512];
-  uint64_t total = 0;
-  for (size_t got; (got = fread(block, 1, sizeof block, f.get())) > 0;) {
-    total += got;
-    if (got < sizeof block || (limit != 0 && total > limit)) break;
-  }
-  *size = total;
-  return RemoteFileState::Readable;
+QorctlInputRoad RemoteUploadRoad(const UploadMember& m) {
+  const bool checked = m.unreadable != kUploadNotChecked;
+  return QorctlInputRoad{m.word,
+                         m.tooBigText != nullptr ? m.sizeLimit : 0,
+                         "Specified file %s does not exist.",
+                         m.missing,
+                         // Members that do not check a file's readability report it as a failed upload.
+                         checked ? "Unable to open specified file for reading." : m.otherText,
+                         checked ? m.unreadable : m.other,
+                         m.tooBigText,
+                         m.tooBig};
+}
+
+QorctlStatus RemoteCheckUploadFile(const UploadMember& m, const char* path) {
+  return QorctlCheckInputFile(RemoteUploadRoad(m), path);
 }
 
 QorctlStatus RemoteUploadFile(const UploadMember& m, XmlHttpSession* session, const char* path) {
-  uint64_t size = 0;
-  RemoteFileState state = RemoteCheckFile(path, &size, m.sizeLimit != 0 ? m.sizeLimit : 1);
-  if (state == RemoteFileState::Missing) {
-    QorctlError("Specified file %s does not exist.", path);
-    return m.missing;
-  }
-  if (m.unreadable != kUploadNotChecked) {
-    if (state == RemoteFileState::Unreadable) {
-      QorctlError("Unable to open specified file for reading.");
-      return m.unreadable;
-    }
-    if (size > m.sizeLimit && m.tooBigText == nullptr) {
-      QOR_TRACE_INFO("%s: file %s is over %u bytes\n", m.word, path, m.sizeLimit);
-    } else if (size > m.sizeLimit) {
-      QorctlError("%s", m.tooBigText);
-      return m.tooBig;
-    }
-  }
+  if (QorctlStatus checked = RemoteCheckUploadFile(m, path); checked != QORCTL_SUCCESS) return checked;
   int rc = xmlHttpPutFile(session, path, m.remoteName);
   if (rc == 0) return QORCTL_SUCCESS;
   const char* text = rc == 9 ? m.result9Text : rc == 25 ? m.result25Text : m.otherText;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "qorctl_status.h"
 #include "transport/xmlhttp.h"
 
@@ -45,13 +46,6 @@ RemoteExecResult RemoteExecChecked(XmlHttpSession* session, const char* command,
 // (HTTP service unavailable); "Command line too long" for a text that was never sent. Returns 1.
 QorctlStatus RemoteExecFailed(int failure);
 
-// What a local file is before an upload.
-enum class RemoteFileState { Missing, Unreadable, Readable };
-// Missing when nothing is at the path, Unreadable when it does not open for reading (a directory
-// neither); *size is counted in blocks of 512 bytes for a readable file, up to the first block that
-// takes it past `limit` (0: the whole file).
-RemoteFileState RemoteCheckFile(const char* path, uint64_t* size, uint64_t limit = 0);
-
 // One member of the upload family: its limits and, for every case where the members differ, the
 // message reported and the status returned.
 constexpr QorctlStatus kUploadNotChecked = 0;
@@ -80,6 +74,9 @@ struct UploadMember {
 // for reading.", the member's size limit) and its upload under the member's remote name: 0, or the
 // member's status after its message.
 QorctlStatus RemoteUploadFile(const UploadMember& m, XmlHttpSession* session, const char* path);
+// The member's file check alone (a file that is missing or no regular file, unreadable, over the
+// limit), for a handler that checks all its files before it uploads the first.
+QorctlStatus RemoteCheckUploadFile(const UploadMember& m, const char* path);
 
 // What a handler reports for a command that got no usable answer: the failed exec's line
 // (RemoteExecFailed), or "Firmware failed request rc = 00000001" as for an empty refusal.

@@ -15,6 +15,7 @@
 #include "output.h"
 #include "remote.h"
 #include "remote_commands.h"
+#include "inputfile.h"
 #include "remote_exec.h"
 #include "shared_option_tables.h"
 #include "strlib.h"
@@ -180,6 +181,11 @@ int RemoteQorctlSslcertupload(XmlHttpSession** slot, int argc, char** argv) {
   if (tooLong) {
     QorctlError("Command line too long");
     return 104;
+  }
+  // Both files are checked before either is uploaded.
+  if (QorctlStatus s = RemoteCheckUploadFile(m, o.f->sval[0]); s != QORCTL_SUCCESS) return s;
+  if (o.k->count > 0) {
+    if (QorctlStatus s = RemoteCheckUploadFile(kPrivateKey, o.k->sval[0]); s != QORCTL_SUCCESS) return s;
   }
   if (QorctlStatus s = RemoteUploadFile(m, *slot, o.f->sval[0]); s != QORCTL_SUCCESS) return s;
   // The certificate stays on the controller when the key fails.
@@ -348,8 +354,7 @@ int RemoteQorctlBootblock(XmlHttpSession** slot, int argc, char** argv) {
     return QORCTL_SYNTAX;
   }
   std::string inDirectory = std::string(path) + "/bootblock.k5";
-  uint64_t size = 0;
-  if (RemoteCheckFile(inDirectory.c_str(), &size, 1) == RemoteFileState::Readable) path = inDirectory.c_str();
+  if (InputFileCheck(inDirectory.c_str()) == InputFileState::Ok) path = inDirectory.c_str();
   if (QorctlStatus s = RemoteUploadFile(m, *slot, path); s != QORCTL_SUCCESS) return s;
   return SendShort(*slot, "qorctl bootblock -u", "Bootblock update failed.");
 }

@@ -8,6 +8,7 @@
 
 #include "command_text.h"
 #include "heapbuffer.h"
+#include "input_check.h"
 #include "output.h"
 #include "remote.h"
 #include "remote_commands.h"
@@ -98,12 +99,8 @@ int RemoteQorctlUpdate(XmlHttpSession** slot, int argc, char** argv) {
     QorctlError("%s", kRemoteNoMemoryText);
     return QORCTL_NO_MEMORY;
   }
-  FILE* package = fopen(path, "rb");
-  if (package == nullptr) {
-    QorctlError("Unable to open specified file for reading.");
-    return QORCTL_FILE_UNREADABLE;
-  }
-  fclose(package);
+  if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_UPDATE, path); checked != QORCTL_SUCCESS)
+    return checked;
   QorctlPrint("%s", kCopyingNotice);
   int rc = xmlHttpPutFile(*slot, path, "QORUPDATE");
   if (rc == 25) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "heapbuffer.h"
+#include "inputfile.h"
 #include "output.h"
 #include "system.h"
 #include "tracelog.h"
@@ -419,17 +420,18 @@ int xmlHttpPutFile(XmlHttpSession* session, const char* localPath, const char* r
   ScannedHeapBuffer chunk(kPutFileHeaderSize + kPutFileChunkData);
   HeapBuffer reply = HeapBufferZeroed(kPutFileReplySize);
   if (!chunk || !reply) return 1;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(localPath, "rb"), fclose);
-  if (!file) return 1;
+  // A regular file only, sent up to the size it had when opened: a pipe or a device never ends.
+  InputFile file;
+  if (file.Open(localPath) != InputFileState::Ok) return 1;
   std::string path = EndpointPath("putfile");
   bool sent = false;
+  uint64_t done = 0;
   for (bool first = true;; first = false) {
     ZeroFill(chunk.get(), kPutFileHeaderSize + kPutFileChunkData);
-    size_t got = fread(chunk.get() + kPutFileHeaderSize, 1, kPutFileChunkData, file.get());
+    size_t got = file.Read(chunk.get() + kPutFileHeaderSize, kPutFileChunkData);
     if (got == 0) break;
-    int next = fgetc(file.get());
-    bool last = next == EOF;
-    if (!last) ungetc(next, file.get());
+    done += got;
+    bool last = done >= file.size();
     auto* header = reinterpret_cast<unsigned char*>(chunk.get());
     memcpy(header, remoteName, strlen(remoteName));
     WriteU32(header + 32, static_cast<uint32_t>(got));

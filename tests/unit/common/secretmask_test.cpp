@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,37 @@ TEST(SecretMask, Table) {
     EXPECT_EQ(SecretMaskCommand(c.text), c.masked);
     EXPECT_EQ(SecretMaskIsSensitive(c.text), c.sensitive);
   }
+}
+
+// Argument words blanked in place: the words of a command line, '#' standing for a zeroed byte.
+TEST(SecretMask, BlankArgumentsZeroesOnlyTheSecretBytes) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> blanked;
+  };
+  const Case cases[] = {
+      {{"/usr/bin/qorctl", "-r", "h", "-u", "root", "-p", "pw", "getniccfg"},
+       {"/usr/bin/qorctl", "-r", "h", "-u", "root", "-p", "##", "#########"}},  // a value of several words
+      {{"q", "-r", "h", "-p", "pw", "-u", "root"}, {"q", "-r", "h", "-p", "##", "-u", "root"}},
+      {{"q", "set", "X.Password=ab", "cd", "-x"}, {"q", "set", "X.Password=##", "##", "-x"}},
+      {{"q", "sslcertupload", "-t", "3", "-pPIN"}, {"q", "sslcertupload", "-t", "3", "-p###"}},
+      {{"q", "fwupdate", "-f", "10.0.0.1", "user", "pass"}, {"q", "fwupdate", "-f", "10.0.0.1", "####", "####"}},
+      {{"q", "getniccfg", "", "-p", "", "s"}, {"q", "getniccfg", "", "-p", "", "#"}},
+      {{"q", "getniccfg", "-x", "plain"}, {"q", "getniccfg", "-x", "plain"}},
+      {{"q", "-p"}, {"q", "-p"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> storage = c.words;
+    std::vector<char*> argv;
+    for (auto& w : storage) argv.push_back(w.data());
+    SecretMaskBlankArguments(static_cast<int>(argv.size()), argv.data());
+    for (size_t i = 0; i < storage.size(); ++i) {
+      std::string shown = storage[i];
+      for (char& ch : shown) ch = ch == '\0' ? '#' : ch;
+      EXPECT_EQ(shown, c.blanked[i]) << c.words[i];
+    }
+  }
+  SecretMaskBlankArguments(0, nullptr);
 }
 
 TEST(SecretMask, Null) {

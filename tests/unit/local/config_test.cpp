@@ -240,8 +240,11 @@ TEST(FileTypeCheck, OptionsTypesAndTheIniSupportAnswer) {
       {{"-t", "xml", "-l", "//s/x", "-u", "me"}, false, 204, kCred2},
       {{"-t", "xml", "-l", "//s/x", "-p", "pw"}, false, 204, kCred2},
   };
+  qortest::TempDir dir("filetype");
+  const std::string file = dir.file("a.xml");  // an ini read by -t ini is checked first: it exists
+  qortest::WriteFile(file, "[x]\n");
   for (const Case& c : cases) {
-    std::vector<std::string> line = {"set", "-f", "a.xml"};
+    std::vector<std::string> line = {"set", "-f", file};
     line.insert(line.end(), c.tail.begin(), c.tail.end());
     SCOPED_TRACE(testing::PrintToString(c.tail) + (c.iniNotSupported ? " ININOTSUPPORTED" : ""));
     ScriptedController ctl;

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,10 @@ TEST(ArgumentCopy, BlanksTheGivenTextsAndRestoresThem) {
   // A front end may drop words from the copy; the restore works from the keep list.
   EXPECT_EQ(QorctlRemoveInnerWord(5, args.copy, "-r"), 4);
   QorctlArgsRestore(a.argv.data(), &args);
-  EXPECT_EQ(a.block, before);
+  // Every word is back but the password, whose bytes stay blank.
+  std::vector<char> restored = before;
+  std::fill(restored.end() - 7, restored.end(), '\0');
+  EXPECT_EQ(a.block, restored);
   EXPECT_EQ(args.copy, nullptr);
 }
 

@@ -90,18 +90,4 @@ TEST(GenerationProbe, NumberAfterServerGen) {
   EXPECT_EQ(KcsPtServerGeneration(nullptr), 0u);
 }
 
-// A handler with its own missing-file text and status gets them; a readable regular file passes
-// silently (the default text and status: the staging end-to-end test).
-TEST(StagedFile, HandlerTextAndStatusOrSilence) {
-  qortest::TempDir dir("staged");
-  qortest::WriteFile(dir.file("ok"), "x");
-  qortest::CaptureStdio io;
-  EXPECT_EQ(QorctlCheckStagedFile(dir.file("ok").c_str(), "Specified file %s does not exist.", 21), QORCTL_SUCCESS);
-  EXPECT_EQ(QorctlCheckStagedFile(dir.path().c_str(), "Specified file %s does not exist.", 21), 21);
-  EXPECT_EQ(QorctlCheckStagedFile(nullptr), QORCTL_SYNTAX);
-  EXPECT_EQ(io.Out(), "");
-  EXPECT_EQ(io.Err(), "ERROR: Specified file " + dir.path() + " does not exist.\n" +
-                          "ERROR: Specified file  does not exist or is not a regular file.\n");
-}
-
 }  // namespace
