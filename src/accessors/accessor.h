@@ -77,10 +77,10 @@ void FreeTokens(TokenList* list);
 constexpr uint32_t kAccessorCommandRoom = 512;
 // Runs the line: 0 with the reply, or the failure log and 11 when the exchange fails.
 AccessorStatus AccessorCommandRun(const char* unit, const char* line, char reply[kAccessorCommandRoom]);
-// A read's reply: less its last two characters (the line end) into out; a reply holding "ERROR: "
-// is no value: 11 with nothing written.
+// A read's reply: less its last two characters (the line end) into out; a refusal ("ERROR: " or the
+// controller's syntax error "QOR917 ...") is no value: 11 with nothing written.
 AccessorStatus AccessorCommandValue(const char* unit, char reply[kAccessorCommandRoom], char* out, uint16_t size);
-// A write's reply: 0, or 2 for a reply holding "ERROR: ".
+// A write's reply: 0, or 2 for a refusal.
 AccessorStatus AccessorCommandAccepted(const char* unit, const char* reply);
 // Both steps of a read and of a write with one line.
 AccessorStatus AccessorCommandGet(const char* unit, const char* line, char* out, uint16_t size);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "accessor_rows.h"
+#include "refusal.h"
 #include "strlib.h"
 #include "tracelog.h"
 
@@ -301,15 +302,16 @@ AccessorStatus AccessorCommandRun(const char* unit, const char* line, char reply
 }
 
 AccessorStatus AccessorCommandValue(const char* unit, char reply[kAccessorCommandRoom], char* out, uint16_t size) {
-  // An error text is not a value: getconfig -f would store it and config -f send it back.
-  if (strstr(reply, "ERROR: ") != nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  // An error text or the controller's syntax error is not a value: getconfig -f would store it
+  // and config -f send it back.
+  if (QorctlReplyRefused(reply)) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
   const size_t length = strlen(reply);
   reply[length < 2 ? 0 : length - 2] = '\0';
   return AccessorPutText(unit, reply, out, size);
 }
 
 AccessorStatus AccessorCommandAccepted(const char* unit, const char* reply) {
-  if (strstr(reply, "ERROR: ") != nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  if (QorctlReplyRefused(reply)) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
   return ACCESSOR_OK;
 }
 

@@ -62,7 +62,7 @@ TEST_F(CommandLines, PartitionEmulationLine) {
 }
 
 // Every accessor that speaks a command line judges the controller's reply alike: a value is the
-// reply less its line end, an error text is no value (11, nothing written) and refuses a setting
+// reply less its line end, an error text or the syntax error is no value (11, nothing written) and refuses a setting
 // (2), a failed exchange gives 11.
 TEST_F(CommandLines, EveryCommandLineAccessorJudgesTheReplyAlike) {
   using Get = AccessorStatus (*)(char*, uint16_t);
@@ -91,6 +91,7 @@ TEST_F(CommandLines, EveryCommandLineAccessorJudgesTheReplyAlike) {
   } replies[] = {
       {"value\r\n", 0, 0, "value"},
       {"ERROR: Object not found.\n", 11, 2, "untouched"},
+      {"QOR917 : The syntax of the specified command is not correct.\n", 11, 2, "untouched"},
       {nullptr, 11, 11, "untouched"},
   };
   for (const auto& r : replies) {
