@@ -124,7 +124,7 @@ TEST(LocalMode, ArgumentsAreBlankWhileTheCommandRunsAndComeBackWithoutSecrets) {
   };
   const Case cases[] = {
       {{"getniccfg", "-p", "s3cr3tw0rd"}, "s3cr3tw0rd", true},
-      {{"set", "iDRAC.Users.Password=s3cr3tw0rd"}, "s3cr3tw0rd", true},
+      {{"set", "Corvane.Users.Password=s3cr3tw0rd"}, "s3cr3tw0rd", true},
       {{"sslcertupload", "-t", "3", "-ps3cr3tw0rd"}, "s3cr3tw0rd", true},
       {{"getniccfg", "-x", "plain"}, "plain", false},
   };

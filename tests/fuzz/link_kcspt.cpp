@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1:
     case 2: {
       // A long text covers several send chunks; " update " selects the longer poll budget.
-      const char* text = (sizes & 0x80) != 0 ? "racadm fwupdate update -g -u -a 192.168.0.120 -d /images/x.d9"
+      const char* text = (sizes & 0x80) != 0 ? "qorctl fwupdate update -g -u -a 192.168.0.120 -d /images/x.d9"
                                              : "getconfig -g cfgLanNetworking";
       auto reply = std::make_unique<char[]>(capacity != 0 ? capacity : 1);
       uint32_t rc = KcsPtLinkProcessCmd(link, op % 8 == 2, text, capacity != 0 ? reply.get() : nullptr, capacity);
