@@ -136,6 +136,17 @@ uint32_t CfgParamSet(const State& state, CfgArea areaId, uint8_t channel, uint8_
   return 0;
 }
 
+bool SetMirroredValue(const State& state, uint8_t channel, std::string_view key, std::string_view text) {
+  for (const AreaRow& area : kAreas) {
+    for (const MirrorRow& m : area.mirrors) {
+      if (key != m.key) continue;
+      // The parameter's stored data follows, so a read of it shows the value; the text stays as given.
+      if (CfgParamSet(state, area.area, channel, m.parameter, FromText(m.form, std::string(text))) != 0) return false;
+    }
+  }
+  return state.setValue(kControllerFile, key, text);
+}
+
 uint32_t ChannelAccessGet(const State& state, uint8_t channel, uint8_t which, std::vector<uint8_t>* reply) {
   if (!ChannelExists(state, channel, "channel access read")) return kInvalidField;
   if (which != 0x40 && which != 0x80) {

@@ -23,6 +23,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "sim_state.h"
@@ -36,6 +37,9 @@ uint32_t CfgParamGet(const State& state, CfgArea area, uint8_t channel, uint8_t 
                      uint8_t blockSelector, uint8_t length, std::vector<uint8_t>* reply);
 uint32_t CfgParamSet(const State& state, CfgArea area, uint8_t channel, uint8_t parameter,
                      std::span<const uint8_t> data);
+// Sets a controller value; when it is one a LAN parameter mirrors, that parameter of `channel` is
+// written from it too (so stored data left by an earlier Set does not hide the change).
+bool SetMirroredValue(const State& state, uint8_t channel, std::string_view key, std::string_view text);
 uint32_t ChannelAccessGet(const State& state, uint8_t channel, uint8_t which, std::vector<uint8_t>* reply);
 uint32_t ChannelAccessSet(const State& state, uint8_t channel, uint8_t access, uint8_t privilege);
 uint32_t ChannelSecurityKey(const State& state, uint8_t channel, uint8_t operation, uint8_t keyId,

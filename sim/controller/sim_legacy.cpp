@@ -38,6 +38,8 @@ constexpr uint8_t kIpv6Token = 0x20;
 constexpr uint8_t kLanChannel = 1;
 constexpr uint8_t kDestinationParameter = 19;
 constexpr uint8_t kSerialChannel = 2;
+constexpr uint8_t kUserPrivilegeToken = 0x04;  // one u32 per user, by index
+constexpr uint8_t kEnableUser = 1;             // Set User Password operation
 
 // Serial parameters a controller never holds as zeros: basic mode (3), 115200 bit/s (7, code 10),
 // terminal mode with line editing, <CR> in and <CR-LF> out (29).
@@ -50,9 +52,10 @@ const SerialParameter kSerialParameters[] = {
     {7, {0x00, 0x0A}},
     {29, {0x20, 0x11}},
 };
-// Serial over LAN: administrator privilege (2), characters sent after 50 ms or 255 of them (3),
-// 115200 bit/s (5).
+// Serial over LAN: enabled (1), administrator privilege (2), characters sent after 50 ms or 255 of
+// them (3), 115200 bit/s (5).
 const SerialParameter kSolParameters[] = {
+    {1, {0x01}},
     {2, {0x04}},
     {3, {0x0A, 0xFF}},
     {5, {0x0A}},
@@ -64,10 +67,10 @@ const SerialParameter kLanParameters[] = {
 
 // Settings a controller never holds as zeros, each as {token, field mask, little-endian bytes}:
 // AD time-out 120 s and type 1, CSR key size 2048, LDAP port 636, MTU 1500, SSH / telnet / web
-// idle time-outs 1800 s with ports 22, 23, 80 and 443, the console redirection port 5900 and two
-// sessions, the command-line time-out 1800 s, serial shell at 57600 bit/s with 300 s idle and an
-// 8192-byte history, remote syslog on port 514, login blocking after 5 failures in 60 s for 300 s,
-// and the firmware update's TFTP server.
+// idle time-outs 1800 s with ports 22, 23, 80 and 443 (the web server enabled), the console
+// redirection port 5900 and two sessions, the command-line time-out 1800 s, the serial console
+// enabled at 57600 bit/s with 300 s idle and an 8192-byte history, remote syslog on port 514, login
+// blocking after 5 failures in 60 s for 300 s, and the firmware update's TFTP server.
 struct SeedField {
   uint8_t token;
   uint16_t mask;
@@ -79,9 +82,11 @@ constexpr SeedField kSeedFields[] = {
     {0x03, 0x08, {"\xDC\x05\0\0", 4}},
     {0x0A, 0x08, {"\x08\x07\0\0", 4}}, {0x0A, 0x10, {"\x16\0", 2}},
     {0x0B, 0x08, {"\x08\x07\0\0", 4}}, {0x0B, 0x10, {"\x17\0", 2}},
+    {0x0C, 0x01, "\x01"},
     {0x0C, 0x08, {"\x08\x07\0\0", 4}}, {0x0C, 0x10, {"\x50\0", 2}},   {0x0C, 0x20, {"\xBB\x01", 2}},
     {0x0D, 0x02, "\x02"},                {0x0D, 0x08, {"\x0C\x17", 2}},
     {0x12, 0x08, {"\x08\x07\0\0", 4}},
+    {0x11, 0x01, "\x01"},
     {0x11, 0x08, {"\x2C\x01\0\0", 4}}, {0x11, 0x10, {"\x00\xE1\0\0", 4}}, {0x11, 0x80, {"\0\x20\0\0", 4}},
     {0x28, 0x02, {"\x02\x02", 2}},
     {0x13, 0x10, "\x05"},                {0x13, 0x20, {"\x3C\0\0\0", 4}}, {0x13, 0x40, {"\x2C\x01\0\0", 4}},
@@ -227,6 +232,10 @@ bool SeedLegacyController(const State& state) {
     const std::string name = user == 1 ? "root" : user == 2 ? "user55" : user == 3 ? "" : "user" + std::to_string(user);
     if (!SetUserName(state, user, name)) return false;
   }
+  // root enabled with every controller privilege (0x1ff); the others keep no privilege, disabled.
+  if (UserPassword(state, 1, kEnableUser, 0, {}) != 0 ||
+      !SetField(state, kUserPrivilegeToken, 1, 0x1, std::string("\xFF\x01\0\0", 4)))
+    return false;
   for (uint8_t n = 1; n <= 4; ++n) {
     if (!SetField(state, kEmailToken, n, 0x1, std::string(1, n == 1 ? '\x01' : '\x00')) ||
         !SetField(state, kEmailToken, n, 0x2, "alert" + std::to_string(n) + "@example.com"))

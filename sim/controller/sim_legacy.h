@@ -13,7 +13,8 @@
 namespace qorsim {
 
 // Writes the groups and values above; a group block already stored is kept, except the IPv6 group.
-// The users are 1 "root", 2 "user55", 3 unnamed, 4 to 16 "user4" ... "user16"; the e-mail
+// The users are 1 "root" (enabled, controller privilege 0x1ff), 2 "user55", 3 unnamed, 4 to 16
+// "user4" ... "user16" (all disabled, no privilege); the e-mail
 // destinations alert1@example.com ... (only 1 enabled); traps 1-3 at 10.0.0.1-3, 4 at 0.0.0.0.
 bool SeedLegacyController(const State& state);
 

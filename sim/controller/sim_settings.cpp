@@ -3,8 +3,12 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdio>
+#include <span>
 #include <sstream>
 
+#include "sim_ipmicfg.h"
+#include "sim_ipmiusers.h"
 #include "sim_legacy.h"
 
 namespace qorsim {
@@ -13,8 +17,10 @@ namespace {
 enum Access : uint8_t { kReadWrite, kReadOnly, kWriteOnly };  // write-only: a secret, never kept or shown
 
 // One setting. Attribute "Corvane.<group>[.<index>].<name>"; the older form is the group object
-// `cfgObject` of `cfgGroup` (at `index` for an indexed group); the value lives in the controller
-// value `controllerKey` when there is one, else in the settings file.
+// `cfgObject` of `cfgGroup` (at `index` for an indexed group); the value lives in the older stack's
+// store of it (kOlderStores, seeded to `value` by SeedLegacyController), else in the controller
+// value `controllerKey` when there is one, else in the settings file. Info and Time have no
+// counterpart in the older stack's groups.
 struct Setting {
   const char* group;
   int index;  // 0: the group has one instance
@@ -38,12 +44,12 @@ constexpr Setting kSettings[] = {
     {"IPv4", 0, "Netmask", "cfgLanNetworking", "cfgNicNetmask", "255.255.255.0", "nic.ipv4.netmask"},
     {"IPv4", 0, "Gateway", "cfgLanNetworking", "cfgNicGateway", "192.168.0.1", "nic.ipv4.gateway"},
     {"IPv4", 0, "DHCPEnable", "cfgLanNetworking", "cfgNicUseDhcp", "0", "nic.ipv4.dhcp"},
-    {"NIC", 0, "Selection", "cfgLanNetworking", "cfgNicSelection", "1"},
+    {"NIC", 0, "Selection", "cfgLanNetworking", "cfgNicSelection", "2"},
     {"NIC", 0, "MACAddress", "cfgLanNetworking", "cfgNicMacAddress", "00:1a:2b:3c:4d:5e", "nic.mac", kReadOnly},
     {"NIC", 0, "VLanEnable", "cfgLanNetworking", "cfgNicVLanEnable", "0"},
-    {"NIC", 0, "VLanID", "cfgLanNetworking", "cfgNicVLanID", "1"},
+    {"NIC", 0, "VLanID", "cfgLanNetworking", "cfgNicVLanID", "2"},
     {"NIC", 0, "VLanPriority", "cfgLanNetworking", "cfgNicVLanPriority", "0"},
-    {"NIC", 0, "DNSQorName", "cfgLanNetworking", "cfgDNSQorName", "qor-SVC1234"},
+    {"NIC", 0, "DNSQorName", "cfgLanNetworking", "cfgDNSQorName", "qor-sim"},
     {"NIC", 0, "DNSDomainName", "cfgLanNetworking", "cfgDNSDomainName", "example.com"},
     {"Serial", 0, "Enable", "cfgSerial", "cfgSerialConsoleEnable", "1"},
     {"Serial", 0, "BaudRate", "cfgSerial", "cfgSerialBaudRate", "57600"},
@@ -61,29 +67,64 @@ constexpr Setting kSettings[] = {
     {"Users", 2, "Enable", "cfgUserAdmin", "cfgUserAdminEnable", "0"},
     {"Users", 2, "Privilege", "cfgUserAdmin", "cfgUserAdminPrivilege", "0x0"},
     {"Users", 2, "Password", "cfgUserAdmin", "cfgUserAdminPassword", "", nullptr, kWriteOnly},
-    {"WebServer", 0, "Enable", "cfgRacTuning", "cfgRacTuneWebserverEnable", "1"},
-    {"WebServer", 0, "HttpsPort", "cfgRacTuning", "cfgRacTuneHttpsPort", "443"},
-    {"WebServer", 0, "Timeout", "cfgRacTuning", "cfgRacTuneWebserverTimeout", "1800"},
+    {"WebServer", 0, "Enable", "cfgQorTuning", "cfgQorTuneWebserverEnable", "1"},
+    {"WebServer", 0, "HttpsPort", "cfgQorTuning", "cfgQorTuneHttpsPort", "443"},
+    {"WebServer", 0, "Timeout", "cfgSessionManagement", "cfgSsnMgtWebserverTimeout", "1800"},
     {"Time", 0, "Timezone", nullptr, nullptr, "UTC"},
 };
 
 // Settings the older stack keeps in stores of its own, read and changed there so both stacks show
-// one value: a configuration-group field (a little-endian number of `width` bytes) or an IPMI
-// user's name (`user`).
+// one value. `id`, `bits` and `width` by store:
+//   Group    a configuration-group field: token, mask bit, bytes (at the setting's index)
+//   Lan/Sol  a LAN or SOL configuration parameter of the LAN channel: parameter, the bits of its
+//            little-endian value, bytes
+//   Access   the LAN channel's non-volatile access: byte (0 access mode, 1 privilege), its bits
+//   UserName, UserEnable   the IPMI user of the setting's index
+enum class Store : uint8_t { Group, Lan, Sol, Access, UserName, UserEnable };
+// How the value reads: a decimal number, "0x" and hex digits, the bytes as text, a switch (0 or 1;
+// on writes the access mode "always available"), or the SOL bit-rate code (a bit/s figure).
+enum class Form : uint8_t { Decimal, Hex, Text, Switch, SolRate };
 struct OlderStore {
   const char* attribute;
-  uint8_t token;
-  uint16_t mask;
-  uint8_t width;
-  int user;
+  Store store;
+  uint8_t id = 0;
+  uint16_t bits = 0;
+  uint8_t width = 0;
+  Form form = Form::Decimal;
 };
 constexpr OlderStore kOlderStores[] = {
-    {"Corvane.Serial.BaudRate", 0x11, 0x10, 4, 0},
-    {"Corvane.Serial.IdleTimeout", 0x11, 0x08, 4, 0},
-    {"Corvane.Serial.HistorySize", 0x11, 0x80, 4, 0},
-    {"Corvane.Users.1.UserName", 0, 0, 0, 1},
-    {"Corvane.Users.2.UserName", 0, 0, 0, 2},
+    {"Corvane.NIC.Enable", Store::Group, 0x02, 0x10, 1},
+    {"Corvane.IPv4.Enable", Store::Group, 0x02, 0x20, 1},
+    {"Corvane.NIC.Selection", Store::Group, 0x02, 0x08, 1},
+    {"Corvane.NIC.VLanEnable", Store::Lan, 20, 0x8000, 2},
+    {"Corvane.NIC.VLanID", Store::Lan, 20, 0x0FFF, 2},
+    {"Corvane.NIC.VLanPriority", Store::Lan, 21, 0xFF, 1},
+    {"Corvane.NIC.DNSQorName", Store::Group, 0x06, 0x10, 0, Form::Text},
+    {"Corvane.NIC.DNSDomainName", Store::Group, 0x06, 0x40, 0, Form::Text},
+    {"Corvane.Serial.Enable", Store::Group, 0x11, 0x01, 1},
+    {"Corvane.Serial.BaudRate", Store::Group, 0x11, 0x10, 4},
+    {"Corvane.Serial.IdleTimeout", Store::Group, 0x11, 0x08, 4},
+    {"Corvane.Serial.HistorySize", Store::Group, 0x11, 0x80, 4},
+    {"Corvane.IPMILan.Enable", Store::Access, 0, 0x07, 1, Form::Switch},
+    {"Corvane.IPMILan.PrivLimit", Store::Access, 1, 0x0F, 1},
+    {"Corvane.IPMISOL.Enable", Store::Sol, 1, 0x01, 1},
+    {"Corvane.IPMISOL.BaudRate", Store::Sol, 5, 0xFF, 1, Form::SolRate},
+    {"Corvane.Users.1.UserName", Store::UserName},
+    {"Corvane.Users.1.Enable", Store::UserEnable},
+    {"Corvane.Users.1.Privilege", Store::Group, 0x04, 0x01, 4, Form::Hex},
+    {"Corvane.Users.2.UserName", Store::UserName},
+    {"Corvane.Users.2.Enable", Store::UserEnable},
+    {"Corvane.Users.2.Privilege", Store::Group, 0x04, 0x01, 4, Form::Hex},
+    {"Corvane.WebServer.Enable", Store::Group, 0x0C, 0x01, 1},
+    {"Corvane.WebServer.HttpsPort", Store::Group, 0x0C, 0x20, 2},
+    {"Corvane.WebServer.Timeout", Store::Group, 0x0C, 0x08, 4},
 };
+constexpr uint8_t kLanChannel = 1;
+constexpr uint8_t kSolVolatileRate = 6;  // a rate change goes to the non-volatile and the volatile rate
+constexpr struct {
+  uint64_t rate;
+  uint8_t code;
+} kSolRates[] = {{9600, 6}, {19200, 7}, {38400, 8}, {57600, 9}, {115200, 10}};
 
 constexpr char kModified[] = "Object value modified successfully.";
 constexpr char kUnknownObject[] = "ERROR: The specified object is not known to this controller.";
@@ -119,15 +160,101 @@ const OlderStore* OlderStoreOf(const Setting& s) {
   return nullptr;
 }
 
+uint64_t LittleEndian(std::span<const uint8_t> bytes) {
+  uint64_t n = 0;
+  for (size_t i = bytes.size(); i-- > 0;) n = n << 8 | bytes[i];
+  return n;
+}
+
+// A LAN or SOL parameter's data (without the revision), `width` bytes.
+std::vector<uint8_t> ParamData(const State& state, const OlderStore& o) {
+  std::vector<uint8_t> reply;
+  const CfgArea area = o.store == Store::Lan ? CfgArea::Lan : CfgArea::Sol;
+  if (CfgParamGet(state, area, kLanChannel, o.id, 0, 0, static_cast<uint8_t>(o.width + 1), &reply) != 0) return {};
+  reply.erase(reply.begin());
+  return reply;
+}
+
+std::vector<uint8_t> AccessPair(const State& state) {
+  std::vector<uint8_t> pair;
+  if (ChannelAccessGet(state, kLanChannel, 0x40, &pair) != 0) pair.assign(2, 0);
+  return pair;
+}
+
+std::string OlderRead(const State& state, const OlderStore& o, int index) {
+  const auto user = static_cast<uint8_t>(index);
+  if (o.store == Store::UserName) return UserName(state, index);
+  if (o.store == Store::UserEnable) {
+    std::vector<uint8_t> reply;
+    return UserAccessGet(state, kLanChannel, user, &reply) == 0 && (reply[1] & 0x40) != 0 ? "1" : "0";
+  }
+  uint64_t n = 0;
+  if (o.store == Store::Group) {
+    const std::string bytes = GroupField(state, o.id, user, o.bits);
+    if (o.form == Form::Text) return bytes;
+    n = LittleEndian({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  } else {
+    const std::vector<uint8_t> data = o.store == Store::Access ? AccessPair(state) : ParamData(state, o);
+    n = o.store == Store::Access ? data[o.id] & o.bits : (LittleEndian(data) & o.bits) >> __builtin_ctz(o.bits);
+  }
+  switch (o.form) {
+    case Form::Hex: {
+      char hex[24];
+      snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(n));
+      return hex;
+    }
+    case Form::Switch: return n != 0 ? "1" : "0";
+    case Form::SolRate:
+      for (const auto& r : kSolRates)
+        if (r.code == n) return std::to_string(r.rate);
+      return "0";
+    default: return std::to_string(n);
+  }
+}
+
+bool OlderWrite(const State& state, const OlderStore& o, int index, std::string_view value) {
+  const auto user = static_cast<uint8_t>(index);
+  if (o.store == Store::UserName) return value.size() <= 16 && SetUserName(state, index, value);
+  if (o.form == Form::Text) return SetField(state, o.id, user, o.bits, std::string(value));
+  const std::string text(value);
+  char* end = nullptr;
+  uint64_t n = strtoull(text.c_str(), &end, o.form == Form::Hex ? 16 : 10);
+  if (text.empty() || text[0] == '-' || *end != '\0') return false;
+  if (o.form == Form::SolRate) {
+    uint64_t code = 0;
+    for (const auto& r : kSolRates)
+      if (r.rate == n) code = r.code;
+    if (code == 0) return false;
+    n = code;
+  }
+  if (o.store == Store::UserEnable) return n <= 1 && UserPassword(state, user, n == 1 ? 1 : 0, 0, {}) == 0;
+  if (o.store == Store::Group) {
+    if (o.width < 8 && n >> (8 * o.width) != 0) return false;
+    std::string bytes;
+    for (int i = 0; i < o.width; ++i) bytes.push_back(static_cast<char>(n >> (8 * i)));
+    return SetField(state, o.id, user, o.bits, bytes);
+  }
+  if (o.store == Store::Access) {
+    if (o.form == Form::Switch ? n > 1 : (n & ~uint64_t{o.bits}) != 0) return false;
+    std::vector<uint8_t> pair = AccessPair(state);
+    // The access mode keeps its other bits, as the older stack's own change does.
+    if (o.form == Form::Switch) pair[0] = static_cast<uint8_t>((pair[0] & 0xF8) | (n != 0 ? 2 : 0));
+    else pair[o.id] = static_cast<uint8_t>((pair[o.id] & ~o.bits) | n);
+    return ChannelAccessSet(state, kLanChannel, 0x40 | (pair[0] & 0x3F), 0x40 | (pair[1] & 0x0F)) == 0;
+  }
+  const int shift = __builtin_ctz(o.bits);
+  if (((n << shift) & ~uint64_t{o.bits}) != 0) return false;
+  std::vector<uint8_t> data = ParamData(state, o);
+  const uint64_t raw = (LittleEndian(data) & ~uint64_t{o.bits}) | n << shift;
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(raw >> (8 * i));
+  const CfgArea area = o.store == Store::Lan ? CfgArea::Lan : CfgArea::Sol;
+  if (CfgParamSet(state, area, kLanChannel, o.id, data) != 0) return false;
+  return o.form != Form::SolRate || CfgParamSet(state, area, kLanChannel, kSolVolatileRate, data) == 0;
+}
+
 std::string Read(const State& state, const Setting& s) {
   if (s.access == kWriteOnly) return kWriteOnlyText;
-  if (const OlderStore* o = OlderStoreOf(s)) {
-    if (o->user != 0) return UserName(state, o->user);
-    const std::string bytes = GroupField(state, o->token, 0, o->mask);
-    uint64_t n = 0;
-    for (size_t i = bytes.size(); i-- > 0;) n = n << 8 | static_cast<uint8_t>(bytes[i]);
-    return std::to_string(n);
-  }
+  if (const OlderStore* o = OlderStoreOf(s)) return OlderRead(state, *o, s.index);
   if (s.controllerKey != nullptr) return ControllerValue(state, s.controllerKey);
   return state.valueOr(kSettingsFile, Lower(Attribute(s)), s.value);
 }
@@ -135,16 +262,11 @@ std::string Read(const State& state, const Setting& s) {
 bool Write(const State& state, const Setting& s, std::string_view value) {
   if (s.access == kWriteOnly) return true;  // a password is taken, not kept
   if (const OlderStore* o = OlderStoreOf(s)) {
-    if (o->user != 0) return value.size() <= 16 && SetUserName(state, o->user, value);
-    const std::string text(value);
-    char* end = nullptr;
-    const unsigned long long n = strtoull(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || (o->width < 8 && n >> (8 * o->width) != 0)) return false;
-    std::string bytes;
-    for (int i = 0; i < o->width; ++i) bytes.push_back(static_cast<char>(n >> (8 * i)));
-    return SetField(state, o->token, 0, o->mask, bytes);
+    // A row that is also a controller value (the NIC switches getniccfg shows) changes both.
+    if (!OlderWrite(state, *o, s.index, value)) return false;
+    return s.controllerKey == nullptr || state.setValue(kControllerFile, s.controllerKey, value);
   }
-  if (s.controllerKey != nullptr) return state.setValue(kControllerFile, s.controllerKey, value);
+  if (s.controllerKey != nullptr) return SetMirroredValue(state, kLanChannel, s.controllerKey, value);
   return state.setValue(kSettingsFile, Lower(Attribute(s)), value);
 }
 

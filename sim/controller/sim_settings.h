@@ -1,7 +1,9 @@
 // The default controller's settings: one table of what `get`/`set` call an attribute
 // ("Corvane.IPv4.Address") and `getconfig`/`config` a group object ("cfgLanNetworking cfgNicIpAddress"),
-// with its value in a fresh controller. Both forms read and change one stored value (the state file
-// "settings", or the controller value a row names, so getniccfg and the IPMI LAN reads agree), and the
+// with its value in a fresh controller. Both forms read and change one stored value (where the older
+// stack keeps the setting: a configuration-group field, a LAN or SOL parameter, the LAN channel's
+// access or an IPMI user; else the controller value a row names, so getniccfg and the IPMI LAN reads
+// agree; else the state file "settings"), so the older set's groups show it too, and the
 // configuration exports (ini, XML, JSON) are written from it and read back by the imports.
 #pragma once
 #include <string>

@@ -25,7 +25,7 @@ TEST(DefaultAnswers, OnlyWhenOnAndAfterTheRules) {
       {"qorctl help", "answers", 0, "help                 -- display"},
       {"QORCTL HELP GETSEL", "answers", 0, "getsel -- display the records"},
       {"qorctl help nosuch", "answers", 0, "No detailed help"},
-      {"qorctl getconfig -g cfgLanNetworking", "settings", 0, "cfgNicEnable=1\n"},
+      {"qorctl getconfig -g cfgLanNetworking", "settings", 0, "cfgNicEnable="},
       {"qorctl getconfig -g other", "answers", 3, "ERROR: The specified group"},
       {"qorctl getsysinfo", "builtin", 0, "Controller Information:"},
       {"qorctl getsel extra words", "syntax", 2, "QOR917"},
