@@ -90,7 +90,8 @@ constexpr SeedField kSeedFields[] = {
 };
 
 // The command service's answers to the settings it alone keeps (KMS profiles, CSR data sets, the
-// SEL's OEM event filter), the same for every index; a change is accepted and not kept.
+// SEL's OEM event filter and circular logging, the PCIe power allocation, a partition's emulation),
+// the same for every index; a change is accepted and not kept.
 struct SeedAnswer {
   const char* pattern;  // fnmatch over the command text
   const char* output;
@@ -109,9 +110,14 @@ constexpr SeedAnswer kSeedAnswers[] = {
     {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrStateName", "Oregon\r\n"},
     {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrCountryCode", "US\r\n"},
     {"qorctl getconfig -g cfgQorSecurityData -i * -o cfgQorSecCsrEmailAddr", "admin@example.com\r\n"},
+    {"qorctl getconfig -g cfgLogging -o cfgLoggingSELCircularLogging", "1\r\n"},
+    {"qorctl getconfig -g cfgServerPower -o cfgServerPowerPCIeAllocation", "0 W AC\r\n"},
     {"qorctl config -g cfgKMSProfile -i * -o *", ""},
     {"qorctl config -g cfgLogging -o cfgLoggingSELOEMEventFilterEnable *", ""},
     {"qorctl config -g cfgQorSecurityData -i * -o *", ""},
+    {"qorctl config -g cfgLogging -o cfgLoggingSELCircularLogging *", ""},
+    {"qorctl config -g cfgServerPower -o cfgServerPowerPCIeAllocation *", ""},
+    {"qorctl config -g cfgMemvolPartition -i * -o cfgMemvolPartitionEmulationType *", ""},
 };
 
 std::string Text(std::string_view text) { return std::string(1, static_cast<char>(text.size())) + std::string(text); }

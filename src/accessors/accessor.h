@@ -70,3 +70,18 @@ struct TokenList {
 // Splits at one delimiter; an empty run ends the tokens (a,b,,c gives a and b).
 uint32_t TokenizeString(const char* text, char delimiter, TokenList* list);
 void FreeTokens(TokenList* list);
+
+// Configuration command lines run on the controller through the command pass-through (slot 301),
+// for the properties its command interpreter keeps: a line of at most 511 characters and the reply
+// in a zeroed buffer of this size, terminated within it.
+constexpr uint32_t kAccessorCommandRoom = 512;
+// Runs the line: 0 with the reply, or the failure log and 11 when the exchange fails.
+AccessorStatus AccessorCommandRun(const char* unit, const char* line, char reply[kAccessorCommandRoom]);
+// A read's reply: less its last two characters (the line end) into out; a refusal ("ERROR: " or the
+// controller's syntax error "QOR917 ...") is no value: 11 with nothing written.
+AccessorStatus AccessorCommandValue(const char* unit, char reply[kAccessorCommandRoom], char* out, uint16_t size);
+// A write's reply: 0, or 2 for a refusal.
+AccessorStatus AccessorCommandAccepted(const char* unit, const char* reply);
+// Both steps of a read and of a write with one line.
+AccessorStatus AccessorCommandGet(const char* unit, const char* line, char* out, uint16_t size);
+AccessorStatus AccessorCommandSet(const char* unit, const char* line);

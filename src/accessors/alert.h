@@ -29,6 +29,8 @@ AccessorStatus PetIpv6GetDestinationAddress(uint8_t index, char* out, uint16_t s
 AccessorStatus PetIpv6SetDestinationAddress(uint8_t index, const char* value);
 AccessorStatus PetIpv6GetAlertEnable(uint8_t index, char* out, uint16_t size);
 AccessorStatus PetIpv6SetAlertEnable(uint8_t index, const char* value);
+std::span<const IndexedAccessorEntry> PetAccessorEntries();
+std::span<const IndexedAccessorEntry> PetIpv6AccessorEntries();
 
 // Shared by both trap classes: the event index as "%d" (output of at least minOut bytes), and the
 // alert-enable flag of a policy entry (index 1 to 39 checked, the entry offset added).
@@ -38,7 +40,6 @@ AccessorStatus PetAlertEnableGet(const char* unit, uint8_t index, uint8_t entryO
 AccessorStatus PetAlertEnableSet(const char* unit, uint8_t entry, const char* value);
 bool PetDestinationInRange(const char* unit, uint8_t index);
 
-
 // E-mail alert destinations 1 to 4.
 AccessorStatus AlertGetAlertID(uint8_t index, char* out, uint16_t size);
 AccessorStatus AlertEnabled(uint8_t index, char* out, uint16_t size);
@@ -47,3 +48,4 @@ AccessorStatus AlertGetEmailAddress(uint8_t index, char* out, uint16_t size);
 AccessorStatus AlertSetEmailAddress(uint8_t index, const char* value);
 AccessorStatus AlertGetCustomMessage(uint8_t index, char* out, uint16_t size);
 AccessorStatus AlertSetCustomMessage(uint8_t index, const char* value);
+std::span<const IndexedAccessorEntry> AlertAccessorEntries();

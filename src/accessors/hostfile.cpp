@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "replacefile.h"
 #include "tracelog.h"
 
 namespace {
@@ -43,15 +44,15 @@ AccessorStatus HostFileRead(const char* unit, const char* path, uint8_t* into, s
 }
 
 AccessorStatus HostFileWrite(const char* unit, const char* path, const uint8_t* bytes, size_t length) {
-  FILE* file = fopen(path, "wb");
-  if (file == nullptr) {
-    Message(unit, __LINE__, "Unable to open file for writing: ", path);
-    return ACCESSOR_FILE_OPEN;
+  // Replaced only when written whole (replacefile.h).
+  switch (OSReplaceFileAll(path, bytes, length)) {
+    case OS_REPLACE_OK:
+      return ACCESSOR_OK;
+    case OS_REPLACE_WRITE:
+      TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to write to file\n", unit, __LINE__);
+      return ACCESSOR_FILE_WRITE;
+    default:
+      Message(unit, __LINE__, "Unable to open file for writing: ", path);
+      return ACCESSOR_FILE_OPEN;
   }
-  const bool complete = fwrite(bytes, 1, length, file) == length;
-  if (fclose(file) != 0 || !complete) {
-    TraceLogMessage(TRACE_ERROR, "ERROR: %s [%d]: Unable to write to file\n", unit, __LINE__);
-    return ACCESSOR_FILE_WRITE;
-  }
-  return ACCESSOR_OK;
 }

@@ -14,7 +14,6 @@
 namespace {
 constexpr const char* kAccessorUnit = "MemvolPartition";
 constexpr uint8_t kNoPartition = 8;
-constexpr size_t kCommandBuffer = 512;
 
 const char* const kAccessNames[] = {"Read Only ", "Read/Write"};
 const char* const kEmulationNames[] = {"CD-DVD", "HDD   ", "Floppy"};
@@ -125,15 +124,10 @@ AccessorStatus MemvolPartitionSetEmulationType(uint8_t index, const char* value,
   if (ReadPart<&QorIpmi::getMemvolPartitionEmulationType>(index, &type, &status) != 0) return ACCESSOR_FAILED;
   Hand(cardStatus, status);
   if (status != 0) return ACCESSOR_OK;
-  char command[kCommandBuffer] = {};
-  char reply[kCommandBuffer] = {};
+  char command[kAccessorCommandRoom] = {};
   snprintf(command, sizeof command, "qorctl config -g cfgMemvolPartition -i %d -o cfgMemvolPartitionEmulationType %s",
            index, value);
-  if (QorIpmiCall<&QorIpmi::KcsPtQorProcessCmd>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, command, reply,
-                                                static_cast<uint32_t>(kCommandBuffer)) != 0)
-    return ACCESSOR_FAIL(ACCESSOR_FAILED);
-  reply[kCommandBuffer - 1] = '\0';
-  if (strstr(reply, "ERROR: ") != nullptr) return ACCESSOR_FAIL(ACCESSOR_INVALID);
+  if (AccessorStatus rc = AccessorCommandSet(kAccessorUnit, command)) return rc;
   Hand(cardStatus, 0);
   return ACCESSOR_OK;
 }

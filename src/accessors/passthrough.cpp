@@ -9,25 +9,20 @@
 #include "qoripmi.h"
 
 namespace {
-constexpr size_t kBuffer = 512;
 
 struct Exchange {
-  char line[kBuffer];
-  char reply[kBuffer];
+  char line[kAccessorCommandRoom];
+  char reply[kAccessorCommandRoom];
 };
 
 // Formats the line (false when it does not fit in 511 characters) and runs it.
 enum class Ran { Ok, TooLong, Failed };
 template <typename... Args>
-Ran Run(Exchange* x, const char* format, Args... args) {
+Ran Run(const char* unit, Exchange* x, const char* format, Args... args) {
   memset(x, 0, sizeof *x);
   const int n = snprintf(x->line, sizeof x->line, format, args...);
   if (n < 0 || static_cast<size_t>(n) >= sizeof x->line) return Ran::TooLong;
-  if (QorIpmiCall<&QorIpmi::KcsPtQorProcessCmd>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, x->line, x->reply,
-                                                static_cast<uint32_t>(kBuffer)) != 0)
-    return Ran::Failed;
-  x->reply[kBuffer - 1] = '\0';
-  return Ran::Ok;
+  return AccessorCommandRun(unit, x->line, x->reply) == ACCESSOR_OK ? Ran::Ok : Ran::Failed;
 }
 
 // The object name for the line: the other name once the controller did not know the first.
@@ -49,24 +44,19 @@ constexpr const char* kSet = "qorctl config -g %s -i %d -o %s \"%s\"";
 AccessorStatus PassThroughGet(const char* unit, const PassThroughObject& o, uint8_t index, char* out, uint16_t size) {
   if (out == nullptr || size == 0) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
   Exchange x;
-  Ran ran = Run(&x, kGet, o.group, index, o.object);
-  if (ran == Ran::Ok && Unknown(o, x)) ran = Run(&x, kGet, o.group, index, OtherName(o));
+  Ran ran = Run(unit, &x, kGet, o.group, index, o.object);
+  if (ran == Ran::Ok && Unknown(o, x)) ran = Run(unit, &x, kGet, o.group, index, OtherName(o));
   if (ran == Ran::TooLong) return AccessorFail(unit, __LINE__, ACCESSOR_NUMBER);
-  if (ran == Ran::Failed) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
-  // An error text is not a value: nothing is written (getconfig -f would store it, config -f send it back).
-  if (strstr(x.reply, "ERROR: ") != nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
-  const size_t length = strlen(x.reply);
-  x.reply[length < 2 ? 0 : length - 2] = '\0';
-  return AccessorPutText(unit, x.reply, out, size);
+  if (ran == Ran::Failed) return ACCESSOR_FAILED;
+  return AccessorCommandValue(unit, x.reply, out, size);
 }
 
 AccessorStatus PassThroughSet(const char* unit, const PassThroughObject& o, uint8_t index, const char* value) {
   if (value == nullptr || !Quotable(value)) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
   Exchange x;
-  Ran ran = Run(&x, kSet, o.group, index, o.object, value);
-  if (ran == Ran::Ok && Unknown(o, x)) ran = Run(&x, kSet, o.group, index, OtherName(o), value);
+  Ran ran = Run(unit, &x, kSet, o.group, index, o.object, value);
+  if (ran == Ran::Ok && Unknown(o, x)) ran = Run(unit, &x, kSet, o.group, index, OtherName(o), value);
   if (ran == Ran::TooLong) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
-  if (ran == Ran::Failed) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
-  if (strstr(x.reply, "ERROR: ") != nullptr) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
-  return ACCESSOR_OK;
+  if (ran == Ran::Failed) return ACCESSOR_FAILED;
+  return AccessorCommandAccepted(unit, x.reply);
 }

@@ -121,3 +121,14 @@ AccessorStatus PefSetEventFilterAlert(uint8_t, const char*) { return ACCESSOR_NO
 AccessorStatus PefGetEventFilterAlert(uint8_t, char*, uint16_t) { return ACCESSOR_NOT_DONE; }
 AccessorStatus PefSetAlerts(uint8_t, const char*) { return ACCESSOR_NOT_DONE; }
 AccessorStatus PefGetAlerts(uint8_t, char*, uint16_t) { return ACCESSOR_NOT_DONE; }
+
+std::span<const IndexedAccessorEntry> PefAccessorEntries() {
+  static const IndexedAccessorEntry kEntries[] = {
+      {"FilterAction", PefGetEventFilterAction, PefSetEventFilterAction},
+      {"FilterEnabled", PefGetFilterEnabled, PefSetFilterEnable},
+      {"FilterName", PefGetFilterName, nullptr},
+      {"FilterKeyValue", PefGetFilterKeyValue, nullptr},
+      {"Displayable", PefGetFilterDisplayable, nullptr},
+  };
+  return kEntries;
+}

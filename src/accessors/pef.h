@@ -2,6 +2,7 @@
 // callbacks its user attaches.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "accessor.h"
 #include "ipmi_pet_pef.h"
@@ -18,6 +19,8 @@ AccessorStatus PefSetEventFilterAlert(uint8_t filter, const char* value);
 AccessorStatus PefGetEventFilterAlert(uint8_t filter, char* out, uint16_t size);
 AccessorStatus PefSetAlerts(uint8_t filter, const char* value);
 AccessorStatus PefGetAlerts(uint8_t filter, char* out, uint16_t size);
+// The rows of the event-filter class: no key row; "FilterIndex" and "EnableAlerts" are not rows.
+std::span<const IndexedAccessorEntry> PefAccessorEntries();
 
 #pragma pack(push, 1)
 struct PefFilterRecord {

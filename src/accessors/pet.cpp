@@ -91,3 +91,12 @@ AccessorStatus PetGetAlertEnable(uint8_t index, char* out, uint16_t size) {
 AccessorStatus PetSetAlertEnable(uint8_t index, const char* value) {
   return PetAlertEnableSet(kAccessorUnit, index, value);
 }
+
+std::span<const IndexedAccessorEntry> PetAccessorEntries() {
+  static const IndexedAccessorEntry kEntries[] = {
+      {"EventIndex", PetGetEventIndex, nullptr},
+      {"DestinationAddress", PetGetDestinationAddress, PetSetDestinationAddress},
+      {"Enabled", PetGetAlertEnable, PetSetAlertEnable},
+  };
+  return kEntries;
+}

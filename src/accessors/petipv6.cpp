@@ -50,3 +50,12 @@ AccessorStatus PetIpv6GetAlertEnable(uint8_t index, char* out, uint16_t size) {
 AccessorStatus PetIpv6SetAlertEnable(uint8_t index, const char* value) {
   return PetAlertEnableSet(kAccessorUnit, static_cast<uint8_t>(index + kEntryOffset), value);
 }
+
+std::span<const IndexedAccessorEntry> PetIpv6AccessorEntries() {
+  static const IndexedAccessorEntry kEntries[] = {
+      {"IPv6EventIndex", PetIpv6GetEventIndex, nullptr},
+      {"IPv6DestinationAddress", PetIpv6GetDestinationAddress, PetIpv6SetDestinationAddress},
+      {"IPv6Enabled", PetIpv6GetAlertEnable, PetIpv6SetAlertEnable},
+  };
+  return kEntries;
+}

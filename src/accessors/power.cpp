@@ -13,7 +13,6 @@
 
 namespace {
 constexpr const char* kAccessorUnit = "power";
-constexpr size_t kCommandBuffer = 512;
 constexpr uint16_t kNoCap = 65535;
 constexpr const char kPcieRead[] = "qorctl getconfig -g cfgServerPower -o cfgServerPowerPCIeAllocation";
 constexpr const char kPcieWrite[] = "qorctl config -g cfgServerPower -o cfgServerPowerPCIeAllocation ";
@@ -88,14 +87,6 @@ bool CommandServiceAvailable() {
   uint32_t unavailable = 1;
   return QorIpmiCall<&QorIpmi::KcsPtQorCheckMw>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, &unavailable) == 0 &&
          unavailable == 0;
-}
-
-uint32_t RunCommand(const char* command, char reply[kCommandBuffer]) {
-  memset(reply, 0, kCommandBuffer);
-  const uint32_t rc = QorIpmiCall<&QorIpmi::KcsPtQorProcessCmd>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, command, reply,
-                                                                static_cast<uint32_t>(kCommandBuffer));
-  reply[kCommandBuffer - 1] = '\0';
-  return rc;
 }
 
 }  // namespace
@@ -214,12 +205,7 @@ AccessorStatus PowerSetCapPercent(const char* value) {
 AccessorStatus PowerGetPCIeAllocation(char* out, uint16_t size) {
   if (out == nullptr) return ACCESSOR_FAIL(ACCESSOR_INVALID);
   if (!CommandServiceAvailable()) return AccessorPutText(kAccessorUnit, "0 W AC", out, size);
-  char reply[kCommandBuffer];
-  if (RunCommand(kPcieRead, reply) != 0) return ACCESSOR_FAIL(ACCESSOR_FAILED);
-  if (strstr(reply, "ERROR: ") != nullptr) return ACCESSOR_FAIL(ACCESSOR_FAILED);
-  const size_t length = strlen(reply);
-  reply[length < 2 ? 0 : length - 2] = '\0';
-  return AccessorPutText(kAccessorUnit, reply, out, size);
+  return AccessorCommandGet(kAccessorUnit, kPcieRead, out, size);
 }
 
 // Only the value's leading digits reach the line; a line that would not fit its buffer, or a
@@ -227,14 +213,11 @@ AccessorStatus PowerGetPCIeAllocation(char* out, uint16_t size) {
 AccessorStatus PowerSetPCIeAllocation(const char* value) {
   if (value == nullptr || value[0] == '\0') return ACCESSOR_FAIL(ACCESSOR_INVALID);
   const size_t digits = strspn(value, "0123456789");
-  if (sizeof kPcieWrite - 1 + digits > kCommandBuffer - 1) return ACCESSOR_FAIL(ACCESSOR_INVALID);
+  if (sizeof kPcieWrite - 1 + digits > kAccessorCommandRoom - 1) return ACCESSOR_FAIL(ACCESSOR_INVALID);
   if (!CommandServiceAvailable()) return ACCESSOR_FAIL(ACCESSOR_FAILED);
-  char command[kCommandBuffer] = {};
+  char command[kAccessorCommandRoom] = {};
   snprintf(command, sizeof command, "%s%.*s", kPcieWrite, static_cast<int>(digits), value);
-  char reply[kCommandBuffer];
-  if (RunCommand(command, reply) != 0) return ACCESSOR_FAIL(ACCESSOR_FAILED);
-  if (strstr(reply, "ERROR: ") != nullptr) return ACCESSOR_FAIL(ACCESSOR_INVALID);
-  return ACCESSOR_OK;
+  return AccessorCommandSet(kAccessorUnit, command);
 }
 
 std::span<const AccessorEntry> PowerAccessorEntries() {

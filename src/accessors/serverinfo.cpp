@@ -109,8 +109,10 @@ AccessorStatus ServerInfoSetBootDevice(const char* value) {
   uint8_t selector = 0;
   if (StrIsNumeric(value) || StrIsHexValue(value)) {
     // Only the four-bit selectors and the SD alias: byte 1 carries other bits above the selector.
-    selector = StrToUINT8(value);
-    if (selector > kSdAlias) return ACCESSOR_FAIL(ACCESSOR_INVALID);
+    // Judged at full width: 256 must not pass as 0 nor 272 as the SD alias.
+    const uint64_t number = StrToUINT64(value);
+    if (number > kSdAlias) return ACCESSOR_FAIL(ACCESSOR_INVALID);
+    selector = static_cast<uint8_t>(number);
     if (selector == kSdAlias) selector = kSdSelector;
   } else if (strcasecmp(value, "SD") == 0) {
     selector = kSdSelector;

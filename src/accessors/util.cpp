@@ -8,6 +8,7 @@
 #include <string>
 
 #include "accessor_rows.h"
+#include "refusal.h"
 #include "strlib.h"
 #include "tracelog.h"
 
@@ -229,9 +230,15 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
     case AccessorRule::Address:
       if (AccessorStatus rc = SscanfIPaddress(value, bytes)) return AccessorFail(unit, __LINE__, rc);
       break;
-    case AccessorRule::Text:
-      if (strlen(value) >= row.limit) return AccessorFail(unit, __LINE__, row.limitStatus);
+    case AccessorRule::Text: {
+      // Nor more than the field's room and its length field can hold: a longer text would be
+      // stored cut or with a wrapped length.
+      const size_t length = strlen(value);
+      const size_t lengthMax = row.width >= 4 ? 0xFFFFFFFFu : (1u << (8 * row.width)) - 1;
+      if (length >= row.limit || length > row.room || length > lengthMax)
+        return AccessorFail(unit, __LINE__, row.limitStatus);
       break;
+    }
     case AccessorRule::Scan: {
       if (value[0] == '\0') return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
       unsigned v = 0;
@@ -283,4 +290,39 @@ AccessorStatus AccessorRowGetZeroFilled(const AccessorRow& row, const char* unit
 AccessorStatus AccessorIndexGet(const char* unit, uint8_t index, uint8_t count, char* out, uint16_t size) {
   if (out == nullptr || size < 4 || index < 1 || index > count) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
   return AccessorPutText(unit, std::to_string(index).c_str(), out, size);
+}
+
+AccessorStatus AccessorCommandRun(const char* unit, const char* line, char reply[kAccessorCommandRoom]) {
+  memset(reply, 0, kAccessorCommandRoom);
+  if (QorIpmiCall<&QorIpmi::KcsPtQorProcessCmd>(g_pQorIpmi, QOR_IPMI_COMMAND_FAILED, line, reply,
+                                                kAccessorCommandRoom) != 0)
+    return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  reply[kAccessorCommandRoom - 1] = '\0';
+  return ACCESSOR_OK;
+}
+
+AccessorStatus AccessorCommandValue(const char* unit, char reply[kAccessorCommandRoom], char* out, uint16_t size) {
+  // An error text or the controller's syntax error is not a value: getconfig -f would store it
+  // and config -f send it back.
+  if (QorctlReplyRefused(reply)) return AccessorFail(unit, __LINE__, ACCESSOR_FAILED);
+  const size_t length = strlen(reply);
+  reply[length < 2 ? 0 : length - 2] = '\0';
+  return AccessorPutText(unit, reply, out, size);
+}
+
+AccessorStatus AccessorCommandAccepted(const char* unit, const char* reply) {
+  if (QorctlReplyRefused(reply)) return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
+  return ACCESSOR_OK;
+}
+
+AccessorStatus AccessorCommandGet(const char* unit, const char* line, char* out, uint16_t size) {
+  char reply[kAccessorCommandRoom];
+  if (AccessorStatus rc = AccessorCommandRun(unit, line, reply)) return rc;
+  return AccessorCommandValue(unit, reply, out, size);
+}
+
+AccessorStatus AccessorCommandSet(const char* unit, const char* line) {
+  char reply[kAccessorCommandRoom];
+  if (AccessorStatus rc = AccessorCommandRun(unit, line, reply)) return rc;
+  return AccessorCommandAccepted(unit, reply);
 }

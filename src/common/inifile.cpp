@@ -6,6 +6,7 @@
 #include <string>
 
 #include "inputfile.h"
+#include "replacefile.h"
 #include "tracelog.h"
 
 namespace {
@@ -202,7 +203,9 @@ uint32_t inifileSave(IniFile* ini, const char* path) {
   if (ini == nullptr) return 2;
   if (ini->magic != INIFILE_MAGIC) return 4;
   if (path == nullptr) return 11;
-  FILE* f = fopen(path, "w");
+  // The file replaces the old one only when written whole (replacefile.h).
+  OSReplaceFile out;
+  FILE* f = OSReplaceFileBegin(&out, path) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
   if (f == nullptr) return 11;
   for (IniSection* s = ini->firstSection; s != nullptr; s = s->next) {
     if (s != ini->firstSection) fputs("\n", f);
@@ -213,9 +216,7 @@ uint32_t inifileSave(IniFile* ini, const char* path) {
     }
   }
   // A write that did not reach the file is no success.
-  bool failed = ferror(f) != 0;
-  if (fclose(f) != 0) failed = true;
-  return failed ? 11 : 0;
+  return OSReplaceFileCommit(&out) == OS_REPLACE_OK ? 0 : 11;
 }
 
 void inifileStripChar(char* text, char ch) {

@@ -28,6 +28,14 @@ uint32_t OSSleep(uint32_t milliseconds) {
   return 1;
 }
 
+bool OSWait::Next() {
+  OSSleep(paceMs);
+  sleptMs += paceMs;
+  if (sleptMs < kOSWaitLimitMs) return true;
+  QOR_TRACE_ERROR("Wait given up after %u ms\n", kOSWaitLimitMs);
+  return false;
+}
+
 int OSIsAdmin() { return geteuid() == 0 ? 1 : 0; }
 
 int OSFileExists(const char* path) {

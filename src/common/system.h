@@ -9,6 +9,16 @@
 // 0 when the whole time has passed, non-zero otherwise.
 uint32_t OSSleep(uint32_t milliseconds);
 
+// A wait of repeated pauses with one deadline: an hour of its own sleeps (OSSleep, so the virtual
+// clock of the tests covers it), at the wait's own pace; the work between the sleeps is not counted.
+inline constexpr uint32_t kOSWaitLimitMs = 3600000;
+struct OSWait {
+  uint32_t paceMs;
+  uint64_t sleptMs = 0;
+  // Sleeps one pace; false once the wait has slept the whole hour (traced, nothing printed).
+  bool Next();
+};
+
 // 1 when the effective user is root, else 0.
 int OSIsAdmin();
 

@@ -13,6 +13,7 @@
 #include "frame.h"
 #include "objmgr.h"
 #include "output.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
@@ -286,15 +287,17 @@ QorctlLegacyStatus CsrDownload(QorctlExecutionContext* context, const char* file
   const CimStatus rc = Invoke(context, kCsrClass, "Download", nullptr, kCsrRoom, request.get(), &methodStatus);
   if (rc == CIM_ACCESS_DENIED) return Fail(kQorctlPrivilegeMessage, LEGACY_PRIVILEGE);
   if (rc != CIM_SUCCESS || methodStatus != 0) return Fail("Unable to download CSR file.", LEGACY_FAILED);
-  FILE* out = fopen(file, "wb");
-  if (out == nullptr) {
-    QOR_TRACE_ERROR("cannot open %s for writing\n", file);
-    return Fail("Unable to open file for writing.", LEGACY_FAILED);
+  // The request replaces the file only when written whole; one that did not reach the file is not
+  // reported as downloaded.
+  switch (OSReplaceFileAll(file, request.get(), strnlen(request.get(), kCsrRoom))) {
+    case OS_REPLACE_OK:
+      break;
+    case OS_REPLACE_WRITE:
+      return Fail("Unable to download CSR file.", LEGACY_FAILED);
+    default:
+      QOR_TRACE_ERROR("cannot open %s for writing\n", file);
+      return Fail("Unable to open file for writing.", LEGACY_FAILED);
   }
-  const size_t length = strnlen(request.get(), kCsrRoom);
-  const bool written = fwrite(request.get(), 1, length, out) == length;
-  // A request that did not reach the file is not reported as downloaded.
-  if (fclose(out) != 0 || !written) return Fail("Unable to download CSR file.", LEGACY_FAILED);
   QorctlPrint(generated ? "CSR generated and downloaded from QOR successfully"
                         : "CSR file downloaded from QOR successfully");
   return LEGACY_SUCCESS;

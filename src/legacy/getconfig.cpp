@@ -20,6 +20,7 @@
 #include "output.h"
 #include "qor.h"
 #include "qoripmi.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "tracelog.h"
 
@@ -388,19 +389,6 @@ bool SlotUnused(QorctlExecutionContext* context, const QorctlConfigGroupEntry& g
   return QorctlGetConfigIsEmptyGroup(context, groupRow.group, slot) != 0;
 }
 
-// Opens the configuration file for the owner only: it holds keys and community strings.
-FILE* OpenConfigurationFile(const char* fileName) {
-  const int fd = open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) return nullptr;
-  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) close(fd);
-  return file;
-}
-
 // The groups of the mapping table in table order, each once (its first row), leaving out those the
 // command service's state hides: cfgQorSecurity while it answers, its own groups while it does not.
 struct GroupWalk {
@@ -585,7 +573,12 @@ QorctlLegacyStatus QorctlGetconfigToFile(QorctlExecutionContext* context, const 
     }
     if (!QorctlConfigGroupOffered(groupRow->mask, context->interfaceType)) return LEGACY_NOT_SUPPORTED;
   }
-  FILE* file = OpenConfigurationFile(fileName);
+  // The file holds keys and community strings: the new file is made for the owner only, beside the
+  // old one, and renamed over it only when complete. A device or pipe is written as it stands, and
+  // no file the command did not make changes its mode.
+  OSReplaceFile out;
+  const int begun = OSReplaceFileBegin(&out, fileName, S_IRUSR | S_IWUSR, false);
+  FILE* file = begun == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
   if (file == nullptr) {
     QorctlError("Unable to open file %s for writing", fileName);
     return LEGACY_FAILED;
@@ -594,8 +587,12 @@ QorctlLegacyStatus QorctlGetconfigToFile(QorctlExecutionContext* context, const 
   QorctlLegacyStatus status = WriteConfigurationFile(context, group);
   file_flag_getconfig = 0;
   context->file = nullptr;
-  fclose(file);
-  if (status != LEGACY_SUCCESS) return status;
+  if (status != LEGACY_SUCCESS) return status;  // the old file stays as it was
+  if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+    QorctlPrintNoNewline("%s", kProgressWipe);
+    QorctlError("Unable to write the configuration file.");
+    return LEGACY_FAILED;
+  }
   if (context->interfaceType != QORCTL_IFACE_CAPTURED) {
     QorctlPrintNoNewline("%s", kProgressWipe);
     QorctlPrint("QOR configuration saved to file successfully");

@@ -29,6 +29,7 @@ constexpr char kStatusFailed[] = "Failed to get Status of Memvol Partitions.";
 constexpr char kMissingTags[] =
     "Some Necessary tag(s) are missing: -i -o -e -t -f & -s must be specified\nfor create partition.";
 constexpr char kInvalidIndex[] = "Invalid partition index value.";
+constexpr char kInvalidSize[] = "Invalid partition size value.";
 // The methods' input texts; the provider writes its answers ("Present", "Enabled", "NumPartitions",
 // "Return") into them, within 64 bytes.
 constexpr size_t kInputSize = 256;
@@ -116,6 +117,7 @@ QorctlLegacyStatus CreateRequest(Request* request) {
   const int index = create_i->ival[0];
   if (index < 1 || index > kMaxPartitions) return Refuse(kInvalidIndex);
   if (create_s->count == 0) return MissingTags();
+  if (create_s->ival[0] < 0) return Refuse(kInvalidSize);
   // Every value is one of a few words, a short label or a number: none can add an item.
   const int written = snprintf(request->input, sizeof request->input,
                                "emulationtype=%s,oslabel=%s,userindex=%d,readwrite=%d,imagetype=%s,size=%d,format=%s",

@@ -21,6 +21,7 @@ void NoteReplyWritten(size_t end) {
 }  // namespace
 
 uint32_t KcsPtTextsSent() { return g_textsSent; }
+void KcsPtTextsSentRestore(uint32_t count) { g_textsSent = count; }
 
 bool g_replyCut = false;  // the last output filled the pass-through's whole room
 

@@ -70,6 +70,9 @@ uint32_t KcsPtLinkExitStatus(const KcsPtLink& link, uint32_t* exitStatus);
 // status (op 5) is that of the last text any process sent: it speaks of this run only when this
 // count is not 0.
 uint32_t KcsPtTextsSent();
+// Puts the count back to what KcsPtTextsSent gave before a probe whose ending is not the command's
+// own (the controller's exit status then speaks of the probe, not of what the user asked for).
+void KcsPtTextsSentRestore(uint32_t count);
 // How far the last command run by KcsPtLinkProcessCmd wrote into its reply buffer (bytes from the
 // start, terminator included): what a caller must wipe. SIZE_MAX after KcsPtReplyExtentForget until
 // a run records it, so a reply written by anything else is still taken as written whole.

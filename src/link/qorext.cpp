@@ -207,7 +207,7 @@ uint32_t loadLogCache(QorIpmiPrivateData* priv, uint32_t logType) {
   for (uint32_t attempt = 1; attempt <= QOREXT_LOG_ATTEMPTS; ++attempt) {
     rc = getQorExtCfgParam(priv, QOREXT_TOKEN_LOG, static_cast<uint8_t>(logType), kTextRoom, &length,
                            buffer + 2);
-    if (rc == QOR_IPMI_SUCCESS) break;
+    if (rc == QOR_IPMI_SUCCESS || rc == QOR_IPMI_OBJECT_ABSENT) break;
     OSSleep(QOREXT_LOG_RETRY_SLEEP_MS);
   }
   if (rc != QOR_IPMI_SUCCESS) {

@@ -40,6 +40,9 @@ QorExtCfgRuling QorExtCfgRuleHeaderRead(uint8_t token, uint32_t libraryStatus) {
     case QOREXT_TOKEN_KEEP_CC:
       if (KeptRange(libraryStatus)) return {0, true, static_cast<uint8_t>(libraryStatus & 0xFF)};
       return {kCommandFailed, false, 0};
+    case QOREXT_TOKEN_LOG:
+      // A log the controller does not have: asking again cannot make it exist.
+      return {libraryStatus == HXL_STATUS_OBJECT_ABSENT ? kObjectAbsent : kCommandFailed, false, 0};
     default:
       return {kCommandFailed, false, 0};
   }

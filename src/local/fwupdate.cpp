@@ -22,6 +22,7 @@
 #include "linux/qorctl_lnx.h"
 #include "output.h"
 #include "qorctl.h"
+#include "refusal.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "system.h"
@@ -146,12 +147,15 @@ QorctlStatus StartAndFollow(QorctlExecutionContext* context, const char* command
     status = QORCTL_PT_FAILED;
   } else if (uint32_t rc = QorMwProcessCmd(command, reply.get(), KCSPT_REPLY_SIZE); rc != 0) {
     status = static_cast<QorctlStatus>(rc);
-  } else if (strstr(reply.get(), "ERROR: ") != nullptr) {
+  } else if (QorctlReplyRefused(reply.get(), "ERROR: ")) {
     QorctlPrint("%s", reply.get());
   } else {
-    OSSleep(kFollowWaitMs);
+    // Until the controller reports an end, for at most the OS layer's wait deadline: an answer that
+    // names no state keeps the last one.
+    OSWait wait{kFollowWaitMs};
     uint32_t state = FWUPDATE_IN_PROGRESS;
-    for (;;) {
+    bool ended = false;
+    while (!ended && wait.Next()) {
       char text[FWUPDATE_STATE_TEXT] = {};
       if (QorctlFwupdateGetStatus(context, &state, nullptr, text, sizeof text) != 0) {
         QorctlError("%s", kStatusFailed);
@@ -163,10 +167,12 @@ QorctlStatus StartAndFollow(QorctlExecutionContext* context, const char* command
       if (state == FWUPDATE_COMPLETED) {
         QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
         QorctlPrintNoNewline("%s", kCompletedNote);
-        break;
       }
-      if (state != FWUPDATE_PREPARING && state != FWUPDATE_IN_PROGRESS && state != FWUPDATE_READY) break;
-      OSSleep(kFollowWaitMs);
+      ended = state != FWUPDATE_PREPARING && state != FWUPDATE_IN_PROGRESS && state != FWUPDATE_READY;
+    }
+    if (!ended && status == QORCTL_SUCCESS) {
+      QorctlError("%s", kStatusFailed);
+      status = QORCTL_FAILED;
     }
   }
   QorctlPrint("%s", "");
@@ -331,7 +337,7 @@ QorctlStatus QorctlFwupdate(QorctlExecutionContext* context, int count, char** w
 
 void QorctlFwupdateClassify(const char* answer, uint32_t* state) {
   if (answer == nullptr || state == nullptr) return;
-  if (strstr(answer, "ERROR: ") != nullptr) {
+  if (QorctlReplyRefused(answer, "ERROR: ")) {
     *state = FWUPDATE_FAILED;
     return;
   }
@@ -450,7 +456,7 @@ QorctlStatus QorctlFwupdateRollback(QorctlExecutionContext* /*context*/) {
   }
   uint32_t rc = QorMwProcessCmd("qorctl fwupdate -r", reply.get(), KCSPT_REPLY_SIZE);
   if (rc == 0) {
-    if (strstr(reply.get(), "ERROR: ") == nullptr) {
+    if (!QorctlReplyRefused(reply.get(), "ERROR: ")) {
       QorctlPrint("%s", "Successfully Rollback.");
     } else {
       QorctlPrint("%s", reply.get());

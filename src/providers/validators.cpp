@@ -223,7 +223,11 @@ CimStatus MePetIpv6PropertyValidate(ProviderRecord*, const char* className, cons
   CimStatus status = CIM_SUCCESS;
   if (!Head(className, property, value, CIM_INVALID_PARAMETER, "OEM_ZELKOR_PETIpv6", ClassRule::Refused, &status))
     return status;
-  return Is(property, "IPv6DestinationAddress") ? AddressOrDomain(value) : CIM_SUCCESS;
+  if (!Is(property, "IPv6DestinationAddress")) return CIM_SUCCESS;
+  // The IPv6 address check of the other IPv6 settings; the empty text and "::" leave the
+  // destination unset, as a saved configuration shows an unset one.
+  if (value[0] == '\0' || Is(value, "::")) return CIM_SUCCESS;
+  return StrIsValidIPv6Address(value) ? CIM_SUCCESS : CIM_INVALID_PARAMETER;
 }
 
 CimStatus MeLdapRolePropValidate(ProviderRecord*, const char* className, const char* property, const char* value,

@@ -9,6 +9,7 @@
 #include "output.h"
 #include "piece_loop.h"
 #include "remote.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
@@ -124,8 +125,10 @@ bool AppendPiece(const char* path, const char* text) {
   return fclose(file) == 0 && ok;
 }
 
-// Fetches the prepared export piece by piece into the local file. 0 when every piece arrived.
-int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* reply, uint32_t total) {
+// Fetches the prepared export piece by piece into the file beside the local file (out), which
+// replaces it once every piece arrived. 0 when every piece arrived and the file is in place.
+int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* reply, uint32_t total,
+                OSReplaceFile* out) {
   uint32_t estimate = 0;
   bool complete = false;
   bool shown = false;  // the wrapper has shown a refused reply already
@@ -143,11 +146,15 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
     if (strstr(reply, "ERROR:") != nullptr) break;
     if (StrEqualNoCase(reply, "Complete")) {
       QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
+      if (OSReplaceFileCommit(out) != OS_REPLACE_OK) {
+        QorctlError("Unable to write to specified file");
+        return 1;
+      }
       QorctlPrint("%s", kExported);
       complete = true;
       break;
     }
-    if (!AppendPiece(params.file, reply)) {
+    if (!AppendPiece(OSReplaceFilePath(out), reply)) {
       QorctlError("Unable to open file with specified path and name");
       break;
     }
@@ -160,14 +167,12 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
 }
 
 int LocalExport(XmlHttpSession** slot, QorctlExportParams& params, HeapBuffer& reply) {
-  remove(params.file);
-  FILE* file = fopen(params.file, "w+");
-  if (file == nullptr) {
+  OSReplaceFile out;  // the old file stays until every piece is in
+  if (OSReplaceFileBegin(&out, params.file) != OS_REPLACE_OK) {
     QorctlError("Could not open a file in the specified path");
     SendUnchecked(*slot, params.pieceCleanup, reply.get());
     return 1;
   }
-  fclose(file);
   uint32_t ignored = 0;
   int status = StartExport(slot, params, reply.get(), &ignored);
   if (status == 0) {
@@ -188,7 +193,7 @@ int LocalExport(XmlHttpSession** slot, QorctlExportParams& params, HeapBuffer& r
         return 2;
       }
       reply = std::move(pieces);
-      status = FetchPieces(slot, params, reply.get(), total);
+      status = FetchPieces(slot, params, reply.get(), total, &out);
     }
   }
   SendUnchecked(*slot, params.pieceCleanup, reply.get());

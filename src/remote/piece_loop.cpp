@@ -8,6 +8,7 @@
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
@@ -169,18 +170,41 @@ void ShowSuccess(const PieceLoop& loop) {
   if (loop.successMessage != nullptr) QorctlPrint("%s", loop.successMessage);
 }
 
-bool WriteBytes(const char* file, const char* mode, const char* bytes, size_t length) {
-  FILE* f = fopen(file, mode);
-  if (f == nullptr) return false;
-  bool ok = fwrite(bytes, 1, length, f) == length;
-  return fclose(f) == 0 && ok;
-}
+// The host file of a download: its pieces go into a new file beside it (made at the first piece),
+// which replaces it only when the download ended well; otherwise the old file stays as it was.
+struct PieceFile {
+  explicit PieceFile(const char* file) : path(file) {}
+  const char* path;
+  OSReplaceFile out;
+  bool writeFailed = false;
+  bool Write(const char* bytes, size_t length) {
+    if (!out.active && (out.failed || OSReplaceFileBegin(&out, path) != OS_REPLACE_OK)) {
+      out.failed = true;  // not made: every piece fails the same way
+      return false;
+    }
+    if (OSReplaceFileWrite(&out, bytes, length)) return true;
+    writeFailed = true;
+    return false;
+  }
+  // False after the write-failure text when the complete file cannot take the old one's place.
+  // A download that ended before any piece gives an empty file.
+  bool Commit() {
+    if (!out.active && OSReplaceFileBegin(&out, path) != OS_REPLACE_OK) {
+      QorctlError("Unable to open file with specified path and name");
+      return false;
+    }
+    if (OSReplaceFileCommit(&out) == OS_REPLACE_OK) return true;
+    QorctlError("Unable to write to specified file");
+    return false;
+  }
+};
 
 bool FinishRemove(const PieceLoop& loop, int status) { return !(loop.keepOn19 && status == kRemoteNotMine); }
 
 // Where a loop stands: its status so far and whether it has shown the last reply already.
 struct LoopState {
   int status = 0;
+  bool complete = false;  // the source said "Complete"
   bool printed = false;
   bool statusFixed = false;  // a storage status set by a piece outlives a later failure
   uint32_t delivered = 0;    // bytes of the last reply
@@ -210,6 +234,7 @@ bool NextPiece(XmlHttpSession** slot, const PieceLoop& loop, uint32_t* i, char* 
   }
   ++*i;
   if (IsComplete(reply)) {
+    state->complete = true;
     ShowSuccess(loop);
     state->status = Outcome(loop.completeStatus, state->status, cmdrc);
     return false;
@@ -249,13 +274,10 @@ void PieceLoopShowLastReply(PieceLastReply shown, bool clearFirst, const char* l
 }
 
 RemoteWait::RemoteWait(uint32_t paceMs, const char* giveUpText)
-    : pace_(paceMs), giveUpText_(giveUpText != nullptr ? giveUpText : kUnable) {}
+    : wait_{paceMs}, giveUpText_(giveUpText != nullptr ? giveUpText : kUnable) {}
 
 bool RemoteWait::Next() {
-  OSSleep(pace_);
-  slept_ += pace_;
-  if (slept_ < kRemoteWaitLimitMs) return true;
-  QOR_TRACE_ERROR("Wait given up after %u ms\n", kRemoteWaitLimitMs);
+  if (wait_.Next()) return true;
   QorctlError("%s", giveUpText_);
   return false;
 }
@@ -309,10 +331,14 @@ int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoop& loop, cons
 
   char* reply = piece.get();
   LoopState state;
+  PieceFile host(file);
   uint32_t done = 0;
   for (uint32_t i = 0;;) {
     ShowDownloadProgress(loop, i, done, total);
-    if (!NextPiece(slot, loop, &i, reply, kLargeReplySize, &state)) break;
+    if (!NextPiece(slot, loop, &i, reply, kLargeReplySize, &state)) {
+      if (state.complete && !host.Commit()) state.status = loop.fileOpenStatus;
+      break;
+    }
     // Every piece but the last carries 51200 bytes, the last the rest of the total; more bytes are
     // cut to the total, fewer end the download rather than write bytes that never came.
     const uint32_t want = total - done > kPieceSizedBytes ? kPieceSizedBytes : total - done;
@@ -324,8 +350,7 @@ int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoop& loop, cons
       state.status = 2;
       break;
     }
-    // The first piece replaces an existing file; later pieces are added at its end.
-    if (!WriteBytes(file, i == 1 ? "wb" : "ab+", reply, want)) {
+    if (!host.Write(reply, want)) {
       QorctlError("%s", loop.fileOpenMessage);
       state.status = loop.fileOpenStatus;
       break;
@@ -358,12 +383,17 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
   }
   char* reply = buffer.get();
   LoopState state;
+  PieceFile host(file);
+  bool ended = false;  // the source said "Complete", or sent the empty piece that ends the loop
   uint32_t done = 0;
   for (uint32_t i = 0;;) {
     ShowDownloadProgress(loop, i, done, total);
     if (loop.progress == P::Inlet && uint64_t{done} + kInletStep <= total) done += kInletStep;
-    if (!NextPiece(slot, loop, &i, reply, size, &state)) break;
-    if (!WriteBytes(file, "a+", reply, strlen(reply))) {
+    if (!NextPiece(slot, loop, &i, reply, size, &state)) {
+      ended = state.complete;
+      break;
+    }
+    if (!host.Write(reply, strlen(reply))) {
       QorctlError("%s", loop.fileOpenMessage);
       if (loop.stopOnFileOpenFailure) {
         state.status = loop.fileOpenStatus;
@@ -371,8 +401,13 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
       }
       continue;
     }
-    if (loop.stopAfterEmptyPiece && reply[0] == '\0') break;
+    if (loop.stopAfterEmptyPiece && reply[0] == '\0') {
+      ended = true;
+      break;
+    }
   }
+  // A piece that could not be written leaves the file incomplete: the old one stays.
+  if (ended && !host.writeFailed && !host.out.failed && !host.Commit()) state.status = loop.fileOpenStatus;
   FinishLoop(slot, loop, reply, size, state);
   return state.status;
 }

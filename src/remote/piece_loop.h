@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "qorctl_status.h"
+#include "system.h"
 #include "transport/xmlhttp.h"
 
 // Statuses of a loop that are not a fixed number.
@@ -109,9 +110,7 @@ int QorctlViewByPieces(XmlHttpSession** slot, const PieceLoop& loop, bool collec
 // "ParseError", else the failing request's result (1 past the wait's deadline). reply: 65536 bytes.
 int QorctlWaitParseStatus(XmlHttpSession** slot, char* reply);
 
-// Deadline of a remote wait: one hour of the wait's own sleeps (OSSleep, so the virtual clock of
-// the tests covers it), at the wait's own pace; the requests between the sleeps are not counted.
-constexpr uint32_t kRemoteWaitLimitMs = 3600000;
+// A remote wait: the OS layer's one-hour deadline (OSWait), its give-up text reported when it passes.
 class RemoteWait {
  public:
   // giveUpText: reported at the deadline (null: "Unable to perform requested operation.").
@@ -120,9 +119,8 @@ class RemoteWait {
   bool Next();
 
  private:
-  uint32_t pace_;
+  OSWait wait_;
   const char* giveUpText_;
-  uint64_t slept_ = 0;
 };
 
 // Messages of the loops and of the handlers around them.

@@ -71,6 +71,7 @@ TEST(ConfigE2E, RejectedSectionStopsOrContinues) {
     SCOPED_TRACE(std::to_string(k.cont) + std::to_string(k.errorReply));
     Host h;
     qortest::WriteFile(h.files.file("a.ini"), ini);
+    for (const std::string& text : {a, c}) h.sim.command(text).output("Object value modified successfully");
     if (k.errorReply) {
       h.sim.command(b).output("ERROR: b is read-only").exitStatus(2);
     } else {

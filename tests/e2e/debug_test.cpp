@@ -83,10 +83,14 @@ TEST(DebugUnblock, Failures) {
 }
 
 TEST(DebugGrant, TokenGoesUpAndTheNewerImplementationAppliesIt) {
-  for (bool newer : {true, false}) {
-    SCOPED_TRACE(newer);
+  // The probe: the newer implementation, the older, or a probe the controller refuses (its syntax
+  // error and exit status 2): the upload alone is then the grant, and the run ends with 0.
+  enum Probe { kNewerProbe, kOlderProbe, kFailedProbe };
+  for (Probe probe : {kNewerProbe, kOlderProbe, kFailedProbe}) {
+    SCOPED_TRACE(probe);
+    const bool newer = probe == kNewerProbe;
     e2e::XferHost h;
-    Newer(h, newer);
+    if (probe != kFailedProbe) Newer(h, newer);
     const std::string token(65535, 't');
     qortest::WriteFile(h.files.file("token.bin"), token);
     h.sim.command("qorctl debug grant -f NewDGAImplementation").expectFile(9).output("applied");

@@ -242,6 +242,21 @@ TEST(Fwupdate, TftpUpdateFollowsTheStatesToTheCompletionNote) {
   EXPECT_EQ(h.RunTexts().back(), "qorctl fwupdate -g -u  -d img.d9 --clearcfg ");
 }
 
+TEST(Fwupdate, TftpFollowUpEndsAtTheWaitDeadline) {
+  // A state text the update does not name keeps the last state: the follow-up runs to its deadline.
+  Fw f;
+  f.States({kNotInProgress, "Firmware update in progress [40 percent]\n", "Controller busy\n"});
+  f.sim.command("qorctl fwupdate -g -u  -a 10.0.0.1").output("Firmware update started\n");
+  auto r = f.Run({"fwupdate", "-g", "-u", "-a", "10.0.0.1"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err, "ERROR: Unable to get firmware update status.\n");
+  const std::string last = kClear + "Controller busy\n";
+  ASSERT_GE(r.out.size(), last.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
+  EXPECT_EQ(f.SleptMs() / 3000, 1200);  // an hour of 3-second pauses
+  EXPECT_EQ(f.RunTexts().size(), 2u + 1199u);  // the check, the start, a query after each pause but the last
+}
+
 TEST(Fwupdate, FtpFormIsPassedToTheControllerAfterTheChecks) {
   Fw f;
   f.States({kNotInProgress});

@@ -70,6 +70,7 @@ TEST(GenericHandler, FailureMessages) {
 TEST(GenericHandler, ProxyResetWaitsAndLeavesTheSessionOpen) {
   Generic g;
   g.sim.value("reset.down", "1");
+  g.sim.command("qorctl qorreset").channel(qorsim::Channel::Proxy).output("");
   auto opts = e2e::LibraryRunOptions(qortest::BuildPath("bin/probes/generic_probe"),
                                      {"proxyreset", "qorreset", "--WAIT"}, g.state.path());
   opts.newNamespace = true;

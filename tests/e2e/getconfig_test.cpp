@@ -2,6 +2,7 @@
 // through the partition on Linux and ESXi, else in IPMI chunks), the remote-share form, the export
 // analysis' refusals, and the legacy save of every configuration group into an ini file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -100,6 +101,18 @@ TEST(ExportEsxi, ArbitratorRunningOrTavorFailedRevertGoStraightToIpmiChunks) {
   }
 }
 
+TEST(Export, AJobThatNeverEndsIsGivenUpAtTheWaitDeadline) {
+  e2e::XferHost h;
+  ExportJob(h, "qorctl get -t xml -f \"c.xml\"", {"50\n"});
+  auto r = h.Qorctl({"get", "-t", "xml", "-f", "c.xml"});
+  EXPECT_EQ(r.exitCode, 4) << r.err;  // as for a status query that fails
+  EXPECT_EQ(r.err, "ERROR: Failed to query the operation status.\n");
+  EXPECT_EQ(h.SleptMs() / 3000, 1200);  // an hour of 3-second pauses
+  const Road texts = h.RunTexts();
+  EXPECT_EQ(texts.size(), 1u + 1199u) << "no copy after the give-up";
+  EXPECT_NE(access(h.files.file("c.xml").c_str(), F_OK), 0);
+}
+
 TEST(Export, JobReplies) {
   const std::string qor1060 =
       "QOR1060:System inventory may not be current because the Collect System Inventory\n       On Restart (XINV) "
@@ -135,7 +148,9 @@ TEST(Export, JobReplies) {
     Road texts = h.RunTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(Road(texts.begin() + 1, texts.begin() + std::min(texts.size(), 1 + c.after.size())), c.after);
-    if (c.after.empty()) EXPECT_EQ(texts.size(), 1u);
+    if (c.after.empty()) {
+      EXPECT_EQ(texts.size(), 1u);
+    }
   }
 }
 

@@ -89,6 +89,9 @@ TEST(HostOsipLine, FailuresAndTheirStatuses) {
       {"no device", nullptr, nullptr, true, 1, "", "", whole},
       {"ERROR reply", nullptr, "ERROR: Host interfaces are not known.\n", false, 1,
        "ERROR: Host interfaces are not known.\n\n", "", whole},
+      // the controller's syntax error: shown at once, no copy attempts
+      {"syntax error", nullptr, "QOR917 : The syntax of the specified command is not correct.", false, 1,
+       "QOR917 : The syntax of the specified command is not correct.\n", "", whole},
       {"command refused", "cmd.open", nullptr, false, 255, "",
        "ERROR: Unable to perform requested operation.\nERROR: Failed to perform the requested operation\n",
        {"begin", "create", "index", "attach", "detach", "delete", "end"}},
@@ -118,6 +121,8 @@ TEST(HostOsipLine, FailuresAndTheirStatuses) {
     if (c.noDevice) {  // three attempts, 5 s apart
       EXPECT_GE(h.SleptMs(), 15000);
       EXPECT_LT(h.SleptMs(), 16000);
+    } else {
+      EXPECT_LT(h.SleptMs(), 5000);  // no copy attempt waited
     }
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }

@@ -3,6 +3,7 @@
 // the view/export copy.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,8 @@ TEST(XferProbe, XmlConfigCopyProgressCopyCpFallbackAndLazyUnmount) {
   const Case cases[] = {
       {"progress", false, false, progress + progress,
        {"mount /dev/sdq /tmp/usbmount", "umount /tmp/usbmount", "umount /tmp/usbmount"}},
-      {"cp", true, false, "", {"mount /dev/sdq /tmp/usbmount", "cp /tmp/usbmount/_xmlconfig <host>",
+      // cp writes a new file beside the host file, renamed over it once complete
+      {"cp", true, false, "", {"mount /dev/sdq /tmp/usbmount", "cp /tmp/usbmount/_xmlconfig <beside host>",
                                "umount /tmp/usbmount", "umount /tmp/usbmount"}},
       {"busy", false, true, progress + progress,
        {"mount /dev/sdq /tmp/usbmount", "umount /tmp/usbmount", "umount -lf /tmp/usbmount", "umount /tmp/usbmount"}},
@@ -111,11 +113,10 @@ TEST(XferProbe, XmlConfigCopyProgressCopyCpFallbackAndLazyUnmount) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_TRUE(qortest::ReadFile(host) == config);
     std::vector<std::string> tools;
-    for (const auto& t : h.ToolCalls()) {
-      std::string line = t;
-      if (size_t at = line.find(host); at != std::string::npos) line.replace(at, host.size(), "<host>");
-      tools.push_back(line);
-    }
+    const std::string name = host.substr(host.rfind('/') + 1);
+    const std::regex beside(h.files.path() + "/\\." + name + "\\.qorctl-[0-9]+-[0-9]+");
+    for (const auto& t : h.ToolCalls()) tools.push_back(std::regex_replace(t, beside, "<beside host>"));
+    EXPECT_EQ(qortest::ListDir(h.files.path()), std::vector<std::string>{name});
     EXPECT_EQ(tools, c.tools);
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }

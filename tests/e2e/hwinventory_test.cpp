@@ -125,7 +125,7 @@ TEST(HwInventory, ExportFailuresPrintTheUsbTextAndFail) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(qortest::ReadFile(h.files.file("hw.xml")), "");  // the old file is gone all the same
+    EXPECT_EQ(qortest::ReadFile(h.files.file("hw.xml")), "the user's old file");  // nothing replaced it
     Road road;
     for (const auto& step : h.Road()) {
       if (step.rfind("host.", 0) != 0) road.push_back(step);

@@ -213,7 +213,9 @@ TEST(PartExport, FailedFallBackKeepsItsStatusAndPrintsNoSuccess) {
     // Every open refused: nothing runs; else the fall-back line, then the remove line.
     const Road ran = c.fault != nullptr ? Road{} : Road{Line(kInlet, "h.xml") + " -v 1", kInlet.removeLine};
     EXPECT_EQ(h.RunTexts(), ran);
-    if (c.fault != nullptr) EXPECT_EQ(r.err, "ERROR: Failed to perform the requested operation\n");
+    if (c.fault != nullptr) {
+      EXPECT_EQ(r.err, "ERROR: Failed to perform the requested operation\n");
+    }
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }
 }
@@ -283,8 +285,12 @@ TEST(PartExport, HostPathChecksComeBeforeAnyRequest) {
       if (c.exported) {
         EXPECT_TRUE(qortest::ReadFile(h.files.file(c.path)) == k->data);
       } else {
-        // An existing file is gone even though nothing was exported.
-        EXPECT_FALSE(Exists(h.files.file(c.path)));
+        // An existing file stays as it was when nothing was exported.
+        if (c.existing) {
+          EXPECT_EQ(qortest::ReadFile(h.files.file(c.path)), "a file of the user's");
+        } else {
+          EXPECT_FALSE(Exists(h.files.file(c.path)));
+        }
         EXPECT_TRUE(h.RunTexts().empty());
         EXPECT_TRUE(qorsim::ReadLedger(h.dir(), "tavor").empty());
       }

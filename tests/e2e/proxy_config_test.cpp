@@ -55,17 +55,31 @@ TEST(ProxyConfig, SetPushesEachSectionAndLogsOut) {
 }
 
 TEST(ProxyConfig, SectionOutcomes) {
-  {  // monitor mode: the output, no later section
+  // A section's reply that rejects it: the output and no success text; monitor mode sends no later
+  // section, a rejected section lets the next one go.
+  const struct {
+    const char* name;
+    const char* reply;
+    const char* shown;
+    int exit;
+    size_t lines;
+  } rejected[] = {
+      {"monitor mode", "<RC>0</RC><CMDOUTPUT>ERROR: monitor mode</CMDOUTPUT><CMDRC>6209</CMDRC>", "ERROR: monitor mode",
+       9, 4},
+      {"error text", "<RC>0</RC><CMDOUTPUT>ERROR: bad key</CMDOUTPUT><CMDRC>0</CMDRC>", "ERROR: bad key", 1, 5},
+      // a non-zero exit status of the section's command without error text rejects it all the same
+      {"exit status 3", "<RC>0</RC><CMDOUTPUT>not applied</CMDOUTPUT><CMDRC>3</CMDRC>", "not applied", 1, 5},
+  };
+  for (const auto& c : rejected) {
+    SCOPED_TRACE(c.name);
     Proxy p;
     Sections(p, "config");
-    p.sim.command("qorctl config -f -g cfgA\nk=v\n --sid S1 --export")
-        .channel(Channel::Proxy)
-        .output("<RC>0</RC><CMDOUTPUT>ERROR: monitor mode</CMDOUTPUT><CMDRC>6209</CMDRC>");
+    p.sim.command("qorctl config -f -g cfgA\nk=v\n --sid S1 --export").channel(Channel::Proxy).output(c.reply);
     auto r = p.Run({"config", "-f", "a.ini", "--proxy"});
-    EXPECT_EQ(r.exitCode, 9);
-    EXPECT_NE(r.out.find("ERROR: monitor mode"), std::string::npos);
+    EXPECT_EQ(r.exitCode, c.exit);
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(kDone), std::string::npos);
-    EXPECT_EQ(p.RelayLines().size(), 4u);
+    EXPECT_EQ(p.RelayLines().size(), c.lines);
     EXPECT_EQ(p.RelayLines().back(), "qorctl config --sid S1 --logout");
     p.ExpectClean();
   }
@@ -230,6 +244,8 @@ TEST(ProxyConfigFunction, EachSectionGoesInAChassisSessionOfItsOwn) {
     SCOPED_TRACE(c.name);
     Proxy p;
     p.File("a.ini", kIni);
+    for (const char* section : {"cfgA\nk=v\n", "cfgB\nx=1\n"})
+      p.sim.command(std::string(c.prefix) + section).channel(Channel::Proxy).output("Object value modified successfully");
     auto r = ConfigProbe(p, c.words);
     EXPECT_NE(r.err.find("result=0\n"), std::string::npos) << r.err;
     EXPECT_EQ(p.RelayLines(), Join({InSession(1, std::string(c.prefix) + "cfgA\nk=v\n"),
@@ -254,6 +270,7 @@ TEST(ProxyConfigFunction, ARejectedSectionOrFailedLoginStopsThePush) {
   {  // the check pass: the parse message and 17; with --continue the next section still goes
     Proxy p;
     p.File("a.ini", kIni);
+    p.sim.command("qorctl config -f -c -g cfgB\nx=1\n").channel(Channel::Proxy).output("valid");
     p.sim.command("qorctl config -f -c -g cfgA\nk=v\n").channel(Channel::Proxy).output("ERROR: bad value");
     auto r = ConfigProbe(p, {"config", "-f", "a.ini", "-c", "--continue", "--proxy"});
     EXPECT_NE(r.err.find("ERROR: Error parsing the QOR configuration file\nresult=17\n"), std::string::npos) << r.err;
@@ -264,6 +281,7 @@ TEST(ProxyConfigFunction, ARejectedSectionOrFailedLoginStopsThePush) {
   {  // the second login refused: its message and code, the logout without a session, no third line
     Proxy p;
     p.File("a.ini", kIni);
+    p.sim.command("qorctl config -f -g cfgA\nk=v\n").channel(Channel::Proxy).output("Object value modified successfully");
     p.sim.command("qorctl set --hostID LocalHost --proxy").channel(Channel::Proxy).when(When::Nth(2))
         .output("<RC>0x000F</RC>");
     auto r = ConfigProbe(p, {"config", "-f", "a.ini", "--proxy"});
@@ -330,6 +348,8 @@ TEST(ProxyConfig, ShareFormsRelayTheJoinedCommand) {
 TEST(ProxyConfig, ConfigWithPRemovesThePasswordsAfterThePush) {
   Proxy p;
   p.File("a.ini", "[cfgUserAdmin]\ncfgUserAdminPassword=x\ncfgUserAdminUserName=bob\n");
+  p.sim.command("qorctl config -f -g cfgUserAdmin\ncfgUserAdminPassword=x\ncfgUserAdminUserName=bob\n")
+      .channel(Channel::Proxy).output("Object value modified successfully");
   auto r = p.Run({"config", "-f", "a.ini", "-p", "--proxy"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(p.RelayLines()[2],

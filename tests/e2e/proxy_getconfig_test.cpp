@@ -1,6 +1,7 @@
 // Configuration export and save through the relay, end to end: the real binary with "--proxy"
 // against the stand-in chassis (rules on the proxy channel answer the chassis-side commands).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ TEST(ProxyGetconfig, ExportFailuresAndAZeroSize) {
     auto r = p.Run({"get", "-t", "xml", "-f", "c.xml", "--proxy"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ERROR: Unable to perform requested operation.\n");
-    EXPECT_EQ(qortest::ReadFile(p.work.file("c.xml")), "<a>");
+    EXPECT_NE(access(p.work.file("c.xml").c_str(), F_OK), 0);  // no partial file
     EXPECT_EQ(r.out.find("exported successfully"), std::string::npos);
     EXPECT_EQ(p.RelayLines().back(), "qorctl getconfig --sid S1 --logout");
     p.ExpectClean();
@@ -65,7 +66,7 @@ TEST(ProxyGetconfig, ExportFailuresAndAZeroSize) {
     auto r = p.Run({"get", "-t", "xml", "-f", "c.xml", "--proxy"});
     EXPECT_EQ(r.exitCode, 15);
     EXPECT_EQ(r.err, "ERROR: Login failed - invalid username or password\n");
-    EXPECT_EQ(qortest::ReadFile(p.work.file("c.xml")), "<a>");
+    EXPECT_NE(access(p.work.file("c.xml").c_str(), F_OK), 0);
     p.ExpectClean();
   }
   {  // size 0: no division, 100 % at "Complete"
@@ -89,16 +90,20 @@ TEST(ProxyGetconfig, ExportFailuresAndAZeroSize) {
 
 TEST(ProxyGetconfig, GetconfigSaveWritesEveryListedGroup) {
   Proxy p;
-  p.sim.command("qorctl getconfig -h").channel(Channel::Proxy).output("cfgA\r\ncfgB\r\ntrailer");
+  p.sim.command("qorctl getconfig -h").channel(Channel::Proxy).output("cfgA\r\ncfgB\r\ncfgC");
   p.sim.command("qorctl getconfig -f config -g cfgA").channel(Channel::Proxy).output("[cfgA]\r\nk=v&1");
   p.sim.command("qorctl getconfig -f config -g cfgB").channel(Channel::Proxy).output("[cfgB]\r\nx=1");
+  p.sim.command("qorctl getconfig -f config -g cfgC").channel(Channel::Proxy).output("[cfgC]\r\nc=3");
   auto r = p.Run({"getconfig", "-f", "cfg.ini", "--proxy"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(qortest::ReadFile(p.work.file("cfg.ini")), "[cfgA]\r\nk=v&1\r\n\r\n[cfgB]\r\nx=1\r\n\r\n");
+  // The last line of the list, without a line end, is a group like the others.
+  EXPECT_EQ(qortest::ReadFile(p.work.file("cfg.ini")),
+            "[cfgA]\r\nk=v&1\r\n\r\n[cfgB]\r\nx=1\r\n\r\n[cfgC]\r\nc=3\r\n\r\n");
   EXPECT_EQ(p.RelayLines(),
             (Texts{"qorctl getconfig --hostID LocalHost --proxy", "qorctl getconfig -h --sid S1 --export",
                    "qorctl getconfig -f config -g cfgA --sid S1 --export",
-                   "qorctl getconfig -f config -g cfgB --sid S1 --export", "qorctl getconfig --sid S1 --logout"}));
+                   "qorctl getconfig -f config -g cfgB --sid S1 --export",
+                   "qorctl getconfig -f config -g cfgC --sid S1 --export", "qorctl getconfig --sid S1 --logout"}));
   EXPECT_NE(r.out.find("[cfgA]"), std::string::npos);
   EXPECT_NE(r.out.find("\nEMX configuration saved to file successfully\n"), std::string::npos);
   p.ExpectClean();
@@ -113,7 +118,7 @@ TEST(ProxyGetconfig, GetconfigSaveFailuresAreNotSaved) {
     auto r = p.Run({"getconfig", "-f", "cfg.ini", "--proxy"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("ERROR: no such group"), std::string::npos);
-    EXPECT_EQ(qortest::ReadFile(p.work.file("cfg.ini")), "[cfgB]\r\n\r\n");
+    EXPECT_NE(access(p.work.file("cfg.ini").c_str(), F_OK), 0);  // no partial save is left
     EXPECT_EQ(r.out.find("saved to file successfully"), std::string::npos);
     p.ExpectClean();
   }
@@ -125,7 +130,7 @@ TEST(ProxyGetconfig, GetconfigSaveFailuresAreNotSaved) {
     auto r = p.Run({"getconfig", "-f", "cfg.ini", "--proxy"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ERROR: Unable to perform requested operation.\n");
-    EXPECT_EQ(qortest::ReadFile(p.work.file("cfg.ini")), "[cfgA]\r\n\r\n");
+    EXPECT_NE(access(p.work.file("cfg.ini").c_str(), F_OK), 0);
     p.ExpectClean();
   }
   {  // a group name over 254 characters is refused
@@ -152,11 +157,13 @@ TEST(ProxyGetconfig, GetSaveWritesTheEventFilterSection) {
   p.ExpectClean();
 }
 
-TEST(ProxyGetconfig, FormsThatDoNothingHereOrGoToTheGenericRelay) {
+TEST(ProxyGetconfig, FormsRefusedHereOrGivenToTheGenericRelay) {
   {
-    Proxy p;  // -g does not parse: only the login and the logout
+    Proxy p;  // -g beside -f parses in neither table: the syntax error, only the login and the logout
     auto r = p.Run({"getconfig", "-f", "cfg.ini", "-g", "cfgUserAdmin", "--proxy"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err.find("ERROR: QOR917 : The syntax of the specified command is not correct."), 0u) << r.err;
+    EXPECT_NE(access(p.work.file("cfg.ini").c_str(), F_OK), 0);
     EXPECT_EQ(p.RelayLines(), (Texts{"qorctl getconfig --hostID LocalHost --proxy", "qorctl getconfig --sid S1 --logout"}));
     p.ExpectClean();
   }

@@ -298,6 +298,7 @@ TEST(ProxyGetQorLog, CapabilityProbeThenTheGenericRelay) {
   p.ExpectClean();
 
   Proxy q;  // no capability: the probe session only, nothing shown
+  q.sim.command("qorctl getqorlog -i").output("");
   r = q.Run({"getqorlog", "--proxy"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");

@@ -142,7 +142,7 @@ TEST(QvlogExportFallback, PartitionFailuresFallBackToTheLogFile) {
 }
 
 // The fall-back's failures; when both roads fail no host file remains.
-TEST(QvlogExportFallback, FailuresLeaveNoHostFile) {
+TEST(QvlogExportFallback, FailuresLeaveTheOldFile) {
   struct Case {
     const char* name;
     const char* fallbackReply = "";
@@ -178,7 +178,9 @@ TEST(QvlogExportFallback, FailuresLeaveNoHostFile) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_FALSE(Exists(h.files.file("q.log")));
+    // The user's file stays as it was, with nothing left beside it.
+    EXPECT_EQ(qortest::ReadFile(h.files.file("q.log")), "the user's older file");
+    EXPECT_EQ(qortest::ListDir(h.files.path()), std::vector<std::string>{"q.log"});
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }
 }

@@ -75,12 +75,15 @@ TEST(ReceiveWithProgress, Failures) {
   }
   {
     Receive r;
+    qortest::WriteFile(r.files.file("out"), "the user's previous file");
     r.sim.fault("large.data", 2, qorsim::Fault::Transport);
     auto res = r.Run(r.files.file("out"), std::string(57, 'b'));
     EXPECT_EQ(res.exitCode, 1);
     EXPECT_EQ(res.err, "ERROR: Unable to perform the requested operation\n");
     EXPECT_EQ(res.out, Progress({0, 49}));
-    EXPECT_EQ(qortest::ReadFile(r.files.file("out")), std::string(28, 'b'));  // what was written stays
+    // The old file stays as it was, and nothing of the partial one is left beside it.
+    EXPECT_EQ(qortest::ReadFile(r.files.file("out")), "the user's previous file");
+    EXPECT_EQ(qortest::ListDir(r.files.path()), std::vector<std::string>{"out"});
   }
   {
     Receive r;

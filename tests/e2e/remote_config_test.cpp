@@ -192,7 +192,7 @@ TEST(RemoteConfigIniExport, RefusedGroupFailsAfterAllGroups) {
   auto r = QorctlAgainst(web, {"getconfig", "-f", "out.ini"}, cwd.path());
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_TRUE(Has(r.out, "group a refused\n")) << r.out;
-  EXPECT_EQ(qortest::ReadFile(cwd.path() + "/out.ini"), "[b]\nk=v\r\n\r\n");
+  EXPECT_EQ(qortest::ListDir(cwd.path()), std::vector<std::string>{});  // no partial file
   EXPECT_FALSE(Has(r.out, "saved to file")) << r.out;
 }
 

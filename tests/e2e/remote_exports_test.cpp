@@ -300,8 +300,7 @@ TEST(RemoteSerialCapture, RefusalShareAndLongPath) {
   web.scenario().command("qorctl serialcapture export -f \"cap.bin\"").exitStatus(5).output("");
   auto r = Qorctl(web, {"serialcapture", "export", "-f", "cap.bin"}, cwd.path());
   EXPECT_EQ(r.exitCode, 17);
-  struct stat st;
-  EXPECT_NE(stat((cwd.path() + "/cap.bin").c_str(), &st), 0);  // deleted again
+  EXPECT_EQ(qortest::ReadFile(cwd.path() + "/cap.bin"), "old");  // the refusal leaves the old file
 
   web.scenario().command("qorctl serialcapture export -f \"cap.bin\" -l \"//s/a b\"").output("");
   r = Qorctl(web, {"serialcapture", "export", "-f", "cap.bin", "-l", "//s/a b"}, cwd.path());

@@ -395,6 +395,14 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
+std::vector<std::string> ListDir(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path, ec)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void WriteFile(const std::string& path, const std::string& data, int mode) {
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -70,5 +70,7 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data, int mode = 0644);
+// The names in a directory, sorted (no "." or "..").
+std::vector<std::string> ListDir(const std::string& path);
 
 }  // namespace qortest

@@ -21,6 +21,7 @@
 #include "kcspt_table.h"
 #include "kcspt_update.h"
 #include "output.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "system.h"
 #include "tavor_session.h"
@@ -28,7 +29,7 @@
 
 const QorctlLinuxCopyPolicy QORCTL_COPY_BIOSCERT_UPLOAD = {
     SYSCORE_LABEL_SECUPD, nullptr, QORCTL_COPY_UPLOAD, CopyFileWithStatus_SECUPD, QorctlCopyOutput::File,
-    0, false, true, false, false, FindTavorMountedPath, 2000};
+    0, false, true, false, FindTavorMountedPath, 2000};
 
 namespace {
 
@@ -42,7 +43,7 @@ constexpr char kImportHashName[] = "bioscertimportfile.hsh";
 constexpr char kHttpsExportName[] = "httpsbootcertexportfile";
 constexpr char kLineTooLong[] = "The specified command line is too long.";
 constexpr char kCannotWriteCert[] = "Unable to open specified certificate file for writing";
-constexpr char kWriteFailed[] = "Unable to write to specified file";
+
 constexpr char kImportUsbError[] = "Error in Update Operation\n\t For this feature to function USB ports must be enabled";
 
 using Table = std::unique_ptr<void*, void (*)(void**)>;
@@ -67,22 +68,6 @@ struct CommandText {
 };
 
 bool Contains(const char* text, const char* what) { return text != nullptr && strstr(text, what) != nullptr; }
-
-// Writes size bytes to a new or truncated host file: 0; 1 after the message of the failed step.
-QorctlStatus WriteHostFile(const char* path, const uint8_t* bytes, size_t size, const char* cannotOpen) {
-  FILE* file = path != nullptr ? fopen(path, "wb") : nullptr;
-  if (file == nullptr) {
-    QorctlError("%s", cannotOpen);
-    return QORCTL_FAILED;
-  }
-  const bool written = fwrite(bytes, 1, size, file) == size;
-  const bool closed = fclose(file) == 0;
-  if (!written || !closed) {
-    QorctlError("%s", kWriteFailed);
-    return QORCTL_FAILED;
-  }
-  return QORCTL_SUCCESS;
-}
 
 // ---- bioscert ----
 
@@ -135,7 +120,7 @@ QorctlStatus BiosCertExport(CommandText& command, BiosCertBuffers& b) {
     return QORCTL_SYNTAX;
   }
   const uint32_t sent = QorMwProcessCmd(command.text, b.reply.get(), KCSPT_BIOSCERT_BUFFER);
-  if (Contains(b.reply.get(), "ERROR:")) {
+  if (QorctlReplyRefused(b.reply.get(), "ERROR:")) {
     QorctlPrint("%s", b.reply.get());
     return static_cast<QorctlStatus>(sent);
   }
@@ -149,14 +134,14 @@ QorctlStatus BiosCertExport(CommandText& command, BiosCertBuffers& b) {
   uint8_t* decoded = reinterpret_cast<uint8_t*>(b.decoded.get());
   size_t length = 0;
   if (base64_decode(b.received.get(), strlen(b.received.get()), decoded, KCSPT_BIOSCERT_BUFFER, &length) != 0) {
-    QorctlError("%s", kWriteFailed);
+    QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
     return kNotBase64;
   }
   if (memmem(decoded, length, "ERROR:", 6) != nullptr) {
     QorctlPrint("%.*s", static_cast<int>(length), b.decoded.get());
     return QORCTL_SUCCESS;
   }
-  QorctlStatus written = WriteHostFile(o.f->count > 0 ? o.f->sval[0] : nullptr, decoded, length, kCannotWriteCert);
+  QorctlStatus written = KcsPtWriteHostFile(o.f->count > 0 ? o.f->sval[0] : nullptr, decoded, length, kCannotWriteCert);
   if (written != QORCTL_SUCCESS) return written;
   if (b.reply.get()[0] != '\0') QorctlPrint("%s", b.reply.get());
   return QORCTL_SUCCESS;
@@ -203,7 +188,10 @@ QorctlStatus HttpsCertExport(const char* path, uint8_t device, HeapBuffer& file,
   char command[kTextSize];
   snprintf(command, sizeof command, "qorctl httpsbootcert export -i %d -f %s", device, kHttpsExportName);
   const uint32_t sent = QorMwProcessCmd(command, reply.get(), KCSPT_BIOSCERT_BUFFER);
-  if (Contains(reply.get(), "ERROR:")) QorctlPrint("%s", reply.get());
+  if (QorctlReplyRefused(reply.get(), "ERROR:")) {
+    QorctlPrint("%s", reply.get());
+    return static_cast<QorctlStatus>(sent);  // refused: no file is fetched or written
+  }
   if (sent != 0) return static_cast<QorctlStatus>(sent);
   const uint32_t got = KcsPtReceiveFile(reinterpret_cast<uint8_t*>(file.get()), kFileCertificate,
                                         KCSPT_BIOSCERT_BUFFER - 1);
@@ -212,7 +200,7 @@ QorctlStatus HttpsCertExport(const char* path, uint8_t device, HeapBuffer& file,
     return static_cast<QorctlStatus>(got);
   }
   if (Contains(file.get(), "ERROR:")) QorctlPrint("%s", file.get());
-  QorctlStatus written = WriteHostFile(path, reinterpret_cast<const uint8_t*>(file.get()), strlen(file.get()),
+  QorctlStatus written = KcsPtWriteHostFile(path, reinterpret_cast<const uint8_t*>(file.get()), strlen(file.get()),
                                        kCannotWriteCert);
   if (written != QORCTL_SUCCESS) return written;
   if (reply.get()[0] != '\0') QorctlPrint("%s", reply.get());

@@ -23,6 +23,7 @@
 #include "kcspt_tavor.h"
 #include "output.h"
 #include "proxy/kcspt_relay.h"
+#include "refusal.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
@@ -395,7 +396,7 @@ uint32_t SendInSession(const char* text, const HeapBuffer& reply, char* sid, uin
       const uint32_t rc = QorMwProcessCmd_Proxy(line.get(), reply.get(), static_cast<uint32_t>(kPassThroughReply));
       KcsPtResolveReply(reply.get(), resolved.get());
       const uint32_t code = KcsPtGenericDisplayContent(resolved.get(), false, nullptr);
-      const bool error = code == 0 && strstr(resolved.get(), "ERROR: ") != nullptr;
+      const bool error = code == 0 && QorctlReplyRefused(resolved.get(), "ERROR: ");
       if (rc != 0 || code != 0 || error) {
         QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
         if (code != 0) {
@@ -457,7 +458,7 @@ QorctlStatus KcsPtConfigSection(QorctlExecutionContext* /*context*/, IniFile* tr
       continue;
     }
     const uint32_t rc = Run(text.c_str(), reply, kPassThroughReply);
-    if (strstr(reply.get(), "ERROR: ") != nullptr) {
+    if (QorctlReplyRefused(reply.get(), "ERROR: ")) {
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrint("%s", reply.get());
       IsErrorAlredayPrinted = 1;  // no success text after a printed error, continued or not

@@ -18,6 +18,7 @@
 #include "kcspt_passthr.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
 #include "tracelog.h"
 
 arg_str* kcspt_debug_f = nullptr;
@@ -67,7 +68,7 @@ bool NewerImplementation(DebugBuffers& b) {
 uint32_t Run(DebugBuffers& b, bool* errorShown) {
   memset(b.reply.get(), 0, KCSPT_REPLY_SIZE);
   const uint32_t rc = QorMwProcessCmd(b.command.get(), b.reply.get(), KCSPT_REPLY_SIZE);
-  *errorShown = rc == 0 && strstr(b.reply.get(), "ERROR: ") != nullptr;
+  *errorShown = rc == 0 && QorctlReplyRefused(b.reply.get(), "ERROR: ");
   if (*errorShown) QorctlPrint("%s", b.reply.get());
   return rc;
 }
@@ -101,7 +102,11 @@ QorctlStatus Grant(int count, char** words, DebugBuffers& b) {
   uint32_t rc = KcsPtSendFile(reinterpret_cast<uint8_t*>(b.token.get()), kFileToken, static_cast<uint32_t>(size),
                               nullptr);
   if (rc != 0) return static_cast<QorctlStatus>(rc);
-  if (NewerImplementation(b)) {
+  // With the older implementation the upload is the whole grant: the probe's ending is not its own.
+  const uint32_t textsBefore = KcsPtTextsSent();
+  if (!NewerImplementation(b)) {
+    KcsPtTextsSentRestore(textsBefore);
+  } else {
     snprintf(b.command.get(), kCommandSize, "qorctl debug grant -f %s", kNewer);
     bool errorShown = false;
     rc = Run(b, &errorShown);
@@ -150,16 +155,9 @@ QorctlStatus Unblock(int count, char** words, DebugBuffers& b) {
       return kNotBase64;
     bytes = reinterpret_cast<const uint8_t*>(decoded.get());
   }
-  FILE* file = fopen(output, "wb");
-  if (file == nullptr) {
-    QorctlError("Unable to open specified file for writing");
-    return QORCTL_FAILED;
-  }
-  const bool written = fwrite(bytes, 1, length, file) == length;
-  if (fclose(file) != 0 || !written) {
-    QorctlError("Unable to write to specified file");
-    return QORCTL_FAILED;
-  }
+  if (const QorctlStatus written = KcsPtWriteHostFile(output, bytes, length, "Unable to open specified file for writing");
+      written != QORCTL_SUCCESS)
+    return written;
   QorctlPrint("%s", "debug unblock success");
   return QORCTL_SUCCESS;
 }

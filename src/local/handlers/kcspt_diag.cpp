@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "refusal.h"
 #include "heapbuffer.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_generichandler.h"
@@ -57,7 +58,7 @@ QorctlStatus Export(void** table, int count, char** words) {
     QorctlError("%s", kUnable);
     return static_cast<QorctlStatus>(rc);
   }
-  if (strstr(reply.get(), "ERROR") != nullptr) {
+  if (QorctlReplyRefused(reply.get(), "ERROR")) {
     QorctlPrint("%s", reply.get());
     return QORCTL_FAILED;
   }

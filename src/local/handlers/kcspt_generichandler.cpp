@@ -12,6 +12,8 @@
 #include "inputfile.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "syscore_reset.h"
 #include "system.h"
@@ -30,6 +32,7 @@ constexpr uint32_t kReceiveChunk = 28;
 }  // namespace
 
 const char KCSPT_NO_MEMORY[] = "Unable to allocate memory needed to perform operation.";
+const char KCSPT_WRITE_FAILED_TEXT[] = "Unable to write to specified file";
 const char KCSPT_FILE_TOO_LARGE_TEXT[] = "The file sent by the controller is larger than this command can take.";
 
 void KcsPtReportFailure(uint32_t status) {
@@ -108,7 +111,7 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
   }
   uint32_t status = QorMwProcessCmd(command.get(), reply.get(), kReplySize);
   if (status == 0) {
-    if (strstr(reply.get(), "ERROR") != nullptr || !wait) {
+    if (QorctlReplyRefused(reply.get(), "ERROR") || !wait) {
       QorctlPrint("%s", reply.get());
     } else if (syscore_CorvaneStatus() == 0) {
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
@@ -126,8 +129,17 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
   return 1;
 }
 
+QorctlStatus KcsPtWriteHostFile(const char* path, const void* bytes, size_t size, const char* cannotOpen) {
+  const int written = OSReplaceFileAll(path, bytes, size);
+  if (written == OS_REPLACE_OK) return QORCTL_SUCCESS;
+  QorctlError("%s", written == OS_REPLACE_WRITE ? KCSPT_WRITE_FAILED_TEXT : cannotOpen);
+  return QORCTL_FAILED;
+}
+
 int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
-  FILE* file = path != nullptr ? fopen(path, "wb") : nullptr;
+  // The file comes in beside the old one and replaces it only when it is complete.
+  OSReplaceFile out;
+  FILE* file = OSReplaceFileBegin(&out, path) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
   if (file == nullptr) {
     QorctlError("Failed to create file %s", path != nullptr ? path : "");
     return 1;
@@ -147,10 +159,9 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
       break;
     }
     // Every byte received, zero bytes included.
-    if (n > 0 && fwrite(chunk, 1, n, file) != n) {
-      QorctlError("Unable to write to specified file");
+    if (n > 0 && !OSReplaceFileWrite(&out, chunk, n)) {
+      QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      fclose(file);
       return 1;
     }
     uint32_t received = offset + n;
@@ -160,8 +171,8 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
         break;
       }
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      if (fclose(file) != 0) {
-        QorctlError("Unable to write to specified file");
+      if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+        QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
         return 1;
       }
       return 0;
@@ -171,8 +182,7 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
   }
   QorctlError("Unable to perform the requested operation");
   QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-  fclose(file);  // what was written stays
-  return 1;
+  return 1;  // the partial file is removed; what was there before stays
 }
 
 int KcsPtGenericHandler(QorctlExecutionContext* /*context*/, int count, char** words) {

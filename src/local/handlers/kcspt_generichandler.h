@@ -36,6 +36,12 @@ int KcsPtGenericHelpHandler(const char* subcommand);
 int KcsPtTestKmsConnectivityHelp();
 // The message of a failed allocation.
 extern const char KCSPT_NO_MEMORY[];
+// The message of a host file that cannot be written whole (full file system, write error).
+extern const char KCSPT_WRITE_FAILED_TEXT[];
+// Writes size bytes as the host file at path (replacefile.h: a new file beside the old one, renamed
+// over it only when complete; a directory is refused): 0, or 1 after cannotOpen (the file cannot be
+// made there) or KCSPT_WRITE_FAILED_TEXT (it cannot be written whole); the old file then stays.
+QorctlStatus KcsPtWriteHostFile(const char* path, const void* bytes, size_t size, const char* cannotOpen);
 // The message of a received file that is larger than the command's buffer (receive status 12).
 extern const char KCSPT_FILE_TOO_LARGE_TEXT[];
 // The messages of a failed command text (11/192, 193, 255, other), as the handlers print them.

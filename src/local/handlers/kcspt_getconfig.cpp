@@ -21,6 +21,8 @@
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
@@ -144,11 +146,11 @@ int LocalExport(int count, char** words, char* reply) {
     Syntax();
     return GETCONFIG_FAILED;
   }
-  if (!KcsPtGetconfigClearExportFile(file)) return GETCONFIG_FAILED;
+  if (!KcsPtGetconfigProbeExportFile(file)) return GETCONFIG_FAILED;
   if (Send(line, reply) != 0) return GETCONFIG_FAILED;
 
   if (Given(xmlget_customDefaults)) {
-    if (strstr(reply, "ERROR") != nullptr) {
+    if (QorctlReplyRefused(reply, "ERROR")) {
       QorctlPrint("%s", reply);
       return GETCONFIG_HANDLED;
     }
@@ -167,16 +169,17 @@ int LocalExport(int count, char** words, char* reply) {
     }
     job.assign(at, strnlen(at, 32));
     job.pop_back();
-    if (strstr(reply, "ERROR") != nullptr) return GETCONFIG_HANDLED;
+    if (QorctlReplyRefused(reply, "ERROR")) return GETCONFIG_HANDLED;
   } else {
     QorctlPrint("%s", reply);
-    if (strstr(reply, "ERROR") != nullptr) return GETCONFIG_HANDLED;
+    if (QorctlReplyRefused(reply, "ERROR")) return GETCONFIG_HANDLED;
     job = reply;
   }
   QorctlPrint("Job ID = %s", job.c_str());
   QorctlPrint("%s", kWaitExport);
   switch (KcsPtPollJobId(job.c_str())) {
     case KcsPtJobEnd::QueryFailed:
+    case KcsPtJobEnd::TimedOut:
       return GETCONFIG_FAILED;
     case KcsPtJobEnd::Unreadable:
       return GETCONFIG_HANDLED;
@@ -200,7 +203,7 @@ QorctlStatus WalkGroups(const char* list, GetconfigList kind, const char* format
     command.replace(command.find("%s"), 2, name);
     if (uint32_t rc = Send(command.c_str(), reply); rc != 0) return static_cast<QorctlStatus>(rc);
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-    if (strstr(reply, "ERROR:") == nullptr) WriteReply(file, reply);
+    if (!QorctlReplyRefused(reply, "ERROR:")) WriteReply(file, reply);
   }
   return QORCTL_SUCCESS;
 }
@@ -354,14 +357,12 @@ int LocalEnumerateFileOperationType(QorctlExecutionContext* /*context*/, int cou
   return LocalExport(count, words, reply.get());
 }
 
-bool KcsPtGetconfigClearExportFile(const char* file) {
-  FILE* probe = fopen(file, "wb+");
-  if (probe == nullptr) {
+bool KcsPtGetconfigProbeExportFile(const char* file) {
+  // Only proves the path can be written: the old file stays until the export replaces it whole.
+  if (OSReplaceFileProbe(file) != OS_REPLACE_OK) {
     QorctlError("Could not open the specified path for writing.");
     return false;
   }
-  fclose(probe);
-  unlink(file);
   return true;
 }
 
@@ -462,38 +463,49 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
     QOR_TRACE_ASSERT();
     return QORCTL_FAILED;
   }
-  FILE* file = fopen(fileName, "wb");
+  // The save goes into a new file beside the old one, which it replaces only when complete.
+  OSReplaceFile out;
+  const int opened = OSReplaceFileBegin(&out, fileName);
+  FILE* file = opened == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
   if (file == nullptr) {
     QorctlError("Unable to open file %s for writing\n", fileName);
     return QORCTL_FAILED;
   }
-  struct Closer {
-    FILE* f;
-    ~Closer() { fclose(f); }
-  } closer{file};
 
   QorctlStatus status = QORCTL_SUCCESS;
   if (get) {
     QorctlPrintNoNewline("[alert]");
     if (uint32_t rc = Send("qorctl eventfilters get -c dummy -f", reply.get()); rc != 0)
       return static_cast<QorctlStatus>(rc);
-    if (strstr(reply.get(), "ERROR:") != nullptr) {
+    if (QorctlReplyRefused(reply.get(), "ERROR:")) {
       QorctlPrint("%s", reply.get());
       return QORCTL_SUCCESS;
     }
     WriteReply(file, reply.get());
     if (uint32_t rc = Send(version3 || newGeneration ? "qorctl get --fileop" : "qorctl get", reply.get()); rc != 0)
       return static_cast<QorctlStatus>(rc);
+    if (QorctlReplyRefused(reply.get(), "ERROR:")) {
+      QorctlPrint("%s", reply.get());
+      return QORCTL_SUCCESS;
+    }
     const std::string list = reply.get();
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
     status = WalkGroups(list.c_str(), GetconfigList::Get, "qorctl get -f set -f %s", file, reply.get());
   } else {
     if (uint32_t rc = Send("qorctl getconfig -h", reply.get()); rc != 0) return static_cast<QorctlStatus>(rc);
+    if (QorctlReplyRefused(reply.get(), "ERROR:")) {  // no group list: nothing to save
+      QorctlPrint("%s", reply.get());
+      return QORCTL_SUCCESS;
+    }
     const std::string list = reply.get();
     status = WalkGroups(list.c_str(), GetconfigList::Getconfig, "qorctl getconfig -f config -g %s", file,
                         reply.get());
   }
-  // A save that stopped at a failed group query is not reported as saved.
+  // A save that stopped at a failed group query is not reported as saved, nor one not written whole.
+  if (status == QORCTL_SUCCESS && OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+    QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+    status = QORCTL_FAILED;
+  }
   if (status == QORCTL_SUCCESS) {
     QorctlPrint("%s", kSavedOk);
     if (getconfig) QorctlPrint("%s", QOR_MSG_QOR1168);
@@ -530,16 +542,16 @@ int ProcessXMLConfigOverKCSPT(const char* hostPath, int count, char** words) {
     QorctlError("%s", KCSPT_NO_MEMORY);
     return 1;
   }
-  unlink(hostPath);
   if (uint32_t rc = Send(line, reply.get()); rc != 0) return static_cast<int>(rc);
   QorctlPrint("%s", reply.get());
-  if (strstr(reply.get(), "ERROR") != nullptr) return 0;
+  if (QorctlReplyRefused(reply.get(), "ERROR")) return 0;
   char command[KCSPT_JOB_COMMAND_ROOM] = {};
   if (!KcsPtJobStatusCommand(reply.get(), command, sizeof command)) return 1;
   KcsPtJobPoll poll{command};
   poll.style = KcsPtJobStyle::PercentSign;
   switch (KcsPtPollJob(poll, reply.get(), KCSPT_REPLY_SIZE)) {
     case KcsPtJobEnd::QueryFailed:
+    case KcsPtJobEnd::TimedOut:
       return 1;
     case KcsPtJobEnd::Unreadable:
       return 0;

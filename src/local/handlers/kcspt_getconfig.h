@@ -71,8 +71,8 @@ int KcsPtGetconfigExportParse(int count, char** words, void** table);
 enum class GetconfigExportForm { Refused, Share, Local };
 GetconfigExportForm KcsPtGetconfigTypedForm(bool clone, bool replace);
 
-// Proves the export's host file writable, then removes it; false after the message.
-bool KcsPtGetconfigClearExportFile(const char* file);
+// Proves the export's host file can be written, touching nothing there; false after the message.
+bool KcsPtGetconfigProbeExportFile(const char* file);
 
 // The partition road of the export: 0 delivered (success text printed), 1 not (use IPMI chunks).
 // With `relay` the copy command goes through it, and the copy is always the Linux one.

@@ -16,6 +16,7 @@
 #include "kcspt_qvlog.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
 
@@ -203,7 +204,7 @@ bool ViewerSend(const char* text, char* reply, QorctlStatus* status) {
   const uint32_t rc = QorMwProcessCmd(text, reply, kViewerReplySize);
   *status = static_cast<QorctlStatus>(rc);
   if (rc != 0) return false;
-  if (strstr(reply, "ERROR: ") == nullptr) return true;
+  if (!QorctlReplyRefused(reply, "ERROR: ")) return true;
   QorctlPrint("%s", reply);
   return false;
 }

@@ -86,7 +86,7 @@ QorctlStatus Export(void** table, int count, char** words) {
       return static_cast<QorctlStatus>(road.transport);
     default:
       // Nothing was exported: the run fails.
-      QorctlError("%s", kUsbText);
+      QorctlError("%s", QorctlCopyFailureText(kUsbText));
       return QORCTL_FAILED;
   }
 }

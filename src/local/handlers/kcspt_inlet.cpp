@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "refusal.h"
+#include "replacefile.h"
 #include "heapbuffer.h"
 #include "kcspt_exports.h"
 #include "kcspt_fileoutput.h"
@@ -110,7 +112,7 @@ QorctlStatus FallBack(const ExportKind& k, const char* fallBack, const char* pat
   QorctlPrint("%s", kFallBackWait);
   memset(reply, 0, kReplySize);
   if (uint32_t rc = QorMwProcessCmd(fallBack, reply, kReplySize); rc != 0) return static_cast<QorctlStatus>(rc);
-  if (strstr(reply, "ERROR: ") != nullptr) {
+  if (QorctlReplyRefused(reply, "ERROR: ")) {
     QorctlPrint("%s", reply);
     return QORCTL_FAILED;
   }
@@ -207,15 +209,14 @@ int EsxiCopy(const char* name, const char* hostPath, char* buffer, uint32_t mode
 }  // namespace
 
 QorctlStatus KcsPtExportPrepare(const char* path, HeapBuffer* file, HeapBuffer* reply) {
-  FILE* probe = path != nullptr ? fopen(path, "w+") : nullptr;
-  if (probe == nullptr) {
+  // The path must be writable; what is there stays until the export replaces it whole.
+  errno = 0;
+  if (path == nullptr || OSReplaceFileProbe(path) != OS_REPLACE_OK) {
     const int e = errno;
     QorctlError("Failed to create file %s", path != nullptr ? path : "");
     QorctlError("%s", strerror(e));
     return QORCTL_FAILED;
   }
-  fclose(probe);
-  unlink(path);
   if (strlen(path) > KCSPT_EXPORT_PATH_MAX) {
     QorctlError("File path too long.");
     return QORCTL_SYNTAX;

@@ -17,7 +17,8 @@
 
 namespace {
 constexpr uint32_t kDone = 100;
-}
+constexpr char kQueryFailed[] = "Failed to query the operation status.";
+}  // namespace
 
 bool KcsPtJobStatusCommand(const char* jobId, char* out, size_t size) {
   if (out == nullptr || size == 0) return false;
@@ -45,8 +46,13 @@ KcsPtJobEnd KcsPtPollJob(const KcsPtJobPoll& poll, char* reply, uint32_t replySi
     QOR_TRACE_ASSERT();
     return KcsPtJobEnd::QueryFailed;
   }
+  OSWait wait{KCSPT_JOB_WAIT_MS};
   while (progress != kDone) {
-    OSSleep(KCSPT_JOB_WAIT_MS);
+    if (!wait.Next()) {
+      QorctlError("%s", kQueryFailed);
+      end = KcsPtJobEnd::TimedOut;
+      break;
+    }
     if (poll.query(poll.command, reply, replySize, poll.user) != 0) {
       end = KcsPtJobEnd::QueryFailed;
       break;
@@ -59,7 +65,7 @@ KcsPtJobEnd KcsPtPollJob(const KcsPtJobPoll& poll, char* reply, uint32_t replySi
     }
     if (poll.style == KcsPtJobStyle::Percent) {
       if (progress > kDone) {
-        QorctlError("Failed to query the operation status.");
+        QorctlError("%s", kQueryFailed);
         end = KcsPtJobEnd::Unreadable;
         break;
       }
@@ -69,7 +75,7 @@ KcsPtJobEnd KcsPtPollJob(const KcsPtJobPoll& poll, char* reply, uint32_t replySi
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrintNoNewline("Progress = %ld%c", static_cast<long>(progress), '%');
       if (progress > kDone) {
-        QorctlError("Failed to query the operation status.");
+        QorctlError("%s", kQueryFailed);
         end = KcsPtJobEnd::Unreadable;
         break;
       }

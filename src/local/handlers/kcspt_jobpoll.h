@@ -2,15 +2,16 @@
 // configuration export, the CareTrace collection, the diagnostics export) and answered with the
 // job's identifier, the status command "qorctl get xmlstatus <id> -v" is sent every 3 seconds and
 // its reply, a decimal percentage, is shown as "Progress = N percent" on one console line until it
-// reads 100. The poll has no limit of its own: the controller job decides its length.
+// reads 100. A job still running after an hour of pauses (the OS layer's wait deadline) ends the
+// poll with "Failed to query the operation status.".
 //
 // The poll reports how it ended; each caller maps the endings to its own statuses:
 //
-//   caller                          query failed   unreadable or above 100   complete
-//   configuration export            1              0                         transfer the file
-//   export through the proxy        1              0                         download in pieces
-//   CareTrace collection            1              0                         export the collection
-//   diagnostics export              1              1                         copy from the partition
+//   caller                          query failed or timed out   unreadable or above 100   complete
+//   configuration export            1                           0                         transfer the file
+//   export through the proxy        1                           0                         download in pieces
+//   CareTrace collection            1                           0                         export the collection
+//   diagnostics export              1                           1                         copy from the partition
 //
 // The proxy form sends a different status command through another channel and reduces each reply
 // first: it passes its own query to KcsPtJobPoll.
@@ -22,6 +23,7 @@ enum class KcsPtJobEnd {
   QueryFailed,  // a status query returned a non-zero pass-through status
   Unreadable,   // a reply that is not a percentage (printed), or one above 100 (reported)
   Complete,     // the job reached 100 percent
+  TimedOut,     // still running at the wait's deadline (reported)
 };
 
 inline constexpr size_t KCSPT_JOB_COMMAND_ROOM = 1024;  // status command, at most 1023 characters

@@ -6,6 +6,7 @@
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
 #include "kcspt_twostage.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 #include "system.h"
@@ -45,7 +46,7 @@ TavorFetchEnd Prepare(const TavorFetch& f, const TavorSessionRecord& r, uint32_t
   if (f.failedMark != nullptr &&
       (f.failedMarkWhole ? KcsPtReplyIsWhole(f.reply, f.failedMark) : strstr(f.reply, f.failedMark) != nullptr))
     return TavorFetchEnd::FailedRevert;
-  if (f.errorMark != nullptr && strstr(f.reply, f.errorMark) != nullptr) return TavorFetchEnd::ErrorReply;
+  if (f.errorMark != nullptr && QorctlReplyRefused(f.reply, f.errorMark)) return TavorFetchEnd::ErrorReply;
   return TavorFetchEnd::Copied;
 }
 

@@ -19,6 +19,8 @@
 #include "kcspt_tavor.h"
 #include "kcspt_twostage.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
 
@@ -189,7 +191,7 @@ bool Fallback(LogBuffers& b, const char* receiveText, QorctlStatus* status) {
     *status = static_cast<QorctlStatus>(sent);
     return false;
   }
-  if (strstr(b.reply.get(), "ERROR: ") != nullptr) {
+  if (QorctlReplyRefused(b.reply.get(), "ERROR: ")) {
     QorctlPrint("%s", b.reply.get());
     *status = QORCTL_SUCCESS;
     return false;
@@ -266,7 +268,7 @@ QorctlStatus View(int count, char** words) {
       QorctlPrint("%s", b.reply.get());
       return QORCTL_SUCCESS;
     case TavorFetchEnd::NotCopied:
-      QorctlError("%s", QORCTL_USB_HOST_CONTROLLER_TEXT);
+      QorctlError("%s", QorctlCopyFailureText());
       break;
     default:  // the arbitrator note, no session or partition, not attached, "Tavor failed revert"
       break;
@@ -275,21 +277,14 @@ QorctlStatus View(int count, char** words) {
 }
 
 // The export fall-back: the log as pass-through file 8, written to the host path up to its first
-// NUL byte ("wb": an existing file is replaced).
+// NUL byte (an existing file is replaced when the new one is complete).
 QorctlStatus ExportFallback(LogBuffers& b, const char* hostPath) {
   QorctlStatus status = QORCTL_SUCCESS;
   if (!Fallback(b, "Could not export the Quill Vault Log", &status)) return status;
-  FILE* out = fopen(hostPath, "wb");
-  if (out == nullptr) {
-    QorctlError("Unable to open specified file for writing");
-    return QORCTL_FAILED;
-  }
-  const size_t length = strlen(b.log.get());
-  const bool written = fwrite(b.log.get(), 1, length, out) == length;
-  if (fclose(out) != 0 || !written) {
-    QorctlError("Unable to write to specified file");
-    return QORCTL_FAILED;
-  }
+  if (const QorctlStatus written =
+          KcsPtWriteHostFile(hostPath, b.log.get(), strlen(b.log.get()), "Unable to open specified file for writing");
+      written != QORCTL_SUCCESS)
+    return written;
   QorctlPrint("%s", kExported);
   return QORCTL_SUCCESS;
 }
@@ -319,17 +314,13 @@ QorctlStatus Export(int count, char** words) {
 
   if (!KcsPtBuildCommand(nullptr, count, words, b.line, kCommandSize) || !RoomForFallback(b.line)) return Syntax();
   memcpy(b.fallback, b.line, sizeof b.line);
-  // The open only proves that the path can be written; the controller's copy makes the file.
+  // The probe only proves that the path can be written, touching nothing there; the copy replaces
+  // the file once it is complete.
   const char* hostPath = kcspt_qvlog_f->sval[0];
-  FILE* probe = fopen(hostPath, "wb+");
-  if (probe == nullptr) {
+  if (OSReplaceFileProbe(hostPath) != OS_REPLACE_OK) {
     QorctlError("Unable to open file with specified path and name");
     return QORCTL_FAILED;
   }
-  fclose(probe);
-  // Only a file is removed: a device or pipe named as the target stays in place.
-  struct stat st;
-  if (lstat(hostPath, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) remove(hostPath);
   if (compressed)
     return ExportCompressedLog(b.log.get(), KCSPT_QVLOG_LOG_SIZE, b.reply.get(), KCSPT_QVLOG_REPLY_SIZE, b.line,
                                b.fallback, kCommandSize, hostPath);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "refusal.h"
 #include "heapbuffer.h"
 #include "kcspt_fileoutput.h"
 #include "kcspt_generichandler.h"
@@ -39,7 +40,7 @@ bool KcsPtFetchReport(const char* wait, const char* command, char* reply, size_t
   uint32_t rc = QorMwProcessCmd(command, reply, static_cast<uint32_t>(replySize));
   *status = static_cast<QorctlStatus>(rc);
   if (rc != 0) return false;
-  if (strstr(reply, "ERROR: ") != nullptr) {
+  if (QorctlReplyRefused(reply, "ERROR: ")) {
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
     QorctlPrint("%s", reply);
     return false;

@@ -18,6 +18,7 @@
 #include "output.h"
 #include "proxy/kcspt_relay.h"
 #include "qoripmi.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "system.h"
 #include "tracelog.h"
@@ -64,12 +65,13 @@ constexpr int kKvxDownloadType = 11;
 constexpr int kKvxCsrType = 38;
 constexpr int kKvxUploadType = 38;
 
-bool HasError(const char* reply) { return strstr(reply, "ERROR: ") != nullptr; }
+bool HasError(const char* reply) { return QorctlReplyRefused(reply, "ERROR: "); }
 
 QorctlStatus Syntax() { return KcsPtSslSyntax(); }
 
 // Receives a controller file of `fileType` into buffer (KCSPT_SSLCERT_BUFFER bytes, one kept for the
-// terminator) and writes it, up to its first NUL, to path ("wb": an existing file is replaced).
+// terminator) and writes it, up to its first NUL, to path (an existing file is replaced when it is
+// complete).
 // 0; the receive's status; 1 after the oversize text or openText / "Unable to write to specified file".
 QorctlStatus ReceiveToHostFile(uint8_t* buffer, uint8_t fileType, const char* path, const char* openText) {
   const uint32_t received = KcsPtReceiveFile(buffer, fileType, KCSPT_SSLCERT_BUFFER - 1);
@@ -78,18 +80,7 @@ QorctlStatus ReceiveToHostFile(uint8_t* buffer, uint8_t fileType, const char* pa
     return QORCTL_FAILED;
   }
   if (received != 0) return static_cast<QorctlStatus>(received);
-  FILE* out = fopen(path, "wb");
-  if (out == nullptr) {
-    QorctlError("%s", openText);
-    return QORCTL_FAILED;
-  }
-  const size_t length = strlen(reinterpret_cast<const char*>(buffer));
-  const bool written = fwrite(buffer, 1, length, out) == length;
-  if (fclose(out) != 0 || !written) {
-    QorctlError("Unable to write to specified file");
-    return QORCTL_FAILED;
-  }
-  return QORCTL_SUCCESS;
+  return KcsPtWriteHostFile(path, buffer, strlen(reinterpret_cast<const char*>(buffer)), openText);
 }
 
 // The reply buffer of one handler call and a command run into it.

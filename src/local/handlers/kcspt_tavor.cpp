@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +22,10 @@
 #include "input_check.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
-#include "qoripmi.h"
 #include "output.h"
+#include "qoripmi.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 #include "system.h"
@@ -38,6 +41,56 @@ uint32_t copy_try = 0;
 const char QORCTL_USB_HOST_CONTROLLER_TEXT[] =
     "Unable to perform the requested operation.\n       Check the status of USB Host Controller in the Host OS "
     "device settings.\n       If disabled, enable it and retry the operation.";
+
+namespace {
+QorctlHostFileFailure g_hostFileFailure = QorctlHostFileFailure::None;
+constexpr char kDirectoryText[] = "Unable to open specified file for writing";
+
+// A copy into the file beside failed: the host's side is to blame when its file system is full.
+bool HostFileSystemFull(const char* path) {
+  struct statvfs fs;
+  return statvfs(path, &fs) == 0 && fs.f_bavail == 0;
+}
+}  // namespace
+
+QorctlHostFileFailure QorctlLastHostFileFailure() { return g_hostFileFailure; }
+
+const char* QorctlCopyFailureText(const char* usbText) {
+  switch (g_hostFileFailure) {
+    case QorctlHostFileFailure::Directory:
+      return kDirectoryText;
+    case QorctlHostFileFailure::Write:
+      return KCSPT_WRITE_FAILED_TEXT;
+    case QorctlHostFileFailure::None:
+      break;
+  }
+  return usbText;
+}
+
+int QorctlDownloadInto(const char* hostPath, const std::function<int(const char* to)>& copy) {
+  g_hostFileFailure = QorctlHostFileFailure::None;
+  OSReplaceFile out;
+  switch (OSReplaceFileBegin(&out, hostPath)) {
+    case OS_REPLACE_OK:
+      break;
+    case OS_REPLACE_DIRECTORY:
+      g_hostFileFailure = QorctlHostFileFailure::Directory;
+      return 1;
+    default:
+      g_hostFileFailure = QorctlHostFileFailure::Write;
+      return 1;
+  }
+  const std::string to = OSReplaceFilePath(&out);
+  if (copy(to.c_str()) != 0) {
+    if (HostFileSystemFull(to.c_str())) g_hostFileFailure = QorctlHostFileFailure::Write;
+    return 1;  // the file beside is removed; the old one stays
+  }
+  if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+    g_hostFileFailure = QorctlHostFileFailure::Write;
+    return 1;
+  }
+  return 0;
+}
 
 namespace {
 
@@ -146,16 +199,18 @@ int CopyOnMount(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget
   }
   if (target.hostPath == nullptr || *target.hostPath == '\0') return 1;
   const bool upload = policy.direction == QORCTL_COPY_UPLOAD;
-  if (policy.progressCopy != nullptr) {
-    const char* from = upload ? target.hostPath : onPartition.c_str();
-    const char* to = upload ? onPartition.c_str() : target.hostPath;
-    // Paths that do not fit the 100-byte buffers of the progress copy are left to the host's cp.
-    if (strlen(from) < SYSCORE_PATH_ROOM && strlen(to) < SYSCORE_PATH_ROOM && policy.progressCopy(from, to) == 0)
-      return 0;
+  // Paths that do not fit the 100-byte buffers of the progress copy are left to the host's cp.
+  const bool progress = policy.progressCopy != nullptr && strlen(target.hostPath) < SYSCORE_PATH_ROOM &&
+                        onPartition.size() < SYSCORE_PATH_ROOM;
+  if (!upload) {
+    // A download replaces the host file only when the whole file is there.
+    return QorctlDownloadInto(target.hostPath, [&](const char* to) {
+      if (progress && policy.progressCopy(onPartition.c_str(), to) == 0) return 0;
+      return CopyWithTool(onPartition, to, QORCTL_COPY_DOWNLOAD);
+    });
   }
-  if (!upload && policy.replaceHostFile) unlink(target.hostPath);
+  if (progress && policy.progressCopy(target.hostPath, onPartition.c_str()) == 0) return 0;
   if (CopyWithTool(onPartition, target.hostPath, policy.direction) != 0) return 1;
-  if (!upload) return 0;
   struct stat st;
   return stat(onPartition.c_str(), &st) == 0 ? 0 : 1;
 }
@@ -175,7 +230,9 @@ QorctlLinuxCopyTarget CopyTarget(char* devicePath, char* command, const char* na
 int CopyThroughVolume(const char* label, const char* name, const char* hostPath, uint32_t direction) {
   const std::string check = std::string("ls ") + kEsxiVolumes + label + "/ 2>/dev/null 1>/dev/null";
   if (!ShellSucceeds(check.c_str())) return 1;
-  return CopyWithTool(std::string(kEsxiVolumes) + label + "/" + name, hostPath, direction);
+  const std::string onVolume = std::string(kEsxiVolumes) + label + "/" + name;
+  if (direction == QORCTL_COPY_UPLOAD) return CopyWithTool(onVolume, hostPath, direction);
+  return QorctlDownloadInto(hostPath, [&](const char* to) { return CopyWithTool(onVolume, to, direction); });
 }
 
 // The controller's partition device among the ESXi storage devices; false when none is found.
@@ -284,6 +341,7 @@ int CopyAttempts(const std::function<int()>& copy) {
   for (uint32_t attempt = 0; attempt < kCopyAttempts; ++attempt) {
     OSSleep(kCopyWaitMs);
     if (copy() == 0) return 0;
+    if (g_hostFileFailure == QorctlHostFileFailure::Directory) break;  // no later attempt can differ
   }
   return 1;
 }
@@ -314,20 +372,19 @@ const char* QorctlPartitionLabel(uint32_t partitionType) {
 
 const QorctlLinuxCopyPolicy QORCTL_COPY_XMLCONFIG = {
     SYSCORE_LABEL_QORCTL, "_xmlconfig", QORCTL_COPY_DOWNLOAD, XMLCopyFileWithStatus, QorctlCopyOutput::File,
-    0, true, true, false, false};
+    0, true, true, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_TOOL_QORCTL = {
-    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, false, true};
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_TOOL_SECUPD = {
-    SYSCORE_LABEL_SECUPD, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, false, true};
+    SYSCORE_LABEL_SECUPD, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_PRINT = {
-    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::Print, 0, false, true, true, false};
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::Print, 0, false, true, true};
 const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_EXPORT = {
-    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, true, false};
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, true, true};
 const QorctlLinuxCopyPolicy QORCTL_COPY_VIEW_MOUNT_ONLY = {
-    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::None, 0, false, true, true, false};
+    SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::None, 0, false, true, true};
 const QorctlLinuxCopyPolicy QORCTL_COPY_TSR = {
-    SYSCORE_LABEL_SECUPD, "qor_local_tsr", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, false, false,
-    false};
+    SYSCORE_LABEL_SECUPD, "qor_local_tsr", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, false, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_QORDUMP = {SYSCORE_LABEL_SECUPD,
                                                    "dumplog_qordump.zip",
                                                    QORCTL_COPY_DOWNLOAD,
@@ -337,40 +394,38 @@ const QorctlLinuxCopyPolicy QORCTL_COPY_QORDUMP = {SYSCORE_LABEL_SECUPD,
                                                    false,
                                                    false,
                                                    false,
-                                                   false,
                                                    nullptr,
                                                    0,
                                                    0,
                                                    true};
 const QorctlLinuxCopyPolicy QORCTL_COPY_INLET = {
     SYSCORE_LABEL_QORCTL, "localtemphistoryfile", QORCTL_COPY_DOWNLOAD, CopyFileWithStatus, QorctlCopyOutput::File,
-    0, false, false, false, false};
+    0, false, false, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_INLET_READ = {
     SYSCORE_LABEL_QORCTL, "localtemphistoryfile", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::Buffer,
-    0, false, false, false, false};
+    0, false, false, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_SDC = {
     SYSCORE_LABEL_QORCTL, "_local_serialdatacaptured", QORCTL_COPY_DOWNLOAD, CopyFileWithStatus,
-    QorctlCopyOutput::File, 0, false, false, false, false};
+    QorctlCopyOutput::File, 0, false, false, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_HWINV = {
     SYSCORE_LABEL_QORCTL, "L_hw_inventory.xml", QORCTL_COPY_DOWNLOAD, hwinCopyFileWithStatus, QorctlCopyOutput::File,
-    12000, false, false, false, false};
+    12000, false, false, false};
 
 const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG = {
     SYSCORE_LABEL_QORCTL, "remoteviewqvlog", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File,
-    0, false, false, false, false};
+    0, false, false, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_READ = {SYSCORE_LABEL_QORCTL, "remoteviewqvlog", QORCTL_COPY_DOWNLOAD,
-                                                      nullptr, QorctlCopyOutput::Buffer, 0, false, false, false,
-                                                      false, nullptr, 0, QORCTL_QVLOG_READ_MAX};
+                                                      nullptr, QorctlCopyOutput::Buffer, 0, false, false, false, nullptr, 0, QORCTL_QVLOG_READ_MAX};
 const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_SECUPD = {
     SYSCORE_LABEL_SECUPD, "remoteviewqvlog", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File,
-    0, false, false, false, false};
+    0, false, false, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_QVLOG_SECUPD_READ = {
     SYSCORE_LABEL_SECUPD, "remoteviewqvlog", QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::Buffer, 0, false,
-    false, false, false, nullptr, 0, QORCTL_QVLOG_READ_MAX};
+    false, false, nullptr, 0, QORCTL_QVLOG_READ_MAX};
 
 const QorctlLinuxCopyPolicy QORCTL_COPY_KVX = {
     SYSCORE_LABEL_QORCTL, nullptr, QORCTL_COPY_DOWNLOAD, CopyFileWithStatus, QorctlCopyOutput::File,
-    0, false, false, false, false};
+    0, false, false, false};
 
 int QorctlLinuxPartitionCopy(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget& target) {
   const char* name = policy.partitionFile != nullptr ? policy.partitionFile : target.name;
@@ -543,10 +598,17 @@ int QorctlCopyFile_ESXi(uint32_t partitionType, const char* name, const char* ho
   }
   const std::string raw = kEsxiRawDevices + device;
   const std::string image = std::string("::/") + name;
-  const std::string host = ToolPath(hostPath);
-  int rc = direction == QORCTL_COPY_UPLOAD
-               ? RunTool(nullptr, 0, {kMcopy, "-o", "-i", raw.c_str(), host.c_str(), image.c_str()}, true)
-               : RunTool(nullptr, 0, {kMcopy, "-n", "-i", raw.c_str(), image.c_str(), host.c_str()}, true);
+  int rc = 0;
+  if (direction == QORCTL_COPY_UPLOAD) {
+    const std::string host = ToolPath(hostPath);
+    rc = RunTool(nullptr, 0, {kMcopy, "-o", "-i", raw.c_str(), host.c_str(), image.c_str()}, true);
+  } else {
+    rc = QorctlDownloadInto(hostPath, [&](const char* to) {
+      const std::string host = ToolPath(to);
+      return RunTool(nullptr, 0, {kMcopy, "-n", "-i", raw.c_str(), image.c_str(), host.c_str()}, true);
+    });
+    if (g_hostFileFailure != QorctlHostFileFailure::None) return 1;  // the volume would fail the same way
+  }
   if (rc == 0) return 0;
   return CopyThroughVolume(SYSCORE_LABEL_QORCTL, name, hostPath, direction);
 }
@@ -596,7 +658,7 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
     t.Close();
     return static_cast<QorctlStatus>(rc);
   }
-  if (strstr(reply.get(), "ERROR") != nullptr) {
+  if (QorctlReplyRefused(reply.get(), "ERROR")) {
     QorctlPrint("%s", reply.get());
     t.Close();
     return QORCTL_FAILED;
@@ -610,7 +672,7 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
     }
     if (CopyAttempts(
             [&] { return CopyFile(type, request->downloadName, request->downloadPath, QORCTL_COPY_DOWNLOAD); })) {
-      QorctlError("%s", QORCTL_USB_HOST_CONTROLLER_TEXT);
+      QorctlError("%s", QorctlCopyFailureText());
       status = QORCTL_FAILED;
     }
     t.Detach();
@@ -631,7 +693,7 @@ int QorctlTavorFetchOrFail(const char* command, const char* failedMark, const st
     return 1;
   }
   int result = 1;
-  if (rc != 0 || strstr(reply.get(), "ERROR") != nullptr ||
+  if (rc != 0 || QorctlReplyRefused(reply.get(), "ERROR") ||
       (failedMark != nullptr && strstr(reply.get(), failedMark) != nullptr)) {
     QOR_TRACE_DEBUG("The controller did not write its file (status %u)\n", rc);
   } else {
@@ -661,7 +723,7 @@ QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* /*context*/
   }
   if (status != 0) {
     QorctlError("Unable to perform requested operation.");
-  } else if (strstr(reply.get(), "ERROR") != nullptr) {
+  } else if (QorctlReplyRefused(reply.get(), "ERROR")) {
     QorctlPrint("%s", reply.get());
   } else {
     const bool esxi = QorctlCheckOSTypeESXi() == 1;
@@ -672,7 +734,7 @@ QorctlStatus Qorctl_KcsPtGetFileThroughTavor(QorctlExecutionContext* /*context*/
       return Qorctl_CopyFileToLocalOSIP(devicePath, toolCommand, fileName);
     });
     if (copied != 0) {
-      QorctlError("%s", QORCTL_USB_HOST_CONTROLLER_TEXT);
+      QorctlError("%s", QorctlCopyFailureText());
       status = QORCTL_FAILED;
     }
   }
@@ -709,7 +771,7 @@ QorctlStatus QorctlKvxDownload(const char* command, const char* hostPath, const 
     if (reply.get()[0] != '\0') QorctlPrint("%s", reply.get());
   } else if (strstr(reply.get(), "Tavor failed revert") != nullptr) {
     QOR_TRACE_DEBUG("The controller could not write %s\n", name);
-  } else if (strstr(reply.get(), "ERROR: ") != nullptr) {
+  } else if (QorctlReplyRefused(reply.get(), "ERROR: ")) {
     QorctlPrint("%s", reply.get());
   } else {
     const bool esxi = QorctlCheckOSTypeESXi() == 1;  // this download has no ESXi copy
@@ -722,6 +784,8 @@ QorctlStatus QorctlKvxDownload(const char* command, const char* hostPath, const 
     if (copied == 0) {
       QorctlPrint("%s", success);
       result = QORCTL_SUCCESS;
+    } else if (QorctlLastHostFileFailure() != QorctlHostFileFailure::None) {
+      QorctlError("%s", QorctlCopyFailureText());  // the host could not take the file
     }
   }
   t.Detach();

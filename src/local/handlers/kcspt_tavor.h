@@ -87,7 +87,6 @@ struct QorctlLinuxCopyPolicy {
   bool lazyUnmountRetry;         // a failed unmount is retried with "umount -lf" and the copy counts as done
   bool syncBeforeUnmount;
   bool quietMount;               // mount's error output discarded
-  bool replaceHostFile;          // a download removes the host file before the copy tool runs
   // The device search: 1 with "/dev/<name>" in the buffer when a device carries the label, 0 when
   // none does. Null: SyscoreFindLabelledDevice over /dev (an unseekable entry ends that search).
   int (*findDevice)(const char* label, char* devicePath, size_t room) = nullptr;
@@ -190,6 +189,20 @@ int QorctlDisplayUsbarbitrarNote();
 
 // The text after three failed download attempts.
 extern const char QORCTL_USB_HOST_CONTROLLER_TEXT[];
+// Why the last partition download into a host file failed on the host's side, if it did.
+enum class QorctlHostFileFailure : uint8_t {
+  None,
+  Directory,  // the host path names a directory: refused, no attempt repeats it
+  Write,      // the new file could not be created or written whole (a full file system)
+};
+QorctlHostFileFailure QorctlLastHostFileFailure();
+// The text after failed download attempts: the write-failure text when the host could not write the
+// file, the directory refusal when the path names one, else usbText.
+const char* QorctlCopyFailureText(const char* usbText = QORCTL_USB_HOST_CONTROLLER_TEXT);
+// A partition download into hostPath: the file is written beside it by copy (given the path to
+// write) and renamed over it only when complete (replacefile.h); 0 copied, 1 not (the host side of a
+// failure is then QorctlLastHostFileFailure()).
+int QorctlDownloadInto(const char* hostPath, const std::function<int(const char* to)>& copy);
 
 // Runs a host tool with its arguments passed separately (argv[0] the tool, null-terminated list),
 // collecting its standard output; standard error is discarded. The exit code, or -1.

@@ -16,6 +16,7 @@
 #include "kcspt_tavor.h"
 #include "kcspt_twostage.h"
 #include "output.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
 
@@ -81,7 +82,7 @@ bool SendFirst(const char* line, char* reply, QorctlStatus errorStatus, QorctlSt
     *status = static_cast<QorctlStatus>(rc);
     return false;
   }
-  if (strstr(reply, "ERROR") != nullptr) {
+  if (QorctlReplyRefused(reply, "ERROR")) {
     QorctlPrint("%s", reply);
     *status = errorStatus;
     return false;
@@ -135,6 +136,7 @@ QorctlStatus Collect(const char* hostPath, char* reply, char* command) {
   const std::string job = reply;
   switch (KcsPtPollJobId(job.c_str())) {
     case KcsPtJobEnd::QueryFailed:
+    case KcsPtJobEnd::TimedOut:
       return QORCTL_FAILED;
     case KcsPtJobEnd::Unreadable:
       return QORCTL_SUCCESS;

@@ -6,6 +6,7 @@
 #include "kcspt_table.h"
 #include "kcspt_tavor.h"
 #include "output.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "syscore_tavor.h"
 #include "system.h"
@@ -85,7 +86,7 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
   QorctlStatus result = static_cast<QorctlStatus>(sent);
   if (sent == 0 && KcsPtReplyIsWhole(p.reply, "Tavor failed revert")) {
     result = QORCTL_FAILED;
-  } else if (sent == 0 && strstr(p.reply, "ERROR: ") != nullptr) {
+  } else if (sent == 0 && QorctlReplyRefused(p.reply, "ERROR: ")) {
     QorctlPrint("%s", p.reply);
     result = QORCTL_FAILED;
   }
@@ -108,7 +109,7 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
   if (copied) {
     QorctlPrint("%s", p.copiedText);
   } else {
-    if (p.notCopiedText != nullptr) QorctlError("%s", p.notCopiedText);
+    if (p.notCopiedText != nullptr) QorctlError("%s", QorctlCopyFailureText(p.notCopiedText));
     result = QORCTL_FAILED;
   }
 

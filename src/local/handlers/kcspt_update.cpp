@@ -34,7 +34,7 @@ int kcspt_update_numopt = 10;
 
 const QorctlLinuxCopyPolicy QORCTL_COPY_SECUPD_UPLOAD = {
     SYSCORE_LABEL_SECUPD, nullptr, QORCTL_COPY_UPLOAD, CopyFileWithStatus_SECUPD, QorctlCopyOutput::File,
-    0, false, true, false, false};
+    0, false, true, false};
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "kcspt_table.h"
 #include "output.h"
 #include "proxy/kcspt_relay.h"
+#include "refusal.h"
 #include "tracelog.h"
 
 arg_lit* kcspt_pksshauth_v = nullptr;
@@ -196,7 +197,7 @@ QorctlStatus KcsPtKrbkeytabupload(QorctlExecutionContext* context, int count, ch
                                  "kerberos keytab file is too big.", kFileKeytab, QORCTL_FILE_UNREADABLE);
   if (status != 0) return static_cast<QorctlStatus>(status);
   return RunText("qorctl krbkeytabupload -f krbkeytabfile", [](const char* reply) {
-    if (strstr(reply, "ERROR: ") != nullptr) QorctlPrint("%s", reply);
+    if (QorctlReplyRefused(reply, "ERROR: ")) QorctlPrint("%s", reply);
     else QorctlPrint("Kerberos Keytab successfully uploaded to the QOR.");
   });
 }

@@ -18,6 +18,7 @@
 #include "proxy/kcspt_proxy_logs.h"
 #include "proxy/kcspt_proxy_ssl.h"
 #include "proxy/kcspt_proxy_uploads.h"
+#include "refusal.h"
 #include "syscore_copy.h"
 #include "syscore_reset.h"
 #include "tracelog.h"
@@ -217,7 +218,7 @@ QorctlStatus QorctlQorReset_PROXY(QorctlExecutionContext* /*context*/, int count
     snprintf(line.get(), kRelayLineSize, "qorctl %s --sid %s --export", joined.get(), sid.get());
     status = QorMwProcessCmd_Proxy(line.get(), reply.get(), KCSPT_PROXY_REPLY);
     if (status == 0) {
-      if (strstr(reply.get(), "ERROR") == nullptr && wait && syscore_CorvaneStatus() == 0) {
+      if (!QorctlReplyRefused(reply.get(), "ERROR") && wait && syscore_CorvaneStatus() == 0) {
         QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
         QorctlPrint("%s", KCSPT_RESET_DONE);
       } else {

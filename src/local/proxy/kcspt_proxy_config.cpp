@@ -18,6 +18,7 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
 #include "shared_option_tables.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
@@ -171,7 +172,8 @@ uint32_t configSection_PROXY(QorctlExecutionContext* /*context*/, IniSection** s
     KcsPtGenericDisplayContent(resolved.get(), true, nullptr);
     return KCSPT_PROXY_MONITOR_MODE;
   }
-  const bool error = strstr(resolved.get(), "ERROR:") != nullptr;
+  // A refusal in the output, or a non-zero exit status of the section's command, rejects it.
+  const bool error = QorctlReplyRefused(resolved.get(), "ERROR:") || KcsPtRelayCode(code) != 0;
   if (status == 0 && !error) return QORCTL_SUCCESS;
   if (!error && strstr(resolved.get(), "corvane.alert") != nullptr) return QORCTL_SUCCESS;
   KcsPtGenericDisplayContent(resolved.get(), true, nullptr);
@@ -227,7 +229,7 @@ uint32_t LocalEnumerateSetFileOperationType_PROXY(QorctlExecutionContext* /*cont
     const bool output = code == 0 && strstr(resolved.get(), "<RC>") == nullptr && resolved.get()[0] != '\0';
     if (output) QorctlPrint("%s", resolved.get());
     // A failed exchange, a refused reply or an error text is no import.
-    if (status != 0 || code != 0 || (output && strstr(resolved.get(), "ERROR") != nullptr)) result = QORCTL_FAILED;
+    if (status != 0 || code != 0 || (output && QorctlReplyRefused(resolved.get(), "ERROR"))) result = QORCTL_FAILED;
   } else {
     HeapBuffer file = HeapBufferZeroed(KCSPT_PROXY_UPLOAD_MAX);
     if (!file) {
@@ -242,7 +244,7 @@ uint32_t LocalEnumerateSetFileOperationType_PROXY(QorctlExecutionContext* /*cont
     QorctlPrint("File transferred successfully. Initiating the import operation.");
     if (send("%s --sid %s --export") != 0) return QORCTL_FAILED;
     if (KcsPtGenericDisplayContent(resolved.get(), true, nullptr) != 0) return QORCTL_FAILED;
-    if (strstr(resolved.get(), "ERROR") != nullptr) {
+    if (QorctlReplyRefused(resolved.get(), "ERROR")) {
       QorctlPrint("%s", resolved.get());
       result = QORCTL_FAILED;
     }

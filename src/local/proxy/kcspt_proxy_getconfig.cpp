@@ -16,6 +16,8 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
@@ -102,7 +104,7 @@ void GetSave(Run& run, FILE* file) {
   run.SendSid("qorctl eventfilters get -c dummy -f --sid %s --export");
   memset(run.resolved.get(), 0, kReplySize);
   KcsPtResolveReply(run.reply.get(), run.resolved.get());
-  if (strstr(run.resolved.get(), "ERROR:") != nullptr) {
+  if (QorctlReplyRefused(run.resolved.get(), "ERROR:")) {
     KcsPtGenericDisplayContent(run.resolved.get(), true, nullptr);
     run.Fail(QORCTL_FAILED);
     return;
@@ -112,7 +114,6 @@ void GetSave(Run& run, FILE* file) {
     return;
   }
   WriteSection(file, run.resolved.get());
-  QorctlPrint("%s", kSaved);
 }
 
 void GetconfigSave(Run& run, FILE* file) {
@@ -134,6 +135,13 @@ void GetconfigSave(Run& run, FILE* file) {
     run.Fail(QORCTL_FAILED);
     return;
   }
+  KcsPtResolveReply(run.reply.get(), list.get());
+  if (QorctlReplyRefused(list.get(), "ERROR:")) {  // no group list: nothing to save
+    KcsPtGenericDisplayContent(list.get(), true, nullptr);
+    run.Fail(QORCTL_FAILED);
+    return;
+  }
+  memset(list.get(), 0, kListSize);
   if (const uint32_t rc = Reduce(run.reply.get(), list.get(), kListSize); rc != 0) {
     run.Fail(rc);
     return;
@@ -154,7 +162,7 @@ void GetconfigSave(Run& run, FILE* file) {
       run.Fail(rc);
       continue;
     }
-    if (strstr(run.resolved.get(), "ERROR:") != nullptr) {
+    if (QorctlReplyRefused(run.resolved.get(), "ERROR:")) {
       KcsPtGenericDisplayContent(run.resolved.get(), true, nullptr);
       run.Fail(QORCTL_FAILED);
       continue;
@@ -174,7 +182,6 @@ void GetconfigSave(Run& run, FILE* file) {
     QorctlError("%s", kGroupTooLong);
     run.Fail(QORCTL_FAILED);
   }
-  if (run.failure == kUnset) QorctlPrint("%s", kSaved);
 }
 
 // ---- the export ----
@@ -232,6 +239,13 @@ int Download(Export& e, const char* file) {
     QorctlError("Failed to get the file size.");
     return GETCONFIG_FAILED;
   }
+  // The pieces build a new file beside the old one, which it replaces once "Complete" came.
+  OSReplaceFile out;
+  FILE* stream = OSReplaceFileBegin(&out, file) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
+  if (stream == nullptr) {
+    QorctlError("Unable to open file with specified path and name");
+    return GETCONFIG_FAILED;
+  }
   uint32_t shown = 0;
   for (uint32_t piece = 0;; ++piece) {
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
@@ -249,7 +263,7 @@ int Download(Export& e, const char* file) {
       QorctlError("%s", kUnable);
       return GETCONFIG_FAILED;
     }
-    if (strstr(e.resolved, "ERROR:") != nullptr) {
+    if (QorctlReplyRefused(e.resolved, "ERROR:")) {
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrint("%s", e.resolved);
       return GETCONFIG_FAILED;
@@ -259,18 +273,15 @@ int Download(Export& e, const char* file) {
       QorctlPrintNoNewline("Progress = %ld%c ", 100L, '%');
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
+      if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+        QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+        return GETCONFIG_FAILED;
+      }
       QorctlPrint("%s", TypeIs("json") ? "\nJSON configuration file exported successfully."
                                        : "\nXML configuration file exported successfully.");
       return GETCONFIG_HANDLED;
     }
-    FILE* out = fopen(file, "a+");
-    if (out == nullptr) {
-      QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      QorctlError("Unable to open file with specified path and name");
-      return GETCONFIG_FAILED;
-    }
-    fputs(e.resolved, out);
-    fclose(out);
+    fputs(e.resolved, stream);
   }
 }
 
@@ -280,10 +291,10 @@ int LocalForm(Export& e, int count, char** words) {
     Syntax();
     return GETCONFIG_FAILED;
   }
-  if (!KcsPtGetconfigClearExportFile(file)) return GETCONFIG_FAILED;
+  if (!KcsPtGetconfigProbeExportFile(file)) return GETCONFIG_FAILED;
   if (e.SendLine("%s --sid %s --export", e.line) != 0) return GETCONFIG_FAILED;
   if (Reduce(e.reply, e.resolved, kReplySize) != 0) return GETCONFIG_FAILED;
-  if (strstr(e.resolved, "ERROR") != nullptr) {
+  if (QorctlReplyRefused(e.resolved, "ERROR")) {
     QorctlPrint("%s", e.resolved);
     return GETCONFIG_HANDLED;
   }
@@ -302,6 +313,7 @@ int LocalForm(Export& e, int count, char** words) {
   explicit_bzero(status, sizeof status);
   switch (end) {
     case KcsPtJobEnd::QueryFailed:
+    case KcsPtJobEnd::TimedOut:
       return GETCONFIG_FAILED;
     case KcsPtJobEnd::Unreadable:
       return GETCONFIG_HANDLED;
@@ -330,14 +342,15 @@ bool KcsPtProxyNextGroup(const char** pos, std::string* name, bool* tooLong) {
   const char* p = *pos;
   const char* end = p;
   while (*end != '\0' && *end != '\n' && !(end[0] == '\r' && end[1] == '\n')) ++end;
-  if (*end == '\0') return false;  // text without a line end is not a group
   const size_t length = static_cast<size_t>(end - p);
+  if (*end == '\0' && length == 0) return false;  // the end of the list
+  // The last line needs no line end to be a group like the others.
   if (length > KCSPT_PROXY_GROUP_NAME_MAX) {
     *tooLong = true;
     return false;
   }
   name->assign(p, length);
-  *pos = end + (*end == '\r' ? 2 : 1);
+  *pos = *end == '\0' ? end : end + (*end == '\r' ? 2 : 1);
   return true;
 }
 
@@ -416,7 +429,7 @@ QorctlStatus QorctlGetCmdFileOp_PROXY(QorctlExecutionContext* context, int count
     QorctlError("%s", KCSPT_NO_MEMORY);
     return QORCTL_PT_FAILED;  // no session exists yet: nothing is sent
   }
-  FILE* file = nullptr;
+  OSReplaceFile out;  // the save replaces the old file only when it is complete
   snprintf(run.command.get(), KCSPT_PROXY_LINE, "qorctl getconfig --proxy");
   if (const uint32_t rc = KcsPtPostLoginRequest(run.command.get(), run.reply.get(), 0, run.sid.get()); rc != 0) {
     run.Fail(rc);
@@ -430,26 +443,37 @@ QorctlStatus QorctlGetCmdFileOp_PROXY(QorctlExecutionContext* context, int count
     bool save = true;
     if (arg_parse(count - 1, words, options.table) > 0) {
       const int result = LocalEnumerateFileOperationType_PROXY(context, count - 1, words, run.sid.get());
-      if (result != GETCONFIG_LEGACY_SAVE) {
+      if (result == GETCONFIG_NOT_EXPORT) {
+        // A save form that neither table takes (such as -g beside -f) is refused, not dropped.
         save = false;
-        if (result != GETCONFIG_HANDLED && result != GETCONFIG_NOT_EXPORT) run.Fail(static_cast<uint32_t>(result));
+        Syntax();
+        run.Fail(QORCTL_SYNTAX);
+      } else if (result != GETCONFIG_LEGACY_SAVE) {
+        save = false;
+        if (result != GETCONFIG_HANDLED) run.Fail(static_cast<uint32_t>(result));
       }
     }
     if (save && Given(kcspt_getconfig_f)) {
       const char* name = kcspt_getconfig_f->sval[0];
-      file = fopen(name, "wb");
+      FILE* file = OSReplaceFileBegin(&out, name) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
       if (file == nullptr) {
         QorctlError("Unable to open file %s for writing\n", name);
         run.Fail(QORCTL_FAILED);
-      } else if (strcasecmp(words[0], "get") == 0) {
-        GetSave(run, file);
       } else {
-        GetconfigSave(run, file);
+        if (strcasecmp(words[0], "get") == 0) {
+          GetSave(run, file);
+        } else {
+          GetconfigSave(run, file);
+        }
+        if (run.failure == kUnset && OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+          QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+          run.Fail(QORCTL_FAILED);
+        }
+        if (run.failure == kUnset) QorctlPrint("%s", kSaved);
       }
     }
   }
   memset(run.command.get(), 0, kCommandSize);
   const uint32_t logout = run.SendSid("qorctl getconfig --sid %s --logout");
-  if (file != nullptr) fclose(file);
   return static_cast<QorctlStatus>(run.failure != kUnset ? run.failure : logout);
 }

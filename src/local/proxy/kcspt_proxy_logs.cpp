@@ -18,6 +18,8 @@
 #include "kcspt_table.h"
 #include "linux/qorctl_lnx.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "tracelog.h"
 #include "xml.h"
@@ -171,7 +173,7 @@ struct Chassislog : RelaySession {
         return;
       }
       KcsPtResolveReply(piece.get(), resolved.get());
-      if (status != 0 || strstr(resolved.get(), "ERROR:") != nullptr) {
+      if (status != 0 || QorctlReplyRefused(resolved.get(), "ERROR:")) {
         KcsPtGenericDisplayContent(resolved.get(), true, nullptr);
         Fail(status != 0 ? status : static_cast<uint32_t>(QORCTL_FAILED));
         return;
@@ -190,7 +192,10 @@ struct Chassislog : RelaySession {
     }
   }
 
-  void ExportPieces(const char* path) {
+  // The pieces are appended to the file beside the host file (out), which replaces it once the
+  // last piece came.
+  void ExportPieces(OSReplaceFile* out) {
+    const char* path = OSReplaceFilePath(out);
     for (uint32_t i = 0;; ++i) {
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrintNoNewline("%s", kExporting[i % 4]);
@@ -231,6 +236,11 @@ struct Chassislog : RelaySession {
       }
       if (done != 0) {
         QorctlPrint("%s", SYSCORE_CLEAR_LINE);
+        if (OSReplaceFileCommit(out) != OS_REPLACE_OK) {
+          QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+          Fail(QORCTL_FAILED);
+          return;
+        }
         QorctlPrint("%s", kExported);
         return;
       }
@@ -360,14 +370,12 @@ QorctlStatus ChassislogExport(Chassislog& run, int count, char** words) {
     run.Fail(QORCTL_SYNTAX);
     return run.Finish();
   }
-  const char* path = proxy_rr_chassislog_f->sval[0];
-  FILE* file = fopen(path, "w+");
-  if (file == nullptr) {
+  OSReplaceFile out;
+  if (OSReplaceFileBegin(&out, proxy_rr_chassislog_f->sval[0]) != OS_REPLACE_OK) {
     QorctlError("%s", kCouldNotOpen);
     run.Fail(QORCTL_FAILED);
     return run.Finish();
   }
-  fclose(file);
   if (!BuildExportCommand(count, words, run.command)) {
     QorctlError("%s", KCSPT_LINE_TOO_LONG);
     return QORCTL_SYNTAX;
@@ -385,7 +393,7 @@ QorctlStatus ChassislogExport(Chassislog& run, int count, char** words) {
     KcsPtGenericDisplayContent(run.reply.get(), true, nullptr);
     run.Fail(status);
   } else {
-    run.ExportPieces(path);
+    run.ExportPieces(&out);
   }
   return run.Finish();
 }
@@ -513,7 +521,7 @@ QorctlStatus QorctlQorDump_PROXY(QorctlExecutionContext* /*context*/, int /*coun
         run.Fail(status);
         break;
       }
-      if (strstr(run.resolved.get(), "ERROR") != nullptr) {
+      if (QorctlReplyRefused(run.resolved.get(), "ERROR")) {
         QorctlPrint("%s", run.piece.get());  // as received
         run.Fail(QORCTL_FAILED);
         break;
@@ -553,7 +561,7 @@ QorctlStatus QorctlGetQorLog_PROXY(QorctlExecutionContext* /*context*/, int coun
     char capability[KCSPT_PROXY_FIELD];
     const bool hasCapability = xmlHttpExtractXmlData(run.reply.get(), capability, sizeof capability, "<CAPABILITY>",
                                                      "</CAPABILITY>") == 0;
-    if (status == 0 && strstr(run.resolved.get(), "ERROR:") == nullptr) {
+    if (status == 0 && !QorctlReplyRefused(run.resolved.get(), "ERROR:")) {
       if (hasCapability) {
         // The chassis keeps the output for pieces: the generic relay runs the whole line in a
         // session of its own and fetches them.

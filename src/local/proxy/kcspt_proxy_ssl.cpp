@@ -16,6 +16,8 @@
 #include "kcspt_relay.h"
 #include "kcspt_table.h"
 #include "output.h"
+#include "refusal.h"
+#include "replacefile.h"
 #include "syscore_copy.h"
 #include "system.h"
 #include "tracelog.h"
@@ -27,6 +29,30 @@ using Table = std::unique_ptr<void*, void (*)(void**)>;
 constexpr size_t kLineSize = 32768 + KCSPT_PROXY_SID + KCSPT_PROXY_LINE;
 
 QorctlStatus Syntax() { return KcsPtSslSyntax(); }
+
+// The status of a dump that came whole but could not be written to the host (its text shown).
+constexpr uint32_t kDumpNotWritten = 0xFFFFFFFFu;
+
+// A reply's output added to the host file at path, which the old file with the output replaces only
+// when written whole: the dump's status (0, 1 the file cannot be made, or the chassis' code), or
+// kDumpNotWritten.
+uint32_t DumpToHostFile(char* resolved, const char* path) {
+  OSReplaceFile out;
+  if (OSReplaceFileBeginAppend(&out, path) != OS_REPLACE_OK) return 1;
+  struct stat before = {};
+  fstat(out.fd, &before);
+  const uint32_t dumped =
+      KcsPtGenericDumptoDestBuffer_File(resolved, const_cast<char*>(OSReplaceFilePath(&out)), 0, nullptr);
+  if (dumped != 0) return dumped;  // the file beside is removed
+  struct stat after = {};
+  if (fstat(out.fd, &after) == 0 && S_ISREG(after.st_mode) && after.st_size == before.st_size)
+    return 0;  // no output: nothing changes
+  if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+    QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+    return kDumpNotWritten;
+  }
+  return 0;
+}
 
 // The buffers of one relay session and its steps. `failed` is set by a host-side error: the handler
 // then returns 1 after its logout.
@@ -143,14 +169,14 @@ QorctlStatus QorctlSslcertdownload_PROXY(QorctlExecutionContext* context, int co
   if (r.Login()) {
     r.Format("qorctl sslcertdownload -f sslcertfile -t %d --sid %s --exportfile", type, r.sid.get());
     const uint32_t status = r.Send();
-    if (status != 0 || strstr(r.reply.get(), "ERROR:") != nullptr) {
+    if (status != 0 || QorctlReplyRefused(r.reply.get(), "ERROR:")) {
       KcsPtGenericDisplayContent(r.reply.get(), true, nullptr);
     } else {
       // The certificate as the chassis has it: its entities resolved.
-      const uint32_t dumped = KcsPtGenericDumptoDestBuffer_File(r.resolved.get(), const_cast<char*>(path), 0, nullptr);
+      const uint32_t dumped = DumpToHostFile(r.resolved.get(), path);
       if (dumped == 0) QorctlPrint("Certificate successfully downloaded from the EMX");
       else if (dumped == 1) r.Fail("Unable to open specified certificate file for writing");
-      else r.failed = true;  // the chassis' code, said by the dump
+      else if (dumped != kDumpNotWritten) r.failed = true;  // the chassis' code, said by the dump
     }
   }
   r.Format("qorctl sslcertdownload -f sslcertfile --sid %s --logout", r.sid.get());
@@ -271,15 +297,16 @@ QorctlStatus QorctlSslcsrgen_PROXY(QorctlExecutionContext* context, int count, c
       KcsPtCsrLine(request, "-f csrfile", op, sizeof op);
       r.Format("%s --sid %s --export", op, r.sid.get());
       const uint32_t status = r.Send();
-      if ((status != 0 && r.resolved.get()[0] != '\0') || strstr(r.resolved.get(), "ERROR: ") != nullptr) {
+      if ((status != 0 && r.resolved.get()[0] != '\0') || QorctlReplyRefused(r.resolved.get(), "ERROR: ")) {
         r.ShowResolved();
       } else {
-        const uint32_t dumped = KcsPtGenericDumptoDestBuffer_File(r.resolved.get(), const_cast<char*>(request.file),
-                                                                  0, nullptr);
+        const uint32_t dumped = DumpToHostFile(r.resolved.get(), request.file);
         if (dumped == 0) {
           QorctlPrint("%s", request.generate ? KCSPT_CSR_GENERATED_TEXT : KCSPT_CSR_DOWNLOADED_TEXT);
         } else if (dumped == 1) {
           r.Fail("Unable to open file for writing.");
+        } else if (dumped == kDumpNotWritten) {
+          r.failed = true;
         } else {
           r.ShowResolved();
           r.failed = true;

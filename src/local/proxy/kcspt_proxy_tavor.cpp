@@ -117,20 +117,17 @@ int PushOnMount(const char* source, const char* destination) {
 }  // namespace
 
 const QorctlLinuxCopyPolicy QORCTL_COPY_SECUPD_PUSH = {
-    SYSCORE_LABEL_SECUPD, nullptr, QORCTL_COPY_UPLOAD, PushOnMount, QorctlCopyOutput::File, 0, false, false, false,
-    false};
+    SYSCORE_LABEL_SECUPD, nullptr, QORCTL_COPY_UPLOAD, PushOnMount, QorctlCopyOutput::File, 0, false, false, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_PROXY_EXPORT = {
-    SYSCORE_LABEL_QORCTL, kExportFile, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, false, false,
-    false};
+    SYSCORE_LABEL_QORCTL, kExportFile, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::File, 0, false, false, false};
 const QorctlLinuxCopyPolicy QORCTL_COPY_PROXY_READ = [] {
   QorctlLinuxCopyPolicy policy = {SYSCORE_LABEL_QORCTL, kExportFile, QORCTL_COPY_DOWNLOAD, nullptr,
-                                  QorctlCopyOutput::Buffer, 0, false, false, false, false};
+                                  QorctlCopyOutput::Buffer, 0, false, false, false};
   policy.bufferLimit = KCSPT_PROXY_EXPORT_MAX;
   return policy;
 }();
 const QorctlLinuxCopyPolicy QORCTL_COPY_PROXY_MOUNT_ONLY = {
-    SYSCORE_LABEL_QORCTL, kExportFile, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::None, 0, false, false, false,
-    false};
+    SYSCORE_LABEL_QORCTL, kExportFile, QORCTL_COPY_DOWNLOAD, nullptr, QorctlCopyOutput::None, 0, false, false, false};
 
 long KcsPtPushProgress(uint32_t block, uint64_t size) {
   if (size == 0) return 100;

@@ -20,6 +20,7 @@
 #include "kcspt_table.h"
 #include "output.h"
 #include "qorctl_status.h"
+#include "refusal.h"
 #include "system.h"
 #include "tracelog.h"
 #include "xml.h"
@@ -241,7 +242,7 @@ uint32_t QorctlTransferOutputByChunks_PROXY(const char* sid) {
     snprintf(line, sizeof line, "qorctl getfile %u --sid %s --export", i, sid);
     uint32_t status = SendRelayLine(line, reply.get(), KCSPT_PROXY_PIECE);
     KcsPtResolveReply(reply.get(), resolved.get());
-    if (status != 0 || strstr(resolved.get(), "ERROR:") != nullptr) {
+    if (status != 0 || QorctlReplyRefused(resolved.get(), "ERROR:")) {
       if (resolved.get()[0] != '\0') KcsPtGenericDisplayContent(resolved.get(), true, nullptr);
       else QorctlError("Firmware failed request rc = %08x", status);
       result = 1;

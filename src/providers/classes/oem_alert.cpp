@@ -23,21 +23,13 @@ constexpr ClassPropertyTableEntry oemAlertClassPropertyTable[] = {
     PropEnd(),
 };
 
-// The record carries no table; the member's operations use this one.
-constexpr PropertyTableEntry meAlertPropertyTable[] = {
-    {"AlertID", AlertGetAlertID, nullptr},
-    {"Enabled", AlertEnabled, AlertEnable},
-    {"EmailAddress", AlertGetEmailAddress, AlertSetEmailAddress},
-    {"CustomMessage", AlertGetCustomMessage, AlertSetCustomMessage},
-    {},
-};
-
+// The record carries no table; the member's operations use the accessors' rows.
 constexpr KeyedMember kMember = {
     .keyName = "AlertID",
     .first = 1,
     .last = 4,
     .rangeTrace = "Invalid AlertID specifiedin Object Path: ",
-    .table = [] { return &meAlertPropertyTable[0]; },
+    .table = ProviderPropertyTable<AlertAccessorEntries>,
 };
 
 }  // namespace

@@ -25,12 +25,6 @@ constexpr ClassPropertyTableEntry oemPetClassPropertyTable[] = {
     PropEnd(),
 };
 
-constexpr PropertyTableEntry mePetPropertyTable[] = {
-    {"EventIndex", PetGetEventIndex, nullptr},
-    {"DestinationAddress", PetGetDestinationAddress, PetSetDestinationAddress},
-    {"Enabled", PetGetAlertEnable, PetSetAlertEnable},
-    {},
-};
 
 // A destination of four dot-separated numbers reaches the setter without leading zeros
 // (192.168.001.010 as 192.168.1.10); any other text is handed on as it is.
@@ -47,7 +41,7 @@ constexpr KeyedMember kMember = {
     .first = 1,
     .last = 4,
     .rangeTrace = "Invalid PET Index specified in Object Path: ",
-    .table = [] { return &mePetPropertyTable[0]; },
+    .table = ProviderPropertyTable<PetAccessorEntries>,
     .adjustValue = WithoutLeadingZeros,
 };
 

@@ -3,6 +3,7 @@
 #include "keyed_provider.h"
 #include "oem_classes.h"
 #include "provider.h"
+#include "validators.h"
 
 namespace {
 
@@ -21,19 +22,13 @@ constexpr ClassPropertyTableEntry oemPetIpv6ClassPropertyTable[] = {
     PropEnd(),
 };
 
-constexpr PropertyTableEntry mePetIpv6PropertyTable[] = {
-    {"IPv6EventIndex", PetIpv6GetEventIndex, nullptr},
-    {"IPv6DestinationAddress", PetIpv6GetDestinationAddress, PetIpv6SetDestinationAddress},
-    {"IPv6Enabled", PetIpv6GetAlertEnable, PetIpv6SetAlertEnable},
-    {},
-};
 
 constexpr KeyedMember kMember = {
     .keyName = "IPv6EventIndex",
     .first = 1,
     .last = 4,
     .rangeTrace = "Invalid PETIPV6 Index specified in Object Path: ",
-    .table = [] { return &mePetIpv6PropertyTable[0]; },
+    .table = ProviderPropertyTable<PetIpv6AccessorEntries>,
     .setTrace = "Value: ",
 };
 
@@ -44,9 +39,14 @@ QOR_KEYED_MEMBER(kMember, MePetIpv6GetIndexFromObjectPath, MePetIpv6GetInstance,
 
 namespace {
 constexpr OemClassDef kClassDef = {kClass, oemPetIpv6ClassPropQualifierTable, oemPetIpv6ClassPropertyTable};
-constexpr MeProviderDef kProviderDef = {kClass, nullptr,
-                                        KeyedSlots(MePetIpv6GetInstance, MePetIpv6GetProperty, MePetIpv6SetProperty,
-                                                   MePetIpv6ModifyInstance, nullptr)};
+// The destination check is installed: without it any text reached the controller as an address.
+constexpr ProviderRecord kSlots = [] {
+  ProviderRecord r = KeyedSlots(MePetIpv6GetInstance, MePetIpv6GetProperty, MePetIpv6SetProperty,
+                                MePetIpv6ModifyInstance, nullptr);
+  r.PropertyValidate = MePetIpv6PropertyValidate;
+  return r;
+}();
+constexpr MeProviderDef kProviderDef = {kClass, nullptr, kSlots};
 }  // namespace
 
 QOR_CLASS_FUNCTIONS(PetIpv6, PetIpv6, kClassDef, kProviderDef)

@@ -32,22 +32,15 @@ constexpr uint32_t kPowerOffBit = 0x2;
 constexpr uint32_t kResetBit = 0x4;
 constexpr uint32_t kPowerCycleBit = 0x8;
 
-// mePefPropertyTable: no key row; "FilterIndex" and "EnableAlerts" are not rows.
-constexpr PropertyTableEntry mePefPropertyTable[] = {
-    {"FilterAction", PefGetEventFilterAction, PefSetEventFilterAction},
-    {"FilterEnabled", PefGetFilterEnabled, PefSetFilterEnable},
-    {"FilterName", PefGetFilterName, nullptr},
-    {"FilterKeyValue", PefGetFilterKeyValue, nullptr},
-    {"Displayable", PefGetFilterDisplayable, nullptr},
-    {},
-};
+// mePefPropertyTable: the accessors' rows.
+const PropertyTableEntry* mePefPropertyTable() { return ProviderPropertyTable<PefAccessorEntries>(); }
 
 constexpr KeyedMember kPefMember = {
     .keyName = kKeyName,
     .first = 1,
     .last = PEF_MAX_DISPLAY_INDEXES,
     .rangeTrace = "Invalid PEF Index specified in Object Path: ",
-    .table = [] { return &mePefPropertyTable[0]; },
+    .table = mePefPropertyTable,
     .parseKey = MePefGetIndexFromObjectPath,
     .modifyRefusal = CIM_INVALID_PARAMETER,
 };
@@ -88,7 +81,7 @@ const char* ActionText(uint32_t word) {
 // A table row's getter with the controller number: 6 unknown, 7 no getter, 1 a failing getter
 // (its accessor status in *accessorStatus).
 CimStatus ReadRow(uint32_t number, const char* name, uint16_t size, char* out, AccessorStatus* accessorStatus) {
-  const PropertyTableEntry* row = PropertyTableFind(mePefPropertyTable, name);
+  const PropertyTableEntry* row = PropertyTableFind(mePefPropertyTable(), name);
   if (row == nullptr) return CIM_NOT_FOUND;
   if (!row->HasGetter()) return CIM_NOT_SUPPORTED;
   *accessorStatus = PropertyRowGet(*row, static_cast<uint8_t>(number), out, size);
@@ -231,7 +224,7 @@ CimStatus MePefGetInstance(ProviderRecord* record, const char* objectPath, const
   char text[kRowBuffer];
   snprintf(text, sizeof text, "%d", displayIndex);
   if (CimStatus status = prov->InstanceAddProperty(instance, kKeyName, text)) return status;
-  for (const PropertyTableEntry* row = mePefPropertyTable; row->name != nullptr; ++row) {
+  for (const PropertyTableEntry* row = mePefPropertyTable(); row->name != nullptr; ++row) {
     if (!row->HasGetter()) continue;
     if (filter != nullptr && std::strstr(filter, row->name) == nullptr) continue;
     std::memset(text, 0, sizeof text);
@@ -289,7 +282,7 @@ CimStatus MePefSetProperty(ProviderRecord* record, const char* objectPath, const
     return WriteActionWord(number, word) ? CIM_SUCCESS : CIM_FAILED;
   }
 
-  const PropertyTableEntry* row = PropertyTableFind(mePefPropertyTable, propertyName);
+  const PropertyTableEntry* row = PropertyTableFind(mePefPropertyTable(), propertyName);
   if (row == nullptr || !row->HasSetter()) return CIM_FAILED;
   return PropertyRowSet(*row, static_cast<uint8_t>(number), value) == ACCESSOR_OK ? CIM_SUCCESS : CIM_FAILED;
 }

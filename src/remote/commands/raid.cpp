@@ -14,6 +14,7 @@
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "tracelog.h"
 #include "zerofill.h"
@@ -91,13 +92,10 @@ int ExportLog(XmlHttpSession** slot, int argc, char** argv) {
     return 104;
 
   const char* path = file->filename[0];
-  FILE* f = fopen(path, "w+");
-  if (f == nullptr) {
+  if (OSReplaceFileProbe(path) != OS_REPLACE_OK) {  // the old file stays until the log replaces it
     QorctlError("Could not open a file in the specified path");
     return QORCTL_FAILED;
   }
-  fclose(f);
-  remove(path);
 
   int status = RunFirst(slot, command.get(), reply.get(), kPieceLoops[kLoopTtyLogExport], kPieceUnableText);
   if (status != 0) return status;

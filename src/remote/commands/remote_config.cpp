@@ -23,6 +23,7 @@
 #include "remote.h"
 #include "remote_config.h"
 #include "remote_exec.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
@@ -221,8 +222,15 @@ bool PollJob(XmlHttpSession* session, const std::string& job, char* reply) {
   return false;
 }
 
-// The pieces into the file until "Complete": 0, or 1 after the failure is shown.
+// The pieces into a new file beside the file until "Complete", then over it: 0, or 1 after the
+// failure is shown (the old file then stays as it was).
 int Download(XmlHttpSession* session, const char* file, bool json, char* reply) {
+  OSReplaceFile out;
+  FILE* stream = OSReplaceFileBegin(&out, file) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
+  if (stream == nullptr) {
+    QorctlError("Unable to open file with specified path and name");
+    return kFileOpFailed;
+  }
   QorctlPrintNoNewline("%s", kRemoteClearText);
   QorctlPrintNoNewline("%s", kRemoteClearText);
   ZeroFill(reply, kExportReplySize);
@@ -261,20 +269,16 @@ int Download(XmlHttpSession* session, const char* file, bool json, char* reply) 
       QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
       QorctlPrintNoNewline("%s", kRemoteClearText);
       QorctlPrintNoNewline("%s", kRemoteClearText);
+      if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
+        QorctlError("Unable to write to specified file");
+        return kFileOpFailed;
+      }
       QorctlPrint(json ? "\nJSON configuration file exported successfully."
                        : "\nXML configuration file exported successfully.");
       g_successdisplayed = 1;
       return kFileOpDone;
     }
-    FILE* out = fopen(file, "a+");
-    if (out == nullptr) {
-      QorctlError("Unable to open file with specified path and name");
-      return kFileOpFailed;
-    }
-    const size_t n = strlen(piece.get());
-    const bool written = fwrite(piece.get(), 1, n, out) == n;
-    fclose(out);
-    if (!written) {
+    if (!OSReplaceFileWrite(&out, piece.get(), strlen(piece.get()))) {
       QorctlError("Unable to open file with specified path and name");
       return kFileOpFailed;
     }
@@ -288,21 +292,18 @@ int Download(XmlHttpSession* session, const char* file, bool json, char* reply) 
 
 int LocalExport(XmlHttpSession* session, int argc, char** argv, const char* file, bool customDefaults, bool json,
                 char* reply, QorctlStatus* status) {
-  FILE* probe = fopen(file, "wb+");
-  if (probe == nullptr) {
+  // Only proves the path can be written: the old file stays until the export replaces it whole.
+  if (OSReplaceFileProbe(file) != OS_REPLACE_OK) {
     QorctlError("Could not open the specified path for writing.");
     return kFileOpFailed;
   }
-  fclose(probe);
   static constexpr const char* kQuoted[] = {"-f", nullptr};
   ScannedHeapBuffer line(kExportLineRoom);
   if (!line) return kFileOpFailed;
   if (ExportLine(line.get(), argc, argv, kQuoted) != 0) {
-    remove(file);
     *status = kLineTooLong;
     return kFileOpStatus;
   }
-  remove(file);
   if (int rc = SendExport(session, line.get(), reply, status); rc != 0) return rc;
   if (strstr(reply, "ERROR") != nullptr) {
     QorctlPrint("%s", reply);
@@ -480,11 +481,18 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
     QorctlError("%s", QOR_MSG_INVALID_FILE_NAME);
     return soFar;
   }
-  FILE* file = fopen(name, "wb");
+  // The save goes into a new file beside the old one and replaces it only when complete.
+  OSReplaceFile out;
+  FILE* file = OSReplaceFileBegin(&out, name) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
   if (file == nullptr) {
     QorctlError("Unable to open file %s for writing", name);
     return QORCTL_FAILED;
   }
+  auto commit = [&out] {
+    if (OSReplaceFileCommit(&out) == OS_REPLACE_OK) return true;
+    QorctlError("Unable to write to specified file");
+    return false;
+  };
   IniExport x{session, file, reply};
   QorctlStatus status = QORCTL_SUCCESS;
   if (!getconfig) {
@@ -501,7 +509,7 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
     } else {
       WriteGroup(file, reply);
       if (!fileOption && EndpointIs("EMX")) {
-        fclose(file);
+        if (!commit()) return QORCTL_FAILED;
         QorctlPrint("\nEMX configuration saved to file successfully.");
         return QORCTL_SUCCESS;
       }
@@ -510,9 +518,8 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
   } else {
     status = WalkGroups(x, "qorctl getconfig -h", NewCorvane(), "qorctl getconfig -f config -g %s");
   }
-  fclose(file);
   if (status != QORCTL_SUCCESS) return status;
-  if (x.failed) return QORCTL_FAILED;
+  if (x.failed || !commit()) return QORCTL_FAILED;
   if (g_successdisplayed == 0) {
     QorctlPrint("%s", kIniSaved);
     if (getconfig && (EndpointIs("Corvane8") || EndpointIs("Corvane9"))) {

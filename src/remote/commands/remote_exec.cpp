@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "output.h"
+#include "replacefile.h"
 #include "secretmask.h"
 #include "tracelog.h"
 
@@ -118,16 +119,15 @@ QorctlStatus RemoteCommandTooLong() {
 }
 
 QorctlStatus RemoteWriteFile(const char* path, const void* data, size_t length, const RemoteFileWriteTexts& texts) {
-  FILE* out = path != nullptr ? fopen(path, "wb") : nullptr;
-  if (out == nullptr) {
-    QorctlError("%s", texts.openText);
-    return texts.openStatus;
+  // Replaced only when written whole (replacefile.h).
+  switch (OSReplaceFileAll(path, data, length)) {
+    case OS_REPLACE_OK:
+      return QORCTL_SUCCESS;
+    case OS_REPLACE_WRITE:
+      QorctlError("%s", texts.writeText);
+      return texts.writeStatus;
+    default:
+      QorctlError("%s", texts.openText);
+      return texts.openStatus;
   }
-  bool written = fwrite(data, 1, length, out) == length;
-  written = fclose(out) == 0 && written;
-  if (!written) {
-    QorctlError("%s", texts.writeText);
-    return texts.writeStatus;
-  }
-  return QORCTL_SUCCESS;
 }

@@ -13,6 +13,7 @@
 #include "piece_loop.h"
 #include "remote.h"
 #include "remote_exec.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "system.h"
 #include "tracelog.h"
@@ -85,14 +86,9 @@ void SendUnchecked(XmlHttpSession** slot, const char* command, char* reply) {
   xmlHttpSendCommand(*slot, command, reply, kReplySize, &cmdrc);
 }
 
-// The host file emptied before a text download: deleted when it exists, then made anew.
-bool CreateEmpty(const char* path, const char* mode = "w+") {
-  remove(path);
-  FILE* f = fopen(path, mode);
-  if (f == nullptr) return false;
-  fclose(f);
-  return true;
-}
+// The host file of a download must be writable; what is there stays until the download replaces it
+// whole (replacefile.h).
+bool Writable(const char* path) { return OSReplaceFileProbe(path) == OS_REPLACE_OK; }
 
 // Buffers of one handler run: the command text and the reply.
 struct Buffers {
@@ -234,7 +230,7 @@ int DiagExport(XmlHttpSession** slot, const char* file, char* reply, bool* remov
   QorctlPrintNoNewline("%s", kRemoteClearText);
   QorctlPrintNoNewline("%s", kRemoteClearText);
   QorctlPrint("Please wait while qorctl fetches the file. ");
-  if (!CreateEmpty(file)) {
+  if (!Writable(file)) {
     QorctlError("%s", kCreateFailed);
     return kCannotCreate;
   }
@@ -411,16 +407,13 @@ int RemoteQorctlSerialCapture(XmlHttpSession** slot, int argc, char** argv) {
     QorctlPrint("\nSerial data Captured exported successfully.");
     return QORCTL_SUCCESS;
   }
-  if (!CreateEmpty(file)) {
+  if (!Writable(file)) {
     QorctlError("%s", kCreateFailed);
     return QORCTL_FAILED;
   }
   uint32_t cmdrc = 0;
   int sent = xmlHttpSendCommand(*slot, b.text.get(), reply, kReplySize, &cmdrc);
-  if (int rc = QorctlJudgeExec(sent, cmdrc, reply, kRequestFailed); rc != 0) {
-    if (sent == 0) remove(file);  // the controller refused: no empty capture is left behind
-    return rc;
-  }
+  if (int rc = QorctlJudgeExec(sent, cmdrc, reply, kRequestFailed); rc != 0) return rc;
   ZeroFill(reply, kReplySize);
   xmlHttpSendCommand(*slot, "qorctl getsdc CHECK", reply, kReplySize, &cmdrc);
   if (strcmp(reply, "NEWSDC") == 0) return QorctlExportSizedByPieces(slot, kPieceLoops[kLoopSerialCaptureSized], file);
@@ -496,7 +489,7 @@ int RemoteQorctlHwInv(XmlHttpSession** slot, int argc, char** argv) {
     return QorctlExportOperation(slot, params) != 0 ? kExportFailed : QORCTL_SUCCESS;
   }
   char* reply = b.reply.get();
-  if (!toShare && !CreateEmpty(file)) {
+  if (!toShare && !Writable(file)) {
     QorctlError("%s", kCreateFailed);
     return QORCTL_FAILED;
   }
@@ -591,7 +584,7 @@ int InletExport(XmlHttpSession** slot, int argc, char** argv, const char* file, 
     return kPathTooLong;
   }
   if (BuildText(text, argc, argv, kRemoteWordsQuotedPaths) != 0) return kLineTooLong;
-  if (!share && !CreateEmpty(file)) {
+  if (!share && !Writable(file)) {
     QorctlError("%s", kCreateFailed);
     return kCannotCreate;
   }

@@ -15,6 +15,7 @@
 #include "output.h"
 #include "piece_loop.h"
 #include "remote.h"
+#include "replacefile.h"
 #include "strlib.h"
 #include "tracelog.h"
 #include "zerofill.h"
@@ -196,12 +197,10 @@ int Export(const LogMember& m, XmlHttpSession** slot, int argc, char** argv) {
   strcpy(text.get(), "qorctl");
   if (RemoteBuildCommandLine(argc, argv, text.get(), kCommandSize, kRemoteWordsPlain) != 0) return 104;
   if (user->count > 0 || password->count > 0) return Finish(slot, Syntax(m.credentialStatus), reply.get());
-  FILE* f = fopen(file->sval[0], "w+");
-  if (f == nullptr) {
+  if (OSReplaceFileProbe(file->sval[0]) != OS_REPLACE_OK) {  // the old file stays until the log replaces it
     QorctlError("%s", kNoFile);
     return Finish(slot, m.fileStatus, reply.get());
   }
-  fclose(f);
   int status = Judge(slot, text.get(), reply.get(), m.exportCmdrcStatus);
   if (status != 0) return Finish(slot, status, reply.get());
   reply.reset();

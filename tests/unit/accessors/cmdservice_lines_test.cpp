@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "accessor_fixture.h"
+#include "logging.h"
 #include "memvolpart.h"
+#include "passthrough.h"
 #include "power.h"
 
 namespace {
@@ -57,6 +59,57 @@ TEST_F(CommandLines, PartitionEmulationLine) {
   EXPECT_EQ(MemvolPartitionSetEmulationType(3, "HDD", &card), 0u);
   EXPECT_EQ(MemvolPartitionSetEmulationType(3, "usb", &card), 2u);  // not an admitted name: nothing runs
   EXPECT_EQ(Runs(), (std::vector<std::string>{line}));
+}
+
+// Every accessor that speaks a command line judges the controller's reply alike: a value is the
+// reply less its line end, an error text or the syntax error is no value (11, nothing written) and refuses a setting
+// (2), a failed exchange gives 11.
+TEST_F(CommandLines, EveryCommandLineAccessorJudgesTheReplyAlike) {
+  using Get = AccessorStatus (*)(char*, uint16_t);
+  using SetFn = AccessorStatus (*)(const char*);
+  const struct {
+    const char* what;
+    Get get;
+    SetFn set;
+    const char* value;
+  } accessors[] = {
+      {"CSR data", [](char* o, uint16_t n) { return CsrDataGetCommonName(1, o, n); },
+       [](const char* v) { return CsrDataSetCommonName(1, v); }, "host"},
+      {"SEL logging", LoggingSELSLEnabled, LoggingSELSLEnable, "1"},
+      {"PCIe allocation", PowerGetPCIeAllocation, PowerSetPCIeAllocation, "25"},
+      {"partition emulation", nullptr,
+       [](const char* v) {
+         uint32_t card = 0;
+         return MemvolPartitionSetEmulationType(3, v, &card);
+       },
+       "HDD"},
+  };
+  const struct {
+    const char* reply;  // null: the exchange fails
+    AccessorStatus get, set;
+    const char* text;
+  } replies[] = {
+      {"value\r\n", 0, 0, "value"},
+      {"ERROR: Object not found.\n", 11, 2, "untouched"},
+      {"QOR917 : The syntax of the specified command is not correct.\n", 11, 2, "untouched"},
+      {nullptr, 11, 11, "untouched"},
+  };
+  for (const auto& r : replies) {
+    if (r.reply != nullptr) {
+      ASSERT_TRUE(state().write("commands/001", std::string("glob: qorctl *\n\n") + r.reply));
+    } else {
+      Faults("cmd.open 1.. transport\n");
+    }
+    for (const auto& a : accessors) {
+      SCOPED_TRACE(std::string(a.what) + " with " + (r.reply != nullptr ? r.reply : "a failed exchange"));
+      if (a.get != nullptr) {
+        char out[64] = "untouched";
+        EXPECT_EQ(a.get(out, sizeof out), r.get);
+        EXPECT_STREQ(out, r.text);
+      }
+      EXPECT_EQ(a.set(a.value), r.set);
+    }
+  }
 }
 
 }  // namespace

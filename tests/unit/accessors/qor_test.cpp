@@ -78,8 +78,13 @@ TEST_F(QorAccessors, SettingsTravelUnderTheirMaskBits) {
   EXPECT_EQ(QorSetFwUpdateTftpIpAddress(std::string(39, 'a').c_str()), 0u);
   EXPECT_EQ(QorSetFwUpdateTftpIpAddress(std::string(40, 'a').c_str()), 2u);
   EXPECT_EQ(GetText(QorGetFwUpdateTftpIpAddress, 41), std::string(39, 'a'));
-  EXPECT_EQ(QorSetFwUpdateTftpPath(std::string(256, 'p').c_str()), 0u);
+  // The path's stored length is one byte: 255 characters at most, nothing sent for more.
+  const size_t groupWrites = Ledger("extcfg.set").size();
+  EXPECT_EQ(QorSetFwUpdateTftpPath(std::string(255, 'p').c_str()), 0u);
+  EXPECT_EQ(GetText(QorGetFwUpdateTftpPath, 256), std::string(255, 'p'));
+  EXPECT_EQ(QorSetFwUpdateTftpPath(std::string(256, 'p').c_str()), 2u);
   EXPECT_EQ(QorSetFwUpdateTftpPath(std::string(257, 'p').c_str()), 2u);
+  EXPECT_EQ(Ledger("extcfg.set").size(), groupWrites + 1);
   EXPECT_EQ(QorFwUpdateTftpEnable("1"), 0u);
   EXPECT_EQ(GetText(QorFwUpdateTftpEnabled, 3), "1");
   EXPECT_EQ(GetText(QorFwUpdateTftpEnabled, 2, 2), "G");

@@ -1,6 +1,8 @@
 // getconfig -f: the configuration file of one group or of all, its blocks per slot, the progress
 // line, the closing message, and the file kept to its owner.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -89,9 +91,45 @@ TEST_F(GetconfigFile, AFailingGroupEndsTheFileWithItsStatus) {
   EXPECT_EQ(r.err, "ERROR: Failed to get object value.\n");
   EXPECT_EQ(r.status, 1u);
   EXPECT_EQ(r.calls.back().fileFlag, 0u) << "cleared on the failing way out too";
-  const std::string written = qortest::ReadFile(path);
-  EXPECT_EQ(written.substr(0, 31), "[corvaneInfo]\n# corvaneType=11\n") << "the file as written so far";
-  EXPECT_EQ(written.substr(written.size() - 2), "\n\n");
+  EXPECT_NE(access(path.c_str(), F_OK), 0) << "no partial file";
+}
+
+// What stands at the path: a planted link is replaced itself, a device is written as it stands with
+// its mode untouched, a device that takes nothing is a write failure.
+TEST_F(GetconfigFile, LinksDevicesAndWriteFailures) {
+  const std::string victim = dir.file("victim");
+  qortest::WriteFile(victim, "not for the configuration", 0644);
+  const std::string link = dir.file("link.ini");
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  auto r = Legacy({"getconfig", "-f", link, "-g", "corvaneInfo"});
+  EXPECT_EQ(r.status, 0u) << r.err;
+  struct stat st {};
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(qortest::ReadFile(link).rfind("[corvaneInfo]\n", 0), 0u);
+  EXPECT_EQ(qortest::ReadFile(victim), "not for the configuration");
+  EXPECT_EQ(Mode(victim), 0644u);
+
+  // Device nodes of their own (null and full), so no device of this machine is at stake.
+  const std::string null = dir.file("null"), full = dir.file("full");
+  ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  ASSERT_EQ(chmod(null.c_str(), 0666), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(null.c_str(), &before), 0);
+  r = Legacy({"getconfig", "-f", null, "-g", "corvaneInfo"});
+  EXPECT_EQ(r.status, 0u) << r.err;
+  EXPECT_EQ(r.out, kWipe + "[corvaneInfo]" + kWipe + kSaved);
+  struct stat after {};
+  ASSERT_EQ(stat(null.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
+  EXPECT_EQ(after.st_mode, before.st_mode);  // never made owner-only
+
+  r = Legacy({"getconfig", "-f", full, "-g", "corvaneInfo"});
+  EXPECT_EQ(r.status, 1u);
+  EXPECT_EQ(r.err, "ERROR: Unable to write the configuration file.\n");
+  EXPECT_EQ(r.out.find(kSaved), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -157,6 +157,24 @@ TEST_F(Getlog, TextLogsHaveNoSeverity) {
   EXPECT_EQ(Legacy({"gettracelog", "-i", "-A"}).out, "1\n");
 }
 
+TEST_F(Getlog, ALogTheControllerDoesNotHaveEndsTheReadAtOnce) {
+  // Other failures keep their retries a second apart.
+  TextLog(1, "Jan 15 12:34:56 host app: 2012 one\n");
+  const long long base = Legacy({"getqorlog", "-i"}).sleptMs;  // the start-up's own waits
+  sim.fault("extcfg.get", qorsim::When::Times(1, 2), qorsim::Fault::Completion, 0xC1);
+  auto r = Legacy({"getqorlog", "-i"});
+  EXPECT_EQ(r.out, "Total Records: 1\n");
+  EXPECT_EQ(r.sleptMs - base, 2000);
+
+  sim.fault("extcfg.get", qorsim::When::Always(), qorsim::Fault::Completion, 0x10CB);
+  for (const char* log : {"getqorlog", "gettracelog"}) {
+    r = Legacy({log}, Options().Trace());
+    EXPECT_EQ(r.status, 1u) << log;
+    EXPECT_EQ(r.sleptMs, base) << log << ": no retries of an absent log";
+    EXPECT_NE(r.out.find("Object Absent"), std::string::npos) << log;
+  }
+}
+
 TEST_F(Getlog, RecordRangeEndsAtTheLastRecordEvenForHugeCounts) {
   Sel(5);
   struct Case {

@@ -178,6 +178,8 @@ TEST_F(Memvolpartition, CreateChecksInTheirOrder) {
       {create({"-i", "17"}), Options(), "", error("Invalid partition index value."), 2},
       {create({"-i", "0", "-s", ""}), Options(), "", error("Invalid partition index value."), 2},
       {{"delete", "-i", "17"}, Options(), "", error("Invalid partition index value."), 2},
+      // A negative size would make a partition of "-5 MB".
+      {create({"-s", "-5"}), Options(), "", error("Invalid partition size value."), 2},
   };
   for (const Case& c : cases) {
     auto r = Expect("memvolpartition", c);

@@ -122,6 +122,8 @@ TEST(QorExtFrame, TokenRules) {
       {0x2E, 3, true, 11, false, 0},        {0x2E, 0x10CB, true, 0, true, 0xCB},
       {0x2E, 0x83, false, 11, false, 0},    {0x30, 0x10CB, false, 11, false, 0},
       {0x30, 0x10CB, true, 11, false, 0},
+      // The log token: an absent log is told apart from other failures.
+      {0x15, 0x10CB, false, 18, false, 0},  {0x15, 0xC1, false, 11, false, 0},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "token " << int(c.token) << " status " << c.status << " write " << c.write);

@@ -268,4 +268,13 @@ TEST_F(QorExtTest, LogReadIsTriedAgainEverySecond) {
   EXPECT_EQ(priv_->qorLogCache.lineCount, 1);
 }
 
+TEST_F(QorExtTest, AnAbsentLogEndsTheReadAtOnce) {
+  Fault("extcfg.get", qorsim::When::Always(), qorsim::Fault::Completion, 0x10CB);
+  long long start = NowMs();
+  EXPECT_EQ(loadLogCache(priv_, QOR_LOG_TRACE), static_cast<uint32_t>(QOR_IPMI_OBJECT_ABSENT));
+  EXPECT_EQ(NowMs() - start, 0);
+  EXPECT_EQ(Ledger("extcfg.get").size(), 1u);
+  EXPECT_EQ(priv_->traceLogCacheValid, 0u);
+}
+
 }  // namespace

@@ -16,12 +16,13 @@ struct Script {
   std::vector<std::string> replies;  // "!" fails the query
   std::vector<std::string> commands;
   size_t next = 0;
+  std::string rest = "100";  // the reply once the script is used up
 };
 
 uint32_t Query(const char* command, char* reply, uint32_t replySize, void* user) {
   auto* s = static_cast<Script*>(user);
   s->commands.push_back(command);
-  const std::string r = s->next < s->replies.size() ? s->replies[s->next++] : "100";
+  const std::string r = s->next < s->replies.size() ? s->replies[s->next++] : s->rest;
   if (r == "!") return 11;
   memset(reply, 0, replySize);  // the local query clears the buffer before each reply
   memcpy(reply, r.data(), std::min<size_t>(r.size(), replySize - 1));
@@ -46,7 +47,7 @@ TEST(JobPoll, EndingsAndWhatIsShown) {
       {{"12", "!"}, KcsPtJobEnd::QueryFailed, 12, kClear + "Progress = 12 percent", ""},
   };
   for (const auto& c : cases) {
-    Script s{c.replies};
+    Script s{c.replies, {}};
     KcsPtJobPoll poll{"qorctl get xmlstatus JID_1 -v", Query, &s};
     char reply[64];
     memset(reply, 'x', sizeof reply);
@@ -64,8 +65,22 @@ TEST(JobPoll, EndingsAndWhatIsShown) {
   }
 }
 
+TEST(JobPoll, AJobThatNeverEndsIsGivenUpAfterAnHour) {
+  Script s{{}, {}, 0, "50"};
+  KcsPtJobPoll poll{"c", Query, &s};
+  char reply[64];
+  qortest::CaptureStdio io;
+  const long long before = qortest::VirtualSleptMs();
+  EXPECT_EQ(KcsPtPollJob(poll, reply, sizeof reply), KcsPtJobEnd::TimedOut);
+  const long long slept = qortest::VirtualSleptMs() - before;
+  io.Restore();
+  EXPECT_EQ(slept, 3600000);
+  EXPECT_EQ(s.commands.size(), 1199u) << "no query after the last pause";
+  EXPECT_EQ(io.Err(), "ERROR: Failed to query the operation status.\n");
+}
+
 TEST(JobPoll, ShortReplyAfterLongOneIsReadAlone) {
-  Script s{{"99", "7", "100"}};
+  Script s{{"99", "7", "100"}, {}};
   KcsPtJobPoll poll{"c", Query, &s};
   char reply[64];
   qortest::CaptureStdio io;
@@ -76,7 +91,7 @@ TEST(JobPoll, ShortReplyAfterLongOneIsReadAlone) {
 }
 
 TEST(JobPoll, PercentSignStyleShowsTheValueBeforeTheCheck) {
-  Script s{{"101"}};
+  Script s{{"101"}, {}};
   KcsPtJobPoll poll{"c", Query, &s, KcsPtJobStyle::PercentSign};
   char reply[64];
   qortest::CaptureStdio io;

@@ -25,7 +25,7 @@ TEST(ProxyGetconfigWalk, GroupNamesByLine) {
     bool tooLong;
   } cases[] = {
       {"cfgA\r\ncfgB\r\n", {"cfgA", "cfgB"}, false},
-      {"cfgA\r\ncfgB", {"cfgA"}, false},         // no final CR LF: the rest is no group
+      {"cfgA\r\ncfgB", {"cfgA", "cfgB"}, false},  // no final CR LF: the last line is a group too
       {"cfgA\ncfgB\n", {"cfgA", "cfgB"}, false},  // LF only
       {"cfgA\r\n\r\ncfgB\r\n", {"cfgA", "", "cfgB"}, false},
       {"a\rb\r\n", {"a\rb"}, false},              // a lone CR is part of the line

@@ -1,21 +1,27 @@
 // The class catalogue as data: every fixture file in catalogue/ describes one class as transcribed
 // from its property tables; the class is registered by a lookup and the registry (properties in
-// order with type and qualifiers, class qualifiers) and the provider property table are compared
-// with it. A new class needs only its fixture file.
+// order with type and qualifiers, class qualifiers), the defaults of its class property table and
+// the provider property table (the accessor bound to each name, by its symbol) are compared with it.
+// A new class needs only its fixture file.
 //
 // Fixture lines (blank lines and lines starting with '#' are skipped):
 //   class <name>                                  the class (first line)
-//   table none                                    the provider record carries no property table
+//   table none                                    the provider record carries no property table (the
+//                                                 provider's own table is checked where kOwnTables has it)
 //   cq <name> <type> <flag1> <flag2> "<value>"    a class qualifier, in order
-//   p <position> <name> <type> <access> <row>     a class property, in order (a name holding a blank
-//                                                 in double quotes); access rw, ro, wo, key;
-//                                                 row: the provider table's row of that name: gs, g-,
-//                                                 -s, -- (getter, setter present) or none
+//   p <position> <name> <type> <access> <getter> <setter> "<default>"
+//                                                 a class property, in order (a name holding a blank
+//                                                 in double quotes); access rw, ro, wo, key; getter
+//                                                 and setter: the accessors of the provider-table row
+//                                                 of that name, "-" where the row has none, both
+//                                                 "none" when no row has the name; the default text
 //   q <name> <type> <flag1> <flag2> "<value>"     a qualifier of the property above, in order
-//   r <name> <row>                                a provider-table row that is no class property
+//   r <name> <getter> <setter>                    a provider-table row that is no class property
 //   variant <name>                                the properties after it hold for that controller
 //                                                 variant (kVariants below); before: the default
+#include <cxxabi.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +33,15 @@
 #include <string>
 #include <vector>
 
+#include "alert.h"
 #include "list.h"
 #include "managedsys.h"
 #include "omutil.h"
+#include "pef.h"
 #include "provider.h"
 #include "providers_fixture.h"
 #include "qoripmi.h"
+#include "user.h"
 
 namespace {
 
@@ -41,15 +50,22 @@ struct Qual {
   uint32_t type = 0, flag1 = 0, flag2 = 0;
   bool operator==(const Qual&) const = default;
 };
+// The accessors of a provider-table row, by name: "-" for none, both "none" for no row.
+struct Accessors {
+  std::string getter, setter;
+  bool operator==(const Accessors&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Accessors& a) { return os << a.getter << " " << a.setter; }
 struct Prop {
   int position = 0;
-  std::string name, access, row;
+  std::string name, access, defaultText;
+  Accessors accessors;
   uint32_t type = 0;
   std::vector<Qual> quals;
 };
 struct Variant {
   std::vector<Prop> props;
-  std::vector<std::pair<std::string, std::string>> extraRows;  // r lines
+  std::vector<std::pair<std::string, Accessors>> extraRows;  // r lines
 };
 struct ClassFixture {
   std::string file, name;
@@ -114,7 +130,9 @@ ClassFixture Load(const std::string& file) {
       last = nullptr;
     } else if (kind == "p") {
       Prop p;
-      words >> p.position >> std::quoted(p.name) >> p.type >> p.access >> p.row;
+      words >> p.position >> std::quoted(p.name) >> p.type >> p.access >> p.accessors.getter >> p.accessors.setter >>
+          std::quoted(p.defaultText);
+      EXPECT_FALSE(words.fail()) << where << ": a property line has seven fields";
       auto& props = c.variants[variant].props;
       EXPECT_EQ(p.position, static_cast<int>(props.size())) << where << ": positions count from 0";
       props.push_back(p);
@@ -123,8 +141,10 @@ ClassFixture Load(const std::string& file) {
       EXPECT_NE(last, nullptr) << where << ": a qualifier follows its property";
       if (last != nullptr) last->quals.push_back(ParseQual(words, line, where));
     } else if (kind == "r") {
-      std::string name, row;
-      words >> name >> row;
+      std::string name;
+      Accessors row;
+      words >> name >> row.getter >> row.setter;
+      EXPECT_FALSE(words.fail()) << where << ": a row line has three fields";
       c.variants[variant].extraRows.emplace_back(name, row);
     } else {
       ADD_FAILURE() << where << ": unknown line";
@@ -157,9 +177,54 @@ std::vector<Qual> Stored(ListNode* head) {
   return out;
 }
 
-std::string RowWord(const PropertyTableEntry* row) {
-  if (row == nullptr) return "none";
-  return std::string(row->HasGetter() ? "g" : "-") + (row->HasSetter() ? "s" : "-");
+// The name of the function at `fn` as its symbol says (without the parameter list), "-" for none,
+// "?" for an address that is no exported function's start.
+std::string FunctionName(const void* fn) {
+  if (fn == nullptr) return "-";
+  Dl_info info{};
+  if (dladdr(fn, &info) == 0 || info.dli_sname == nullptr || info.dli_saddr != fn) return "?";
+  int status = 0;
+  char* plain = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+  std::string name = plain != nullptr ? plain : info.dli_sname;
+  free(plain);
+  return name.substr(0, name.find('('));
+}
+
+Accessors RowAccessors(const PropertyTableEntry* row) {
+  if (row == nullptr) return {"none", "none"};
+  // Every form of the unions starts at the function's address.
+  return {FunctionName(row->HasGetter() ? reinterpret_cast<const void*>(row->getter.plain) : nullptr),
+          FunctionName(row->HasSetter() ? reinterpret_cast<const void*>(row->setter.plain) : nullptr)};
+}
+
+// Providers whose record carries no table and whose own operations use one of the accessors' rows.
+const std::map<std::string, const PropertyTableEntry* (*)()>& OwnTables() {
+  static const std::map<std::string, const PropertyTableEntry* (*)()> tables = {
+      {"OEM_ZELKOR_Alert", ProviderPropertyTable<AlertAccessorEntries>},
+      {"OEM_ZELKOR_PET", ProviderPropertyTable<PetAccessorEntries>},
+      {"OEM_ZELKOR_PETIpv6", ProviderPropertyTable<PetIpv6AccessorEntries>},
+      {"OEM_ZELKOR_User", ProviderPropertyTable<UserAccessorEntries>},
+      {"OEM_ZELKOR_PEF", ProviderPropertyTable<PefAccessorEntries>},
+  };
+  return tables;
+}
+
+// The class property tables as the class functions hand them to the object manager, which keeps
+// no default: the provider interface is seen through a wrapper (linked with --wrap) that notes them.
+std::map<std::string, const ClassPropertyTableEntry*> g_classTables;
+const ObjMgrProviderInterface* g_realInterface = nullptr;
+CimStatus NoteClassTables(const char* className, const QualifierTableEntry* classQualifiers,
+                          const ClassPropertyTableEntry* properties) {
+  if (className != nullptr) g_classTables[className] = properties;
+  return g_realInterface->SetClassTables(className, classQualifiers, properties);
+}
+
+const char* DefaultOf(const std::string& className, const std::string& property) {
+  auto it = g_classTables.find(className);
+  if (it == g_classTables.end() || it->second == nullptr) return nullptr;
+  for (const ClassPropertyTableEntry* r = it->second; r->name != nullptr; ++r)
+    if (property == r->name) return r->defaultValue != nullptr ? r->defaultValue : "";
+  return nullptr;
 }
 
 bool HasQual(const std::vector<Qual>& quals, const char* name) {
@@ -183,6 +248,12 @@ class Catalogue : public provtest::ProvidersTest, public testing::WithParamInter
     for (const Prop& p : v.props) want.push_back(p.name);
     EXPECT_EQ(names, want) << "properties in table order";
 
+    const PropertyTableEntry* table = provider->propertyTable;
+    if (c.noTable) {
+      EXPECT_EQ(table, nullptr);
+      auto own = OwnTables().find(c.name);
+      table = own != OwnTables().end() ? own->second() : nullptr;
+    }
     size_t rows = 0;
     for (const Prop& p : v.props) {
       SCOPED_TRACE(c.file + ": " + p.name);
@@ -195,21 +266,23 @@ class Catalogue : public provtest::ProvidersTest, public testing::WithParamInter
                            : HasQual(stored, "Write")                              ? "wo"
                                                                                    : "rw";
       EXPECT_EQ(p.access, access);
-      const PropertyTableEntry* row = PropertyTableFind(provider->propertyTable, p.name.c_str());
-      EXPECT_EQ(RowWord(row), p.row);
+      const char* defaultText = DefaultOf(c.name, p.name);
+      ASSERT_NE(defaultText, nullptr) << "a row of the class property table";
+      EXPECT_EQ(defaultText, p.defaultText) << "default";
+      const PropertyTableEntry* row = PropertyTableFind(table, p.name.c_str());
+      EXPECT_EQ(RowAccessors(row), p.accessors);
       rows += row != nullptr;
     }
-    for (const auto& [name, word] : v.extraRows) {
-      EXPECT_EQ(RowWord(PropertyTableFind(provider->propertyTable, name.c_str())), word) << name;
+    for (const auto& [name, accessors] : v.extraRows) {
+      EXPECT_EQ(RowAccessors(PropertyTableFind(table, name.c_str())), accessors) << name;
       ++rows;
     }
-    if (c.noTable) {
-      EXPECT_EQ(provider->propertyTable, nullptr);
+    if (table == nullptr) {
+      EXPECT_EQ(rows, 0u) << "no table, no row";
       return;
     }
-    ASSERT_NE(provider->propertyTable, nullptr);
     size_t tableRows = 0;
-    for (const PropertyTableEntry* r = provider->propertyTable; r->name != nullptr; ++r) ++tableRows;
+    for (const PropertyTableEntry* r = table; r->name != nullptr; ++r) ++tableRows;
     EXPECT_EQ(tableRows, rows) << "every provider-table row is listed";
   }
 };
@@ -244,3 +317,15 @@ TEST(CatalogueFiles, EveryFixtureNamesARowOfTheTable) {
 }
 
 }  // namespace
+
+// The wrapper of the object manager's provider interface (the link replaces the references to it).
+extern "C" const ObjMgrProviderInterface* __real__Z26ObjMgrGetProviderInterfacev();
+extern "C" const ObjMgrProviderInterface* __wrap__Z26ObjMgrGetProviderInterfacev() {
+  static const ObjMgrProviderInterface spy = [] {
+    g_realInterface = __real__Z26ObjMgrGetProviderInterfacev();
+    ObjMgrProviderInterface copy = *g_realInterface;
+    copy.SetClassTables = NoteClassTables;
+    return copy;
+  }();
+  return &spy;
+}

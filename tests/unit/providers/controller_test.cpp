@@ -167,7 +167,9 @@ TEST_F(Controller, ControllerMethodPrivileges) {
     Privilege(c.mask);
     const size_t before = Exchanges();
     EXPECT_EQ(Invoke("OEM_ZELKOR_QOR", c.method, c.input), c.status) << c.method << " mask " << c.mask;
-    if (c.status == 2) EXPECT_EQ(Exchanges(), before) << c.method << ": refused before anything is sent";
+    if (c.status == 2) {
+      EXPECT_EQ(Exchanges(), before) << c.method << ": refused before anything is sent";
+    }
   }
 
   Privilege(4);

@@ -7,3 +7,8 @@ cmake_language(DEFER CALL target_include_directories qor_providers_tests PRIVATE
 cmake_language(DEFER CALL target_compile_definitions qor_providers_tests PRIVATE
                QOR_CATALOGUE_DIR="${QOR_PROVIDER_CATALOGUE_DIR}")
 cmake_language(DEFER CALL add_dependencies qor_providers_tests qorsim_hxl)
+# The catalogue test names each row's accessor by its symbol (exported for dladdr) and sees the class
+# property tables on their way to the object manager (its provider interface wrapped).
+cmake_language(DEFER CALL set_target_properties qor_providers_tests PROPERTIES ENABLE_EXPORTS ON)
+cmake_language(DEFER CALL target_link_options qor_providers_tests PRIVATE
+               "LINKER:--wrap=_Z26ObjMgrGetProviderInterfacev")

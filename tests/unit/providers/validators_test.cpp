@@ -91,7 +91,13 @@ TEST(Validators, AddressesNamesAndCsrTwins) {
       {MePetPropertyValidate, "OEM_ZELKOR_PET", "DestinationAddress", "10.0.0.1", 0},
       {MePetPropertyValidate, "OEM_ZELKOR_PET", "DestinationAddress", "bad name!", 4},
       {MeSmtpPropertyValidate, "OEM_ZELKOR_SMTP", "ServerIpAddress", "bad name!", 4},
-      {MePetIpv6PropertyValidate, "OEM_ZELKOR_PETIpv6", "IPv6DestinationAddress", "host", 0},
+      // The IPv6 destination takes an IPv6 address, or nothing.
+      {MePetIpv6PropertyValidate, "OEM_ZELKOR_PETIpv6", "IPv6DestinationAddress", "2001:db8::5", 0},
+      {MePetIpv6PropertyValidate, "OEM_ZELKOR_PETIpv6", "IPv6DestinationAddress", "", 0},
+      {MePetIpv6PropertyValidate, "OEM_ZELKOR_PETIpv6", "IPv6DestinationAddress", "zz", 4},
+      {MePetIpv6PropertyValidate, "OEM_ZELKOR_PETIpv6", "IPv6DestinationAddress", "host.example.com", 4},
+      {MePetIpv6PropertyValidate, "OEM_ZELKOR_PETIpv6", "IPv6DestinationAddress", "10.0.0.1", 4},
+      {MePetIpv6PropertyValidate, "OEM_ZELKOR_PETIpv6", "IPv6Enabled", "zz", 0},
       {MeLdapRolePropValidate, "OEM_ZELKOR_LDAP_ROLE", "LDAPRoleGroupDN", "", 0},
       {MeLdapRolePropValidate, "OEM_ZELKOR_LDAP_ROLE", "LDAPRoleGroupDN", nullptr, 4},
   });

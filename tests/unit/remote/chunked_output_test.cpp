@@ -1,6 +1,7 @@
 // Output in pieces, the "--more" pager, the exec wrapper, the decimal reader and the export job,
 // against the stand-in web server.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -311,7 +312,8 @@ TEST_F(ChunkedOutput, LocalExportStopsAtARefusedPieceAndSaysSo) {
   int rc = -1;
   Captured c = Capture([&] { rc = QorctlExportOperation(&slot(), Params(command, file.c_str(), 0)); });
   EXPECT_EQ(rc, 1);
-  EXPECT_EQ(qortest::ReadFile(file), "part one\n");  // the refusal text never lands in the file
+  // Neither the refusal text nor a partial file is left.
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
   EXPECT_NE(c.out.find(kClear + "Progress = 0% " + kClear + "Progress = 50% piece gone\n"), std::string::npos) << c.out;
   EXPECT_EQ(c.out.find("piece gone", c.out.find("piece gone") + 1), std::string::npos);  // shown once
   EXPECT_EQ(ExecTexts(web).back(), "qorctl gethwinventory remove");

@@ -1,6 +1,7 @@
 // The piece loops against the stand-in web server: every loop of kPieceLoops over the ways a
 // loop ends, the sized download's byte accounting, the parse-status wait and its deadline.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -180,10 +181,18 @@ TEST(PieceLoops, EveryRowDeliversThePiecesUntilComplete) {
     for (const Closing& c : closings) {
       SCOPED_TRACE(c.closing + " after " + std::to_string(c.pieces.size()) + " pieces");
       const std::string file = dir.file(std::string(kPieceLoops[row.id].id) + ".out");
-      // A sized download replaces what was there; a text download adds to it (its handler empties it).
-      qortest::WriteFile(file, IsSized(row) ? "older report" : "");
+      // Every download replaces what was there, a planted link included (its target stays).
+      const std::string victim = dir.file("victim");
+      unlink(file.c_str());
+      qortest::WriteFile(victim, "not for the download");
+      if (c.closing == "COMPLETE") {
+        ASSERT_EQ(symlink(victim.c_str(), file.c_str()), 0);
+      } else {
+        qortest::WriteFile(file, "older report");
+      }
       web.Fresh().pieces(Source(row, c.closing), c.pieces);
       LoopRun r = RunRow(web, row, file);
+      EXPECT_EQ(qortest::ReadFile(victim), "not for the download");
       EXPECT_EQ(r.status, 0) << r.out.err;
       EXPECT_EQ(r.out.err, "");
       if (IsView(row))
@@ -304,7 +313,8 @@ TEST(SizedDownload, WritesTheAnnouncedTotalAndNoByteThatNeverCame) {
   const Case cases[] = {
       // The last piece carries more than the rest of the total: only the rest is written.
       {"over-long last piece", "120000", {a, b, c}, 0, a + b + c.substr(0, 17600)},
-      {"short piece", "120000", {a, b, c.substr(0, 10000)}, 2, a + b},
+      // A download that ends early leaves the old file as it was.
+      {"short piece", "120000", {a, b, c.substr(0, 10000)}, 2, "older"},
       {"total 0", "0", {"abc", "def"}, 0, ""},
       {"error marker before the first NUL", "200", {marked}, 2, "older"},
       {"marker after the first NUL is data", std::to_string(hidden.size()), {hidden}, 0, hidden},

@@ -1,0 +1,216 @@
+#include "replacefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "tracelog.h"
+
+namespace {
+
+constexpr int kTempTries = 100;
+constexpr size_t kTempBaseRoom = 200;  // room of the target's name inside the name of the file beside
+
+enum class Road { Beside, InPlace, Directory };
+
+// Links to the process's own descriptors (/dev/stdout is one) lead to whatever the caller gave as
+// that descriptor: written as they stand, like the descriptor itself.
+bool OwnDescriptorLink(const char* path) {
+  char to[64] = {};
+  const ssize_t n = readlink(path, to, sizeof to - 1);
+  if (n <= 0) return false;
+  return strncmp(to, "/proc/self/fd/", 14) == 0 || strncmp(to, "/dev/fd/", 8) == 0;
+}
+
+// Which way path is written, and the old file's details when it is replaced.
+Road Classify(const char* path, struct stat* old, bool* replaces) {
+  *replaces = false;
+  struct stat ls;
+  if (lstat(path, &ls) != 0) return Road::Beside;
+  if (S_ISDIR(ls.st_mode)) return Road::Directory;
+  if (S_ISREG(ls.st_mode)) {
+    *old = ls;
+    *replaces = true;
+    return Road::Beside;
+  }
+  if (!S_ISLNK(ls.st_mode)) return Road::InPlace;
+  struct stat st;
+  if (stat(path, &st) != 0) return Road::Beside;  // a dangling link: replaced itself
+  if (S_ISDIR(st.st_mode)) return Road::Directory;
+  if (!S_ISREG(st.st_mode) || OwnDescriptorLink(path)) return Road::InPlace;
+  return Road::Beside;  // a link to a regular file: the link is replaced, its target untouched
+}
+
+int CreateBeside(OSReplaceFile* file, const char* path, mode_t createMode) {
+  const std::string p = path;
+  const size_t slash = p.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : p.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (base.empty()) return OS_REPLACE_OPEN;
+  if (base.size() > kTempBaseRoom) base.resize(kTempBaseRoom);
+  for (int i = 0; i < kTempTries; ++i) {
+    const std::string temp = dir + "." + base + ".qorctl-" + std::to_string(getpid()) + "-" + std::to_string(i);
+    if (temp.size() >= sizeof file->temp) return OS_REPLACE_OPEN;
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+    if (fd >= 0) {
+      snprintf(file->temp, sizeof file->temp, "%s", temp.c_str());
+      file->fd = fd;
+      return OS_REPLACE_OK;
+    }
+    if (errno != EEXIST) {
+      QOR_TRACE_DEBUG("Cannot create %s: %s\n", temp.c_str(), strerror(errno));
+      return OS_REPLACE_OPEN;
+    }
+  }
+  return OS_REPLACE_OPEN;
+}
+
+int Begin(OSReplaceFile* file, const char* path, mode_t createMode, bool keepOldMode, bool probeOnly) {
+  if (file == nullptr) return OS_REPLACE_OPEN;
+  if (file->active) OSReplaceFileAbort(file);
+  file->failed = false;
+  file->temp[0] = '\0';
+  if (path == nullptr || *path == '\0' || strlen(path) >= sizeof file->target) return OS_REPLACE_OPEN;
+  snprintf(file->target, sizeof file->target, "%s", path);
+  struct stat old = {};
+  bool replaces = false;
+  switch (Classify(path, &old, &replaces)) {
+    case Road::Directory:
+      errno = EISDIR;
+      return OS_REPLACE_DIRECTORY;
+    case Road::InPlace:
+      if (probeOnly) return access(path, W_OK) == 0 ? OS_REPLACE_OK : OS_REPLACE_OPEN;
+      file->fd = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (file->fd < 0) return OS_REPLACE_OPEN;
+      file->active = true;
+      return OS_REPLACE_OK;
+    case Road::Beside:
+      break;
+  }
+  const int rc = CreateBeside(file, path, createMode);
+  if (rc != OS_REPLACE_OK) return rc;
+  file->active = true;
+  if (replaces && keepOldMode) {
+    // The new file stands in for the old one: same mode and, where we may, same owner.
+    (void)fchmod(file->fd, old.st_mode & 07777);
+    if (geteuid() == 0) (void)fchown(file->fd, old.st_uid, old.st_gid);
+  }
+  return OS_REPLACE_OK;
+}
+
+}  // namespace
+
+OSReplaceFile::~OSReplaceFile() {
+  if (active) OSReplaceFileAbort(this);
+}
+
+int OSReplaceFileBegin(OSReplaceFile* file, const char* path, mode_t createMode, bool keepOldMode) {
+  return Begin(file, path, createMode, keepOldMode, false);
+}
+
+int OSReplaceFileBeginAppend(OSReplaceFile* file, const char* path) {
+  const int rc = Begin(file, path, 0666, true, false);
+  if (rc != OS_REPLACE_OK || file->temp[0] == '\0') return rc;
+  struct stat ls;
+  if (lstat(path, &ls) != 0 || !S_ISREG(ls.st_mode)) return rc;
+  const int in = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) {
+    OSReplaceFileAbort(file);
+    return OS_REPLACE_OPEN;
+  }
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = read(in, buffer, sizeof buffer)) > 0) {
+    if (!OSReplaceFileWrite(file, buffer, static_cast<size_t>(n))) break;
+  }
+  close(in);
+  if (n != 0) {
+    OSReplaceFileAbort(file);
+    return n < 0 ? OS_REPLACE_OPEN : OS_REPLACE_WRITE;
+  }
+  return OS_REPLACE_OK;
+}
+
+const char* OSReplaceFilePath(const OSReplaceFile* file) {
+  return file->temp[0] != '\0' ? file->temp : file->target;
+}
+
+FILE* OSReplaceFileStream(OSReplaceFile* file) {
+  if (file == nullptr || !file->active) return nullptr;
+  if (file->stream == nullptr) file->stream = fdopen(file->fd, "wb");
+  return file->stream;
+}
+
+bool OSReplaceFileWrite(OSReplaceFile* file, const void* data, size_t length) {
+  if (file == nullptr || !file->active || file->failed) return false;
+  const char* p = static_cast<const char*>(data);
+  if (file->stream != nullptr) {
+    if (length > 0 && fwrite(p, 1, length, file->stream) != length) file->failed = true;
+    return !file->failed;
+  }
+  while (length > 0) {
+    const ssize_t k = write(file->fd, p, length);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) {
+      file->failed = true;
+      return false;
+    }
+    p += k;
+    length -= static_cast<size_t>(k);
+  }
+  return true;
+}
+
+int OSReplaceFileCommit(OSReplaceFile* file) {
+  if (file == nullptr || !file->active) return OS_REPLACE_WRITE;
+  bool ok = !file->failed;
+  if (file->stream != nullptr) ok = fflush(file->stream) == 0 && ferror(file->stream) == 0 && ok;
+  // The bytes must be on the device before the new file takes the old one's place.
+  if (ok && file->temp[0] != '\0' && fsync(file->fd) != 0) ok = false;
+  const int closed = file->stream != nullptr ? fclose(file->stream) : close(file->fd);
+  file->stream = nullptr;
+  file->fd = -1;
+  if (closed != 0) ok = false;
+  if (ok && file->temp[0] != '\0' && rename(file->temp, file->target) != 0) ok = false;
+  if (!ok) {
+    QOR_TRACE_DEBUG("Writing %s failed: %s\n", file->target, strerror(errno));
+    if (file->temp[0] != '\0') unlink(file->temp);
+  }
+  file->active = false;
+  return ok ? OS_REPLACE_OK : OS_REPLACE_WRITE;
+}
+
+void OSReplaceFileAbort(OSReplaceFile* file) {
+  if (file == nullptr || !file->active) return;
+  if (file->stream != nullptr) {
+    fclose(file->stream);
+  } else if (file->fd >= 0) {
+    close(file->fd);
+  }
+  file->stream = nullptr;
+  file->fd = -1;
+  if (file->temp[0] != '\0') unlink(file->temp);
+  file->active = false;
+}
+
+int OSReplaceFileAll(const char* path, const void* data, size_t length, mode_t createMode) {
+  OSReplaceFile file;
+  const int rc = OSReplaceFileBegin(&file, path, createMode);
+  if (rc != OS_REPLACE_OK) return rc;
+  if (!OSReplaceFileWrite(&file, data, length)) {
+    OSReplaceFileAbort(&file);
+    return OS_REPLACE_WRITE;
+  }
+  return OSReplaceFileCommit(&file);
+}
+
+int OSReplaceFileProbe(const char* path) {
+  OSReplaceFile file;
+  const int rc = Begin(&file, path, 0600, false, true);
+  OSReplaceFileAbort(&file);
+  return rc;
+}
