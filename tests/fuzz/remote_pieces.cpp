@@ -1,7 +1,8 @@
 // The remote piece loops and parse-status waits: the handlers of the views the controller builds
 // first (host interfaces, software inventory, fault list, job queue), of the storage reports and of
 // the exports into a host file (support report, CareTrace, diagnostics, dump, serial capture,
-// hardware inventory, inlet history), every loop of the piece table called alone, the parse-status
+// hardware inventory, inlet history; the dump log, whose host file is in the working directory, only
+// through its loop), every loop of the piece table called alone, the parse-status
 // wait and the judgement of one parse-status answer. Each runs over a session whose web server
 // sends the input through the in-memory TLS layer; host files go to a private directory.
 // Input = form byte (a command line of the table, or a loop of the piece table), endpoint byte,
@@ -37,7 +38,6 @@ constexpr fuzz::HandlerLine kLines[] = {
     {RemoteQorctlDiagExport, "diagnostics export -f %D/d.txt"},
     {RemoteEMXQorctlQordump, "qordump"},
     {RemoteQorctlQordump, "qordump"},
-    {RemoteQorctlQordump, "qordump -g dlog"},
     {RemoteQorctlQordump, "qordump -g dlog -r share"},
     {RemoteQorctlSerialCapture, "serialcapture export -f %D/cap.bin"},
     {RemoteQorctlSerialCapture, "serialcapture export -f %D/cap.bin -l //s/a"},
