@@ -9,11 +9,32 @@
 
 #include "heapbuffer.h"
 
+// The scans below run over every byte of buffers up to 264 KiB for each exchange. A clang build
+// with coverage tracing or AddressSanitizer (the fuzz and sanitizer trees) leaves the word loop out
+// of both, the block loops of the tracing (a callback and a shadow check per word would cost most of a fuzz run's time); under
+// AddressSanitizer the whole range is checked once instead, and a bad range is reported as usual.
+#if defined(__clang__) && defined(__has_attribute)
+#if __has_attribute(no_sanitize)
+#define QOR_SCAN_LOOP __attribute__((no_sanitize("coverage", "address")))
+#define QOR_SCAN_BLOCKS __attribute__((no_sanitize("coverage")))
+#endif
+#endif
+#ifndef QOR_SCAN_LOOP
+#define QOR_SCAN_LOOP
+#define QOR_SCAN_BLOCKS
+#endif
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define QOR_SCAN_ASAN 1
+#endif
+#endif
+
 namespace zerofill_detail {
 
 constexpr size_t kBlock = 256;  // bytes checked, and cleared when not all zero, at a time
 
-inline bool AllZero(const unsigned char* p, size_t n) {
+QOR_SCAN_LOOP inline bool AllZero(const unsigned char* p, size_t n) {
   uint64_t any = 0;
   size_t i = 0;
   for (; i + sizeof any <= n; i += sizeof any) {
@@ -25,12 +46,27 @@ inline bool AllZero(const unsigned char* p, size_t n) {
   return any == 0;
 }
 
+// Under AddressSanitizer: the range the scan reads, checked at once (a read of its first bad byte
+// gives the usual report).
+inline void CheckRange(const unsigned char* p, size_t n) {
+#ifdef QOR_SCAN_ASAN
+  if (const void* bad = __asan_region_is_poisoned(const_cast<unsigned char*>(p), n)) {
+    volatile unsigned char byte = *static_cast<const volatile unsigned char*>(bad);
+    (void)byte;
+  }
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
 }  // namespace zerofill_detail
 
 // memset(buffer, 0, n), writing only the blocks that hold a non-zero byte.
-inline void ZeroFill(void* buffer, size_t n) {
+QOR_SCAN_BLOCKS inline void ZeroFill(void* buffer, size_t n) {
   using zerofill_detail::kBlock;
   auto* p = static_cast<unsigned char*>(buffer);
+  zerofill_detail::CheckRange(p, n);
   for (size_t at = 0; at < n; at += kBlock) {
     const size_t len = n - at < kBlock ? n - at : kBlock;
     if (!zerofill_detail::AllZero(p + at, len)) memset(p + at, 0, len);
@@ -38,9 +74,10 @@ inline void ZeroFill(void* buffer, size_t n) {
 }
 
 // The length of the buffer up to and including its last non-zero byte (0 when all are zero).
-inline size_t NonZeroExtent(const void* buffer, size_t n) {
+QOR_SCAN_BLOCKS inline size_t NonZeroExtent(const void* buffer, size_t n) {
   using zerofill_detail::kBlock;
   const auto* p = static_cast<const unsigned char*>(buffer);
+  zerofill_detail::CheckRange(p, n);
   size_t end = n;
   while (end > 0) {
     const size_t len = end % kBlock != 0 ? end % kBlock : kBlock;

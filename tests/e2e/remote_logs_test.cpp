@@ -196,6 +196,21 @@ TEST(RemoteGettracelog, BlocksOfTenRecords) {
   }
 }
 
+// The controller's count is outside input: the largest one makes the viewer ask block after block
+// (none of them held in advance) until the controller refuses one.
+TEST(RemoteGettracelog, LargestCountReplyAsksBlockByBlock) {
+  Web web;
+  web.shape("discover.type", "EMX").shape("discover.ver", "4.0");
+  web.scenario().commandGlob("qorctl gettracelog -i*").output("Total records: 4294967295");
+  web.scenario().command("qorctl gettracelog -c 10 -s 1").output("records 1-10\n");
+  web.scenario().command("qorctl gettracelog -c 10 -s 11").output("refused").exitStatus(3);
+  auto r = QorctlAgainst(web, {"gettracelog"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, kStart + "records 1-10\nrefused\n");
+  EXPECT_EQ(web.Commands(), (Lines{"qorctl gettracelog -i", "qorctl gettracelog -c 10 -s 1",
+                                   "qorctl gettracelog -c 10 -s 11"}));
+}
+
 TEST(RemoteGettracelog, QuitAtThePromptEndsWithoutTheNextBlock) {
   Web web;
   TraceLog(web, 100);

@@ -16,6 +16,7 @@
 #include "fake_tls.h"
 #include "fuzz_env.h"
 #include "fuzz_input.h"
+#include "remote_run.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ const std::string& ExportFile() {
     return std::string(dir) + "/export.xml";
   }();
   return path;
-}
-
-// The transport reconnects when the path differs from the previous request's: one exec without a
-// connection first makes the first real one go over the socket given.
-void Prime(XmlHttpSession* session) {
-  SSLSocket* keep = session->socket;
-  session->socket = nullptr;
-  uint8_t scratch[1];
-  uint32_t length = sizeof scratch;
-  (void)xmlHttpSendMessage(session, "POST", "/cgi-bin/exec", nullptr, nullptr, 0, scratch, &length);
-  session->socket = keep;
 }
 
 }  // namespace
@@ -76,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   session.port = 443;
   strcpy(session.sid, "0123456789abcdef");
   session.socket = fuzz::NewFakeSocket();
-  Prime(&session);
+  fuzz::PrimeRequest(&session, "POST", "exec");
   fuzz::FeedPeer(reinterpret_cast<const uint8_t*>(peer.data()), peer.size());
 
   if (op == 2) {

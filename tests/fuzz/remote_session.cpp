@@ -14,6 +14,7 @@
 #include "fake_tls.h"
 #include "fuzz_env.h"
 #include "fuzz_input.h"
+#include "remote_run.h"
 #include "transport/xmlhttp.h"
 
 namespace {
@@ -22,18 +23,6 @@ constexpr uint32_t kReplyRooms[] = {65536, 1, 2, 64, 4096, 65535, kLargeReplySiz
 char g_emx[] = "EMX";
 char g_corvane[] = "Corvane9";
 char g_version[] = "1.0";
-
-// The transport reconnects when the method or path differ from the previous request's: one request
-// without a connection first makes the operation's own request go over the socket given.
-void Prime(XmlHttpSession* session, const char* method, const char* endpoint) {
-  std::string path = std::string("/cgi-bin/") + endpoint + (gProxyFlag != 0 ? "?MODE=PROXY" : "");
-  SSLSocket* keep = session->socket;
-  session->socket = nullptr;
-  uint8_t scratch[1];
-  uint32_t length = sizeof scratch;
-  (void)xmlHttpSendMessage(session, method, path.c_str(), nullptr, nullptr, 0, scratch, &length);
-  session->socket = keep;
-}
 
 bool Terminated(const char* p, size_t n) { return memchr(p, '\0', n) != nullptr; }
 
@@ -69,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   switch (op) {
     case 0: {
-      Prime(&session, "POST", "login");
+      fuzz::PrimeRequest(&session, "POST", "login");
       int rc = xmlHttpLogin(&session, "root", "s3cr<t>&'\"", "getconfig -g cfgLanNetworking");
       if (!Terminated(session.sid, sizeof session.sid)) abort();
       (void)rc;
@@ -78,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1:
     case 2: {
       strcpy(session.sid, "0123456789abcdef");
-      Prime(&session, "POST", "exec");
+      fuzz::PrimeRequest(&session, "POST", "exec");
       auto reply = std::make_unique<char[]>(room);
       uint32_t status = 0;
       int rc = op == 1 ? xmlHttpSendCommand(&session, "getsysinfo -A", reply.get(), room, &status)
@@ -87,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 3: {
-      Prime(&session, "GET", "discover");
+      fuzz::PrimeRequest(&session, "GET", "discover");
       char fields[4][64];
       if (xmlHttpDiscover(&session, fields) == 0)
         for (auto& f : fields)
@@ -96,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 4:
       strcpy(session.sid, "0123456789abcdef");
-      Prime(&session, "GET", "logout");
+      fuzz::PrimeRequest(&session, "GET", "logout");
       (void)xmlHttpLogout(&session);
       break;
     default:
       strcpy(session.sid, "0123456789abcdef");
-      Prime(&session, "POST", "putfile");
+      fuzz::PrimeRequest(&session, "POST", "putfile");
       (void)xmlHttpPutFile(&session, upload.c_str(), "firmware.d7");
       break;
   }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "chunked_output.h"
 #include "command_text.h"
@@ -165,15 +166,17 @@ int RemoteLogViewerParse(int argc, char** argv, RemoteLogViewerOptions* out) {
   return 0;
 }
 
-std::vector<RemoteLogBlock> RemoteLogBlockPlan(uint32_t records, int64_t start, int64_t count) {
-  std::vector<RemoteLogBlock> plan;
-  const int64_t first = start > 0 ? start : 1;
+RemoteLogBlocks::RemoteLogBlocks(uint32_t records, int64_t start, int64_t count) : next_(start > 0 ? start : 1) {
   // In 64 bits: a count up to the largest int still ends at the log's last record.
-  int64_t last = first + (count > 0 ? count : int64_t{records}) - 1;
-  if (last > int64_t{records}) last = records;
-  for (int64_t s = first; s <= last; s += kViewerBlock)
-    plan.push_back({s, last - s + 1 < kViewerBlock ? last - s + 1 : kViewerBlock});
-  return plan;
+  last_ = next_ + (count > 0 ? count : int64_t{records}) - 1;
+  if (last_ > int64_t{records}) last_ = records;
+}
+
+bool RemoteLogBlocks::Next(RemoteLogBlock* out) {
+  if (next_ > last_) return false;
+  *out = {next_, last_ - next_ + 1 < kViewerBlock ? last_ - next_ + 1 : kViewerBlock};
+  next_ += kViewerBlock;
+  return true;
 }
 
 int RemoteQorctlGetlog(XmlHttpSession** slot, int argc, char** argv) {
@@ -203,8 +206,8 @@ int RemoteQorctlGetlog(XmlHttpSession** slot, int argc, char** argv) {
     return QORCTL_SUCCESS;
   }
   QorctlPager pager;
-  for (const RemoteLogBlock& b :
-       RemoteLogBlockPlan(records, (o.bits & kLogOptStart) != 0 ? o.start : 0, (o.bits & kLogOptCount) ? o.count : 0)) {
+  RemoteLogBlocks blocks(records, (o.bits & kLogOptStart) != 0 ? o.start : 0, (o.bits & kLogOptCount) ? o.count : 0);
+  for (RemoteLogBlock b; blocks.Next(&b);) {
     RemoteCommandText command(kCommandSize);
     if (!command.allocated()) {
       QorctlError("%s", kPieceNoMemoryText);

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "transport/xmlhttp.h"
 
@@ -47,8 +46,18 @@ struct RemoteLogBlock {
   int64_t n;
 };
 // The blocks that show the records asked of a log of `records` records (start 0: from the first;
-// count 0: to the end).
-std::vector<RemoteLogBlock> RemoteLogBlockPlan(uint32_t records, int64_t start, int64_t count);
+// count 0: to the end), one at a time: the count comes from the controller and may be as large as
+// 4294967295, so the blocks are never held all at once.
+class RemoteLogBlocks {
+ public:
+  RemoteLogBlocks(uint32_t records, int64_t start, int64_t count);
+  // The next block into *out; false after the last.
+  bool Next(RemoteLogBlock* out);
+
+ private:
+  int64_t next_;
+  int64_t last_;
+};
 
 // Where getqorlog goes on an endpoint.
 enum class RemoteQorlogPath {

@@ -73,10 +73,13 @@ TEST(RemoteLogViewer, BlocksOfTenUpToTheLastRecordAsked) {
       {12, 5, 0, {{5, 8}}},
       {100, 10, 10, {{10, 10}}},
       {100, 10, 11, {{10, 10}, {20, 1}}},
+      {4294967295u, 4294967290, 0, {{4294967290, 6}}},  // the largest count reply
+      {4294967295u, 0, 25, {{1, 10}, {11, 10}, {21, 5}}},
   };
   for (const Case& c : cases) {
     B got;
-    for (const RemoteLogBlock& b : RemoteLogBlockPlan(c.records, c.start, c.count)) got.push_back({b.first, b.n});
+    RemoteLogBlocks blocks(c.records, c.start, c.count);
+    for (RemoteLogBlock b; blocks.Next(&b);) got.push_back({b.first, b.n});
     EXPECT_EQ(got, c.blocks) << c.records << " " << c.start << " " << c.count;
   }
 }
