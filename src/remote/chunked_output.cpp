@@ -7,7 +7,7 @@
 
 #include "heapbuffer.h"
 #include "output.h"
-#include "piece_loop.h"
+#include "fetch_loop.h"
 #include "remote.h"
 #include "replacefile.h"
 #include "strlib.h"

@@ -6,7 +6,7 @@
 
 #include "chunked_output.h"
 #include "command_text.h"
-#include "commands/piece_views.h"
+#include "commands/remote_views.h"
 #include "commands/remote_commands.h"
 #include "commands/remote_config.h"
 #include "commands/remote_exports.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/piece_views.h"
+#include "commands/remote_views.h"
 #include "commands/remote_commands.h"
 #include "commands/remote_config.h"
 #include "commands/remote_exports.h"

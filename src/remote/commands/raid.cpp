@@ -10,7 +10,7 @@
 #include <string>
 
 #include "command_text.h"
-#include "commands/piece_views.h"
+#include "commands/remote_views.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"

@@ -19,7 +19,7 @@
 #include "long_option.h"
 #include "input_check.h"
 #include "output.h"
-#include "piece_loop.h"
+#include "fetch_loop.h"
 #include "remote.h"
 #include "remote_config.h"
 #include "remote_exec.h"

@@ -10,7 +10,7 @@
 #include "command_text.h"
 #include "heapbuffer.h"
 #include "output.h"
-#include "piece_loop.h"
+#include "fetch_loop.h"
 #include "remote.h"
 #include "remote_exec.h"
 #include "replacefile.h"

@@ -11,7 +11,7 @@
 #include "commands/remote_exec.h"
 #include "heapbuffer.h"
 #include "output.h"
-#include "piece_loop.h"
+#include "fetch_loop.h"
 #include "remote.h"
 #include "strlib.h"
 #include "tracelog.h"

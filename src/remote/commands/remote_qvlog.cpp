@@ -13,7 +13,7 @@
 #include "heapbuffer.h"
 #include "long_option.h"
 #include "output.h"
-#include "piece_loop.h"
+#include "fetch_loop.h"
 #include "remote.h"
 #include "replacefile.h"
 #include "strlib.h"

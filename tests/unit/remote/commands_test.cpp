@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/piece_views.h"
+#include "commands/remote_views.h"
 #include "commands/remote_commands.h"
 #include "commands/remote_config.h"
 #include "commands/remote_exports.h"

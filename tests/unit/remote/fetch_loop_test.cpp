@@ -10,7 +10,7 @@
 #include "chunked_output.h"
 #include "console_capture.h"
 #include "nsrun.h"
-#include "piece_loop.h"
+#include "fetch_loop.h"
 #include "vclock.h"
 #include "web_fixture.h"
 

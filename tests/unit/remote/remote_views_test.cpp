@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/piece_views.h"
+#include "commands/remote_views.h"
 #include "console_capture.h"
 #include "remote.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "piece_loop.h"
+#include "fetch_loop.h"
 #include "qorctl_status.h"
 #include "transport/xmlhttp.h"
 

@@ -1,4 +1,4 @@
-#include "piece_loop.h"
+#include "fetch_loop.h"
 
 #include <cstdio>
 #include <cstring>

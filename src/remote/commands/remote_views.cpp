@@ -1,4 +1,4 @@
-#include "commands/piece_views.h"
+#include "commands/remote_views.h"
 
 #include <cstring>
 

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <string>
 
-#include "commands/piece_views.h"
+#include "commands/remote_views.h"
 #include "commands/remote_exports.h"
 #include "fuzz_env.h"
 #include "fuzz_input.h"
-#include "piece_loop.h"
+#include "fetch_loop.h"
 #include "remote_run.h"
 
 namespace {
