@@ -176,15 +176,14 @@ struct PieceFile {
   explicit PieceFile(const char* file) : path(file) {}
   const char* path;
   OSReplaceFile out;
-  bool writeFailed = false;
+  // A piece could not be made or written: the file is incomplete and is never committed.
+  bool failed() const { return out.failed; }
   bool Write(const char* bytes, size_t length) {
     if (!out.active && (out.failed || OSReplaceFileBegin(&out, path) != OS_REPLACE_OK)) {
       out.failed = true;  // not made: every piece fails the same way
       return false;
     }
-    if (OSReplaceFileWrite(&out, bytes, length)) return true;
-    writeFailed = true;
-    return false;
+    return OSReplaceFileWrite(&out, bytes, length);  // a failure sets out.failed
   }
   // False after the write-failure text when the complete file cannot take the old one's place.
   // A download that ended before any piece gives an empty file.
@@ -407,7 +406,7 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
     }
   }
   // A piece that could not be written leaves the file incomplete: the old one stays.
-  if (ended && !host.writeFailed && !host.out.failed && !host.Commit()) state.status = loop.fileOpenStatus;
+  if (ended && !host.failed() && !host.Commit()) state.status = loop.fileOpenStatus;
   FinishLoop(slot, loop, reply, size, state);
   return state.status;
 }

@@ -32,7 +32,7 @@ int RemoteExecFailure(const XmlHttpSession* session, int rc) {
 
 QorctlStatus RemoteExecFailed(int failure) {
   if (failure == kRemoteExecTooLong) {
-    QorctlError("Command line too long");
+    RemoteCommandTooLong();  // its text; this exec's status is 1
   } else if (failure != 503) {
     QorctlError("Unable to communicate with the controller (%s).",
                 failure == 13 ? "the proxy refused the request" : "the command request got no usable answer");
