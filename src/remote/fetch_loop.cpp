@@ -209,6 +209,19 @@ struct LoopState {
   uint32_t delivered = 0;    // bytes of the last reply
 };
 
+// The status of a download whose host file could not be put in place: the row's own, else 1.
+int WriteFailureStatus(const PieceLoop& loop) { return loop.fileOpenStatus != 0 ? loop.fileOpenStatus : 1; }
+
+// A download the source completed: the file takes the old one's place, and only then the success
+// text; a failed commit ends the download as failed.
+void FinishDownload(const PieceLoop& loop, PieceFile* host, LoopState* state) {
+  if (!host->Commit()) {
+    state->status = WriteFailureStatus(loop);
+    return;
+  }
+  ShowSuccess(loop);
+}
+
 // Requests piece *i and makes the tests every loop makes of it: true with the piece in reply (and
 // *i advanced), false when the loop ends here (state->status set).
 bool NextPiece(XmlHttpSession** slot, const PieceLoop& loop, uint32_t* i, char* reply, uint32_t size,
@@ -233,8 +246,7 @@ bool NextPiece(XmlHttpSession** slot, const PieceLoop& loop, uint32_t* i, char* 
   }
   ++*i;
   if (IsComplete(reply)) {
-    state->complete = true;
-    ShowSuccess(loop);
+    state->complete = true;  // the success text waits for the host file (FinishDownload)
     state->status = Outcome(loop.completeStatus, state->status, cmdrc);
     return false;
   }
@@ -335,7 +347,7 @@ int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoop& loop, cons
   for (uint32_t i = 0;;) {
     ShowDownloadProgress(loop, i, done, total);
     if (!NextPiece(slot, loop, &i, reply, kLargeReplySize, &state)) {
-      if (state.complete && !host.Commit()) state.status = loop.fileOpenStatus;
+      if (state.complete) FinishDownload(loop, &host, &state);
       break;
     }
     // Every piece but the last carries 51200 bytes, the last the rest of the total; more bytes are
@@ -406,7 +418,11 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
     }
   }
   // A piece that could not be written leaves the file incomplete: the old one stays.
-  if (ended && !host.failed() && !host.Commit()) state.status = loop.fileOpenStatus;
+  if (state.complete && !host.failed()) {
+    FinishDownload(loop, &host, &state);
+  } else if (ended && !host.failed() && !host.Commit()) {  // the empty piece that ends the loop
+    state.status = WriteFailureStatus(loop);
+  }
   FinishLoop(slot, loop, reply, size, state);
   return state.status;
 }

@@ -1,0 +1,103 @@
+// qorctl -r with the downloads that the controller hands out in numbered pieces, when the host file
+// cannot be had whole: a file that cannot be replaced (a mount point, so the finished file cannot be
+// renamed over it). Neither says the export
+// succeeded, neither exits 0, and the old file stays with nothing left beside it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "nsrun.h"
+#include "remote_run.h"
+#include "scenario_writer.h"
+
+namespace {
+
+using remotetest::Web;
+
+qorsim::PieceSource Source(const std::string& stem, bool sized) {
+  qorsim::PieceSource src;
+  if (sized) src.sizeCommand = "qorctl " + stem + " size";
+  src.pieceFormat = "qorctl " + stem + " %d";
+  src.removeCommand = "qorctl " + stem + " remove";
+  src.compressed = sized;
+  return src;
+}
+
+struct Download {
+  const char* name;
+  std::vector<std::string> words;  // with the file name "out"
+  std::function<void(Web&)> controller;
+  const char* hostName;  // the file the download writes
+  const char* done;      // its success text
+  int failed;            // the exit status of a download whose file could not be written
+};
+
+// Pieces larger than the full file system's last page.
+const std::string kText(20000, 't');
+
+const Download kDownloads[] = {
+    {"techsupreport export (sized)", {"techsupreport", "export", "-f", "out"},
+     [](Web& web) {
+       web.scenario().command("qorctl techsupreport export -f out").output("");
+       web.scenario().pieces(Source("gettsr", true), std::string(120000, 'z'), 51200);
+     },
+     "out.zip", "Tech Support Report exported successfully.", 7},  // the exit status of its status 207
+    {"chassislog export", {"chassislog", "export", "-f", "out"},
+     [](Web& web) {
+       web.scenario().command("qorctl chassislog export -f out").output("");
+       web.scenario().pieces(Source("gimmelog", false), std::vector<std::string>{kText, kText});
+     },
+     "out", "Chassislog exported successfully.", 1},
+    {"qvlog export", {"qvlog", "export", "-f", "out"},
+     [](Web& web) {
+       web.scenario().command("qorctl qvlog export -f out").output("");
+       web.scenario().pieces(Source("gimmelog", false), std::vector<std::string>{kText, kText});
+     },
+     "out", "QVLog exported successfully.", 1},
+    {"raid exportlog (ttylog)", {"raid", "exportlog", "-f", "out"},
+     [](Web& web) {
+       web.shape("discover.type", "EMX").shape("discover.ver", "2.0");
+       web.scenario().command("qorctl raid exportlog -f \"out\"").output("");
+       web.scenario().pieces(Source("gimmettylog", false), std::vector<std::string>{kText, kText});
+     },
+     "out", "TTYLog exported successfully.", 1},
+};
+
+// The download run in directory d by a shell in the run's own mount namespace, after `prepare`
+// (which makes d ready); then "left: " with what d holds and the host file's content.
+qortest::NsRunResult RunPrepared(const Web& web, const Download& d, const std::string& cwd,
+                                 const std::string& prepare) {
+  std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "x", "--nocertwarn"};
+  args.insert(args.end(), d.words.begin(), d.words.end());
+  std::string run = "\"$0\"";
+  for (const auto& a : args) run += " '" + a + "'";
+  qortest::NsRunOptions opts = remotetest::QorctlRunOptions({}, "", web.dir());
+  opts.program = "/bin/sh";
+  opts.args = {"-c",
+               "mkdir d && " + prepare + " && cd d && " + run + "; rc=$?; echo; echo \"left: $(/bin/ls -A | " +
+                   "/usr/bin/tr '\\n' ' ')$(/bin/cat " + d.hostName + ")\"; exit $rc",
+               qortest::BuildPath("bin/qorctl")};
+  opts.cwd = cwd;
+  return qortest::NsRun(opts);
+}
+
+// The host file is a mount point: every piece is written, the finished file cannot take its place.
+TEST(RemoteHostFile, AFileThatCannotBeReplacedGivesTheWriteFailure) {
+  for (const Download& d : kDownloads) {
+    SCOPED_TRACE(d.name);
+    Web web;
+    d.controller(web);
+    qortest::TempDir cwd("remotebusy");
+    auto r = RunPrepared(web, d, cwd.path(),
+                         std::string("printf old > old && printf '' > d/") + d.hostName + " && /bin/mount --bind old d/" +
+                             d.hostName);
+    EXPECT_EQ(r.exitCode, d.failed) << r.out << r.err;
+    EXPECT_NE(r.err.find("ERROR: Unable to write to specified file\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find(d.done), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("left: ") + d.hostName + " old"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
