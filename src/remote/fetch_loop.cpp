@@ -176,8 +176,8 @@ struct PieceFile {
   explicit PieceFile(const char* file) : path(file) {}
   const char* path;
   OSReplaceFile out;
-  // A piece could not be made or written: the file is incomplete and is never committed.
-  bool failed() const { return out.failed; }
+  // A piece that cannot be made or written sets out.failed: the file is incomplete and is never
+  // committed.
   bool Write(const char* bytes, size_t length) {
     if (!out.active && (out.failed || OSReplaceFileBegin(&out, path) != OS_REPLACE_OK)) {
       out.failed = true;  // not made: every piece fails the same way
@@ -185,14 +185,15 @@ struct PieceFile {
     }
     return OSReplaceFileWrite(&out, bytes, length);  // a failure sets out.failed
   }
-  // False after the write-failure text when the complete file cannot take the old one's place.
-  // A download that ended before any piece gives an empty file.
+  // False after the write-failure text when the file cannot take the old one's place: a piece was
+  // skipped, or the complete file cannot be put there. A download that ended before any piece gives
+  // an empty file.
   bool Commit() {
-    if (!out.active && OSReplaceFileBegin(&out, path) != OS_REPLACE_OK) {
+    if (!out.failed && !out.active && OSReplaceFileBegin(&out, path) != OS_REPLACE_OK) {
       QorctlError("Unable to open file with specified path and name");
       return false;
     }
-    if (OSReplaceFileCommit(&out) == OS_REPLACE_OK) return true;
+    if (!out.failed && OSReplaceFileCommit(&out) == OS_REPLACE_OK) return true;
     QorctlError("Unable to write to specified file");
     return false;
   }
@@ -417,10 +418,11 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
       break;
     }
   }
-  // A piece that could not be written leaves the file incomplete: the old one stays.
-  if (state.complete && !host.failed()) {
+  // A piece that could not be written leaves the file incomplete: the old one stays and the
+  // download fails (PieceFile::Commit).
+  if (state.complete) {
     FinishDownload(loop, &host, &state);
-  } else if (ended && !host.failed() && !host.Commit()) {  // the empty piece that ends the loop
+  } else if (ended && !host.Commit()) {  // the empty piece that ends the loop
     state.status = WriteFailureStatus(loop);
   }
   FinishLoop(slot, loop, reply, size, state);

@@ -272,7 +272,8 @@ TEST(PieceLoops, EveryRowEndsOnAFailureWithItsStatusAndShowsTheReplyOnce) {
     EXPECT_EQ(removed(r), row.remove != nullptr);
 
     if (IsView(row)) continue;
-    // A host file that does not open: the download stops with 207, or skips the piece and goes on.
+    // A host file that does not open: the download stops with 207, or skips the piece, goes on and
+    // fails at the end with the write failure.
     web.Fresh().pieces(Source(row), TwoPieces(row));
     const PieceLoop& loop = kPieceLoops[row.id];
     r = web.Run([&](XmlHttpSession** slot) {
@@ -280,8 +281,8 @@ TEST(PieceLoops, EveryRowEndsOnAFailureWithItsStatusAndShowsTheReplyOnce) {
                           : QorctlExportTextByPieces(slot, loop, unopenable.c_str());
     });
     const std::string message = std::string("ERROR: ") + loop.fileOpenMessage + "\n";
-    EXPECT_EQ(r.status, row.openStops ? 207 : 0);
-    EXPECT_EQ(r.out.err, row.openStops ? message : message + message);
+    EXPECT_EQ(r.status, row.openStops ? 207 : 1);
+    EXPECT_EQ(r.out.err, row.openStops ? message : message + message + "ERROR: Unable to write to specified file\n");
     EXPECT_EQ(removed(r), row.remove != nullptr);
   }
 }
