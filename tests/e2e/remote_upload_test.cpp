@@ -2,6 +2,7 @@
 // forms and PIN, and the six other members (keys, user certificates, keytabs, SSH keys, boot block,
 // EDID) through every check, upload result and command outcome.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -357,6 +358,41 @@ TEST(RemoteUpload, SshKeyLineTooLongIsRefusedBeforeTheUpload) {
   EXPECT_EQ(r.exitCode, 4);
   EXPECT_EQ(r.err, Err("Command line too long"));
   EXPECT_EQ(env.Uploads(), Words{});
+}
+
+
+// A file that reads shorter than its size (a kernel attribute file says 4096 bytes and holds a few):
+// every upload fails with its transfer failure, the controller gets no whole file and no command
+// that would use it.
+TEST(RemoteUpload, AFileThatReadsShortFailsTheUpload) {
+  struct Case {
+    std::string name;  // of the local file, a link to the attribute file
+    Words words;
+    std::string remoteName;
+    int exitCode;
+    std::string err;
+    Words commands;
+  } cases[] = {
+      {"c.pem", {"sslcertupload", "-t", "2", "-f", "c.pem"}, "QORSSLCERT1", 1,
+       Err("Unable to transfer certificate to the QOR."), {}},
+      {"fw.exe", {"update", "-f", "fw.exe"}, "QORUPDATE", 1,
+       "ERROR: \tUnable to transfer update file to the QOR because the Copy Operation Failed.\n\tThe network "
+       "connection may have been interrupted.Ensure connectivity to Corvane and try again.\n",
+       {"qorctl update -f \"firmimg\""}},
+      {"f.xml", {"set", "-f", "f.xml", "-t", "XML"}, "XMLIMPORT", 4,
+       Err("Unable to transfer the XML configuration file to the QOR."), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoteCommandEnv env;
+    env.scenario().commandGlob("*").output("done");
+    ASSERT_EQ(symlink("/sys/kernel/uevent_seqnum", env.path(c.name).c_str()), 0);
+    auto r = env.Run(c.words);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+    EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
+    EXPECT_EQ(env.Received(c.remoteName), "(none)");
+    EXPECT_EQ(env.Commands(), c.commands);
+  }
 }
 
 }  // namespace

@@ -421,6 +421,9 @@ int xmlHttpPutFile(XmlHttpSession* session, const char* localPath, const char* r
   HeapBuffer reply = HeapBufferZeroed(kPutFileReplySize);
   if (!chunk || !reply) return 1;
   // A regular file only, sent up to the size it had when opened: a pipe or a device never ends.
+  // Every chunk is read whole (the chunk room, or the rest of that size) before it goes: a read that
+  // fails or comes short (the file shrank) fails the upload like an unreadable file, and the
+  // controller never gets a last chunk.
   InputFile file;
   if (file.Open(localPath) != InputFileState::Ok) return 1;
   std::string path = EndpointPath("putfile");
@@ -428,7 +431,14 @@ int xmlHttpPutFile(XmlHttpSession* session, const char* localPath, const char* r
   uint64_t done = 0;
   for (bool first = true;; first = false) {
     ZeroFill(chunk.get(), kPutFileHeaderSize + kPutFileChunkData);
-    size_t got = file.Read(chunk.get() + kPutFileHeaderSize, kPutFileChunkData);
+    const uint64_t left = file.size() - done;
+    const size_t want = left < kPutFileChunkData ? static_cast<size_t>(left) : kPutFileChunkData;
+    bool readFailed = false;
+    size_t got = file.Read(chunk.get() + kPutFileHeaderSize, kPutFileChunkData, &readFailed);
+    if (readFailed || got < want) {
+      QOR_TRACE_ERROR("Reading %s gave %zu bytes of %zu\n", localPath, got, want);
+      return 1;
+    }
     if (got == 0) break;
     done += got;
     bool last = done >= file.size();
