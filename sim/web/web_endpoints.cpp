@@ -256,6 +256,7 @@ Response Handle(const State& state, const Request& request, int serverPort) {
   }
   Shape shape(state, ep, BumpCounter(state, "web." + ep + ".requests"));
   const Fault fault = TakeFault(state, "web." + ep);
+  r.resetOnEnd = shape.get("reset", "") == "1";
   if (fault.kind == Fault::Transport && fault.value == Fault::kBeforeHandling) {
     r.action = Response::Drop;
     r.result = "closed-unhandled";

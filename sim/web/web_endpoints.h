@@ -8,6 +8,7 @@
 //   <ep>.cl          "lower" (Content-length:), "none" (no header) or a number to announce
 //   <ep>.keepalive   "max5": announce "Keep-Alive: timeout=60, max=5"
 //   <ep>.location    Location of a 302 (default 127.0.0.1)
+//   <ep>.reset       "1": a connection that a fault ends (transport, timeout) is reset, not closed
 //   discover.type / .ver / .ptype / .pver / .rc            ("none" leaves a tag out)
 //   login.rc / .priv / .sid / .defcred / .state / .meta    (meta = host of a META refresh page)
 //   A login whose user or password differs from the controller values web.user / web.password
@@ -50,6 +51,7 @@ struct Response {
   uint32_t stallMs = 0;
   long cutBodyTo = -1;  // -1: whole body
   bool closeAfter = false;
+  bool resetOnEnd = false;  // a Drop or Stall resets the connection (<ep>.reset)
   std::string result = "ok";  // ledger result
   std::string raw;            // non-empty: sent as it stands instead of the formatted response
 };

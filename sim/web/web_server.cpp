@@ -81,6 +81,7 @@ void Serve(SSL_CTX* ctx, int fd, bool ipv6, int port) {
                        {}, {}, "ok");
   SSL* ssl = SSL_new(ctx);
   SSL_set_fd(ssl, fd);
+  bool reset = false;  // the connection ends with a reset (no orderly close)
   if (SSL_accept(ssl) == 1) {
     // Whether the client resumed an earlier TLS session, on each request of the connection.
     const std::string tls = SSL_session_reused(ssl) == 1 ? " tls=resumed" : " tls=full";
@@ -93,6 +94,7 @@ void Serve(SSL_CTX* ctx, int fd, bool ipv6, int port) {
       std::string wire = r.action == Response::Reply ? FormatResponse(r, !req.wantsClose) : std::string();
       qorsim::LedgerAppend(state, "web." + (ep.empty() ? std::string("other") : ep), args, Bytes(req.head + req.body),
                            Bytes(wire), r.result);
+      reset = r.action != Response::Reply && r.resetOnEnd;
       if (r.action == Response::Drop) break;
       if (r.action == Response::Stall) {
         SSL_write(ssl, "H", 1);
@@ -111,6 +113,10 @@ void Serve(SSL_CTX* ctx, int fd, bool ipv6, int port) {
     }
   }
   SSL_free(ssl);
+  if (reset) {
+    const linger now = {1, 0};  // close sends a reset
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  }
   close(fd);
 }
 

@@ -164,4 +164,20 @@ TEST(RemoteWire, ExecReplyCutShortIsAFailedExec) {
   EXPECT_EQ(web.Requests("logout").size(), 1u);
 }
 
+// A controller that lets the connection go twice before its discovery answers is reached at the
+// third attempt, whether it closes the connection or resets it.
+TEST(RemoteWire, ConnectionClosedOrResetBeforeTheAnswerIsTriedAgain) {
+  for (const char* reset : {"0", "1"}) {
+    SCOPED_TRACE(std::string("reset ") + reset);
+    SimWeb web;
+    web.web("discover.reset", reset);
+    web.fault("discover", qorsim::When::Times(1, 2), qorsim::Fault::Transport);
+    web.scenario().command("qorctl getniccfg").output("NIC Enabled = 1");
+    auto r = Qorctl(Args(web, {"-u", "root", "-p", "x", "--nocertwarn", "getniccfg"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kClear + kClear + "NIC Enabled = 1\n");
+    EXPECT_EQ(web.Requests("discover").size(), 3u);
+  }
+}
+
 }  // namespace

@@ -536,12 +536,16 @@ int SSLSocketRead(SSLSocket* s, void* buffer, int length, uint32_t timeoutMs) {
       return total;
     }
     unsigned long queued = err == kSslErrorSyscall || err == kSslErrorSsl ? pSsl->ERR_get_error() : 0;
-    if ((err == kSslErrorSyscall && n == 0 && queued == 0) || (err == kSslErrorSsl && IsUnexpectedEof(queued))) {
+    // A reset before the first byte of the answer is the peer letting the connection go, as an
+    // end of file is; after answer bytes it is only a lost answer.
+    const bool reset = err == kSslErrorSyscall && readErrno == ECONNRESET;
+    if ((err == kSslErrorSyscall && n == 0 && queued == 0) || (err == kSslErrorSsl && IsUnexpectedEof(queued)) ||
+        (reset && s->answerBytes == 0)) {
       s->peerClosed = true;
       ReconnectSocket(s);
       return total;
     }
-    if (err == kSslErrorSyscall && readErrno == ECONNRESET) s->peerClosed = true;
+    if (reset) s->peerClosed = true;
     return total;
   }
   return total;

@@ -107,10 +107,19 @@ TEST(HttpExchange, LostAnswersAreResentOnlyWhereNothingCanHaveRun) {
        {"transport", "ok"}},
       {"kept-alive connection stalled after one byte", "/cgi-bin/exec", true, {}, Fault::Timeout, 100, When::From(2), 1,
        {"timeout"}},
+      // A reset where a close would be reads the same way.
+      {"kept-alive connection reset before the exec", "/cgi-bin/exec", true, {{"exec.reset", "1"}}, Fault::Transport,
+       Fault::kBeforeHandling, When::Nth(2), 0, {"closed-unhandled", "ok"}},
+      {"kept-alive connection reset after the exec", "/cgi-bin/exec", true, {{"exec.reset", "1"}}, Fault::Transport, 0,
+       When::Nth(2), 0, {"transport", "ok"}},
+      {"kept-alive connection reset after one byte", "/cgi-bin/exec", true, {{"exec.reset", "1"}}, Fault::Timeout, 100,
+       When::From(2), 1, {"timeout"}},
       {"exec answer larger than the buffer", "/cgi-bin/exec", false, {{"exec.cl", "80000"}}, Fault::None, 0,
        When::Always(), 1, {"ok"}},
       {"exec answered 500", "/cgi-bin/exec", false, {}, Fault::Completion, 500, When::Always(), 1, {"cc", "cc", "cc"}},
       {"discover dropped", "/cgi-bin/discover", false, {}, Fault::Transport, 0, When::Nth(1), 0, {"transport", "ok"}},
+      {"discover reset every time", "/cgi-bin/discover", false, {{"discover.reset", "1"}}, Fault::Transport, 0,
+       When::Always(), 1, {"transport", "transport", "transport"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
