@@ -118,13 +118,6 @@ int ShareExport(XmlHttpSession** slot, QorctlExportParams& params, char* reply) 
   return 0;
 }
 
-bool AppendPiece(const char* path, const char* text) {
-  FILE* file = fopen(path, "a+");
-  if (file == nullptr) return false;
-  bool ok = fwrite(text, 1, strlen(text), file) == strlen(text);
-  return fclose(file) == 0 && ok;
-}
-
 // Fetches the prepared export piece by piece into the file beside the local file (out), which
 // replaces it once every piece arrived. 0 when every piece arrived and the file is in place.
 int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* reply, uint32_t total,
@@ -154,7 +147,7 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
       complete = true;
       break;
     }
-    if (!AppendPiece(OSReplaceFilePath(out), reply)) {
+    if (!OSReplaceFileWrite(out, reply, strlen(reply))) {
       QorctlError("Unable to open file with specified path and name");
       break;
     }
