@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "commands/remote_exec.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "fetch_loop.h"
@@ -139,10 +140,7 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
     if (strstr(reply, "ERROR:") != nullptr) break;
     if (StrEqualNoCase(reply, "Complete")) {
       QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
-      if (OSReplaceFileCommit(out) != OS_REPLACE_OK) {
-        QorctlError("Unable to write to specified file");
-        return 1;
-      }
+      if (!RemoteCommitFile(out)) return 1;
       QorctlPrint("%s", kExported);
       complete = true;
       break;

@@ -5,6 +5,7 @@
 
 #include "chunked_output.h"
 #include "command_text.h"
+#include "commands/remote_exec.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"
@@ -193,9 +194,7 @@ struct PieceFile {
       QorctlError("Unable to open file with specified path and name");
       return false;
     }
-    if (!out.failed && OSReplaceFileCommit(&out) == OS_REPLACE_OK) return true;
-    QorctlError("Unable to write to specified file");
-    return false;
+    return RemoteCommitFile(&out);  // fails after a failed write
   }
 };
 

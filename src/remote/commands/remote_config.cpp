@@ -269,10 +269,7 @@ int Download(XmlHttpSession* session, const char* file, bool json, char* reply) 
       QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
       QorctlPrintNoNewline("%s", kRemoteClearText);
       QorctlPrintNoNewline("%s", kRemoteClearText);
-      if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
-        QorctlError("Unable to write to specified file");
-        return kFileOpFailed;
-      }
+      if (!RemoteCommitFile(&out)) return kFileOpFailed;
       QorctlPrint(json ? "\nJSON configuration file exported successfully."
                        : "\nXML configuration file exported successfully.");
       g_successdisplayed = 1;
@@ -488,11 +485,6 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
     QorctlError("Unable to open file %s for writing", name);
     return QORCTL_FAILED;
   }
-  auto commit = [&out] {
-    if (OSReplaceFileCommit(&out) == OS_REPLACE_OK) return true;
-    QorctlError("Unable to write to specified file");
-    return false;
-  };
   IniExport x{session, file, reply};
   QorctlStatus status = QORCTL_SUCCESS;
   if (!getconfig) {
@@ -509,7 +501,7 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
     } else {
       WriteGroup(file, reply);
       if (!fileOption && EndpointIs("EMX")) {
-        if (!commit()) return QORCTL_FAILED;
+        if (!RemoteCommitFile(&out)) return QORCTL_FAILED;
         QorctlPrint("\nEMX configuration saved to file successfully.");
         return QORCTL_SUCCESS;
       }
@@ -519,7 +511,7 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
     status = WalkGroups(x, "qorctl getconfig -h", NewCorvane(), "qorctl getconfig -f config -g %s");
   }
   if (status != QORCTL_SUCCESS) return status;
-  if (x.failed || !commit()) return QORCTL_FAILED;
+  if (x.failed || !RemoteCommitFile(&out)) return QORCTL_FAILED;
   if (g_successdisplayed == 0) {
     QorctlPrint("%s", kIniSaved);
     if (getconfig && (EndpointIs("Corvane8") || EndpointIs("Corvane9"))) {
