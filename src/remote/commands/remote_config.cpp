@@ -716,11 +716,11 @@ QorctlStatus GroupedSetPush(XmlHttpSession* session, IniFile* ini, bool continue
 }
 
 // The pushed file's tree, closed with the holder: Open gives 0, or 207 / 17 after the message.
+// Every road checks the file (QorctlCheckInputFile) once, before it asks the controller anything.
 struct IniTree {
   IniFile* ini = nullptr;
   ~IniTree() { inifileClose(ini); }
   QorctlStatus Open(const char* path) {
-    if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, path); checked != 0) return checked;
     if (RemoteQorctlIniFileOpen(path, &ini) != 0) {
       QorctlError("Unable to open file.");
       return 207;
@@ -950,11 +950,9 @@ QorctlStatus GroupedConfigPush(XmlHttpSession* session, IniFile* ini, bool conti
   return QORCTL_SUCCESS;
 }
 
-// config -f: the push or, with verifyOnly, the check of every section.
+// config -f: the push or, with verifyOnly, the check of every section (the file checked already).
 QorctlStatus ConfigFromFile(XmlHttpSession** slot, const char* path, bool verifyOnly, bool continueFlag,
                             char* reply) {
-  // The file is checked before anything is asked of the controller.
-  if (QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_REMOTE_CONFIG_INI, path); checked != 0) return checked;
   ZeroFill(reply, kGroupReplySize);
   RemoteExecResult info = RemoteExec(*slot, "qorctl getconfig -g corvaneinfo", reply, kGroupReplySize);
   if (!info.sent) return QORCTL_FAILED;
