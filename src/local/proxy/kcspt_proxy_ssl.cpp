@@ -176,7 +176,7 @@ QorctlStatus QorctlSslcertdownload_PROXY(QorctlExecutionContext* context, int co
       const uint32_t dumped = DumpToHostFile(r.resolved.get(), path);
       if (dumped == 0) QorctlPrint("Certificate successfully downloaded from the EMX");
       else if (dumped == 1) r.Fail("Unable to open specified certificate file for writing");
-      else if (dumped != kDumpNotWritten) r.failed = true;  // the chassis' code, said by the dump
+      else r.failed = true;  // not written whole, or the chassis' code: each said already
     }
   }
   r.Format("qorctl sslcertdownload -f sslcertfile --sid %s --logout", r.sid.get());
