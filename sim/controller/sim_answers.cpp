@@ -667,14 +667,13 @@ bool WebPiece(const State& state, std::string_view text, CommandResult* r) {
 bool RunStep(const State& state, const FileStep& step, std::string_view text, Channel channel, CommandResult* result) {
   if (step.move == Move::None) return true;
   if (channel != Channel::Local) return RunRemoteStep(state, step, text, channel, result);
-  if (step.move == Move::Upload || step.move == Move::Serve) return true;
   const std::string where = Expand(step.where, text), kept = Expand(step.kept, text);
   std::string bytes;
   bool ok = false;
   switch (step.move) {
     case Move::None:
     case Move::Upload:
-    case Move::Serve:
+    case Move::Serve:  // the web server's alone: nothing moves over the pass-through
       return true;
     case Move::FromHost: {
       const std::string from = std::string(kFilesDir) + "/from-host." + where;
