@@ -35,7 +35,6 @@ constexpr uint8_t kEmailToken = 0x08;
 constexpr uint8_t kNicToken = 0x02;
 constexpr uint8_t kDnsToken = 0x06;
 constexpr uint8_t kIpv6Token = 0x20;
-constexpr uint8_t kLanChannel = 1;
 constexpr uint8_t kDestinationParameter = 19;
 constexpr uint8_t kSerialChannel = 2;
 constexpr uint8_t kUserPrivilegeToken = 0x04;  // one u32 per user, by index

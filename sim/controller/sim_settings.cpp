@@ -95,7 +95,6 @@ constexpr Setting kSettings[] = {
     {"Time", 0, "Timezone", nullptr, nullptr, "UTC"},
 };
 
-constexpr uint8_t kLanChannel = 1;
 constexpr uint8_t kSolVolatileRate = 6;  // a rate change goes to the non-volatile and the volatile rate
 constexpr struct {
   uint64_t rate;
