@@ -46,7 +46,10 @@ struct Setting {
   const char* name;
   const char* cfgGroup;   // nullptr: no getconfig form
   const char* cfgObject;
-  const char* value;      // in a fresh controller
+  // In a fresh controller. The settings file reads it as its default and the older stack's seed
+  // takes its texts from here; the controller values (kDefaults, sim_command.cpp) and the older
+  // stack's numbers are seeded in their own form and must agree (settings_test checks them).
+  const char* value;
   OlderStore older = {};
   const char* controllerKey = nullptr;
   Access access = kReadWrite;
@@ -583,6 +586,18 @@ int SettingsImport(const State& state, std::string_view bytes) {
     if (JsonField(obj, "Name", &name) && JsonField(obj, "Value", &value)) changed += ApplyExportName(state, name, value);
   }
   return changed;
+}
+
+std::string FreshSetting(std::string_view attribute) {
+  const Setting* s = ByAttribute(attribute);
+  return s != nullptr ? s->value : "";
+}
+
+std::vector<std::pair<std::string, std::string>> FreshSettings() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Setting& s : kSettings)
+    if (s.access != kWriteOnly) out.emplace_back(Attribute(s), s.value);
+  return out;
 }
 
 bool SettingValue(const State& state, std::string_view attribute, std::string* value) {
