@@ -157,6 +157,13 @@ constexpr KeptDefault kKept[] = {
 
 constexpr char kKeptDir[] = "kept";
 
+// The default text of a kept name ("" when it has none).
+std::string KeptDefaultOf(std::string_view name) {
+  for (const KeptDefault& k : kKept)
+    if (name == k.name && k.bytes != nullptr) return k.bytes;
+  return "";
+}
+
 // The kept name of a text: a name with "$t" takes the value of the text's "-t" option ("sslcert.$t").
 std::string Option(std::string_view text, std::string_view option) {
   std::istringstream in{std::string(text)};
@@ -368,6 +375,13 @@ bool ShowKept(const State& state, std::string_view, CommandResult* r) {
   r->output += bytes;
   return true;
 }
+// "getconfig -g corvaneInfo": the firmware build, version and name of a fresh controller, read-only.
+bool CorvaneInfo(const State&, std::string_view, CommandResult* r) {
+  r->output = "# corvaneBuildInfo=" + FreshSetting("Corvane.Info.Build") + "\n# corvaneVersionInfo=" +
+              FreshSetting("Corvane.Info.Version") + "\n# corvaneName=" + FreshSetting("Corvane.Info.Name");
+  return true;
+}
+
 constexpr char kSshKeyName[] = "sshkey";
 constexpr char kHwInvName[] = "hwinv";
 constexpr char kDumpStatusName[] = "qordump.status";
@@ -453,7 +467,7 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl config", 0, ""},
     {"qorctl get inisupport", 0, ""},
     {"qorctl qorinternalversion -l *", 0, "Version = 3"},
-    {"qorctl getconfig -g corvaneInfo", 0, "# corvaneBuildInfo=41\n# corvaneVersionInfo=7.10.30.00\n# corvaneName=qor-sim"},
+    {"qorctl getconfig -g corvaneInfo", 0, "", {}, CorvaneInfo},
     {"qorctl getconfig -g *", 3, "ERROR: The specified group is not known to this controller."},
     // The configuration export and import (XML, JSON): a job, then the file on the partition (or
     // in pass-through chunks with " -v 1"); the import taken from the partition.
@@ -770,8 +784,7 @@ bool InitDefaultController(const State& state) {
          state.setValue(kControllerFile, kDefaultAnswersKey, "1") && state.setValue(kControllerFile, "web.user", "root") &&
          state.setValue(kControllerFile, "web.password", "plrn58e3") &&
          state.setValue(kControllerFile, "tavor.present", "/dev/sdq") &&
-         state.setValue(kControllerFile, "chassis.log",
-                        "12/27/2026 02:00:00 Chassis power on\n12/27/2026 02:00:10 Fan 1 speed normal\n") &&
+         state.setValue(kControllerFile, "chassis.log", KeptDefaultOf("chassislog")) &&
          state.setValue(kControllerFile, "chassis.dump", "Chassis controller dump of 12/27/2026 03:00:00\n");
 }
 
