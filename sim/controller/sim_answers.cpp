@@ -534,6 +534,7 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl caretrace collect*", 0, "", {Serve("caretrace.zip")}, StartJob},
     {"qorctl caretrace exportlastcollection -f * -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")}},
     {"qorctl caretrace exportlastcollection -f *", 0, "", {Serve("caretrace.zip")}},
+    {"qorctl qordump -s", 0, "100"},
     {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}},
     {"qorctl qordump", 0, "", {Serve("qordump.status")}, ShowKept<kDumpStatusName>},
     {"qorctl getsdc CHECK", 0, ""},
@@ -611,6 +612,7 @@ constexpr struct {
     {"qorctl serialcapture export -f *", "getsdc", false},
     {"qorctl inlettemphistory export -f *", "getinlethistory", false},
     {"qorctl qordump", "getqordump", false},
+    {"qorctl qordump -g *", "getqordump", true},
     {"qorctl get -t * -f *", "getxmlconfig", false},
     {"qorctl hwinventory export -f *", "gethwinventory", false},
     {"qorctl chassislog *", "gimmelog", false},
@@ -627,18 +629,21 @@ std::string Subcommand(std::string_view text) {
   return sub;
 }
 
+// The key under which the pieces file notes that a stem serves a sized download (one stem, such as
+// "getqordump", serves a text view or a sized download by the text that started it).
+std::string SizedKey(std::string_view stem) { return std::string(stem) + ".sized"; }
+
 // "qorctl <stem> size|remove|N" for a stem that serves a kept file.
 bool WebPiece(const State& state, std::string_view text, CommandResult* r) {
   std::istringstream in{std::string(text)};
   std::string q, stem, arg, extra;
   in >> q >> stem >> arg;
   if (q != "qorctl" || arg.empty() || (in >> extra)) return false;
-  const char* found = nullptr;
-  bool sized = false;
-  for (const auto& p : kWebPieces)
-    if (stem == p.stem) found = p.stem, sized = p.sized;
+  bool found = false;
+  for (const auto& p : kWebPieces) found = found || stem == p.stem;
   std::string kept, bytes;
-  if (found == nullptr || !state.value(kPiecesFile, stem, &kept)) return false;
+  if (!found || !state.value(kPiecesFile, stem, &kept)) return false;
+  const bool sized = state.valueOr(kPiecesFile, SizedKey(stem), "0") == "1";
   *r = CommandResult{};
   r->source = "answers";
   if (arg == "remove") {
@@ -725,7 +730,8 @@ bool RunRemoteStep(const State& state, const FileStep& step, std::string_view te
   for (const auto& p : kWebPieces) {
     if (fnmatch(p.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
     if (channel == Channel::Proxy && ChassisPieceStem(p.stem)) break;
-    const bool ok = state.setValue(kPiecesFile, p.stem, kept);
+    const bool ok =
+        state.setValue(kPiecesFile, p.stem, kept) && state.setValue(kPiecesFile, SizedKey(p.stem), p.sized ? "1" : "0");
     result->files.push_back({true, p.stem, ok});
     if (!ok) return false;
     served = true;
