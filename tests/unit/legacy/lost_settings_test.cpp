@@ -1,6 +1,7 @@
 // Settings the controller cannot keep as given are refused by config with nothing written, and
 // getconfig still shows the value stored before: a path longer than its stored length, boot devices
-// above the selector range, and an IPv6 trap destination that is no IPv6 address.
+// above the selector range, numbers above their range, and an IPv6 trap destination that is no IPv6
+// address.
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ class LostSettings : public Driver {
 TEST_F(LostSettings, RefusedValuesLeaveTheStoredOne) {
   const Words path = {"-g", "cfgRemoteHosts", "-o", "cfgRhostsFwUpdatePath"};
   const Words device = {"-g", "cfgServerInfo", "-o", "cfgServerFirstBootDevice"};
+  const Words offset = {"-g", "cfgQorTuning", "-o", "cfgQorTuneDaylightOffset"};
   const Words dest = {"-g", "cfgIpmiPetIPv6", "-o", "cfgIpmiPetIPv6AlertDestIpAddr", "-i", "1"};
   const std::string kept(255, 'p');
   const Case cases[] = {
@@ -61,6 +63,13 @@ TEST_F(LostSettings, RefusedValuesLeaveTheStoredOne) {
       {device, "0x110", "", kFailed, 1000, "PXE"},
       {device, "4294967297", "", kFailed, 1000, "PXE"},
       {device, "16", kSaved, "", 0, "SD"},
+      // A daylight offset above 60 is refused, also where its low eight bits lie in the range
+      // (316 keeps 60, 300 keeps 44).
+      {offset, "30", kSaved, "", 0, "30"},
+      {offset, "61", "", kNotValid, 2, "30"},
+      {offset, "316", "", kNotValid, 2, "30"},
+      {offset, "300", "", kNotValid, 2, "30"},
+      {offset, "60", kSaved, "", 0, "60"},
       // An IPv6 trap destination must be an IPv6 address; "::" leaves the destination unset.
       {dest, "2001:db8::7", kSaved, "", 0, "2001:db8::7"},
       {dest, "zz", "", kNotValid, 2, "2001:db8::7"},
