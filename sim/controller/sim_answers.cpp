@@ -557,7 +557,8 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl caretrace collect*", 0, "", {Serve("caretrace.zip")}, StartJob, {"gettsr", true}},
     {"qorctl caretrace exportlastcollection -f * -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")}, nullptr, {"gettsr", true}},
     {"qorctl caretrace exportlastcollection -f *", 0, "", {Serve("caretrace.zip")}, nullptr, {"gettsr", true}},
-    {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}},
+    {"qorctl qordump -s", 0, "100"},
+    {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}, nullptr, {"getqordump", true}},
     {"qorctl qordump", 0, "", {Serve("qordump.status")}, ShowKept<kDumpStatusName>, {"getqordump"}},
     {"qorctl getsdc CHECK", 0, ""},
     {"qorctl diagnostics diagcreate", 0, "", {Write("Localdiags", "diagnostics")}},
@@ -622,18 +623,21 @@ std::string Subcommand(std::string_view text) {
   return sub;
 }
 
+// The key under which the pieces file notes that a stem serves a sized download (one stem, such as
+// "getqordump", serves a text view or a sized download by the text that started it).
+std::string SizedKey(std::string_view stem) { return std::string(stem) + ".sized"; }
+
 // "qorctl <stem> size|remove|N" for a stem that serves a kept file.
 bool WebPiece(const State& state, std::string_view text, CommandResult* r) {
   std::istringstream in{std::string(text)};
   std::string q, stem, arg, extra;
   in >> q >> stem >> arg;
   if (q != "qorctl" || arg.empty() || (in >> extra)) return false;
-  const char* found = nullptr;
-  bool sized = false;
-  for (const AnswerRow& row : kAnswerRows)
-    if (row.pieces.stem != nullptr && stem == row.pieces.stem) found = row.pieces.stem, sized = row.pieces.sized;
+  bool found = false;
+  for (const AnswerRow& row : kAnswerRows) found = found || (row.pieces.stem != nullptr && stem == row.pieces.stem);
   std::string kept, bytes;
-  if (found == nullptr || !state.value(kPiecesFile, stem, &kept)) return false;
+  if (!found || !state.value(kPiecesFile, stem, &kept)) return false;
+  const bool sized = state.valueOr(kPiecesFile, SizedKey(stem), "0") == "1";
   *r = CommandResult{};
   r->source = "answers";
   if (arg == "remove") {
@@ -717,7 +721,8 @@ bool RunRemoteStep(const State& state, const AnswerRow& row, const FileStep& ste
   // (a certificate, a CSR, a relayed view); a row's own work may still replace the output (a job).
   const char* stem = row.pieces.stem;
   if (stem != nullptr && !(channel == Channel::Proxy && ChassisPieceStem(stem))) {
-    const bool ok = state.setValue(kPiecesFile, stem, kept);
+    const bool ok =
+        state.setValue(kPiecesFile, stem, kept) && state.setValue(kPiecesFile, SizedKey(stem), row.pieces.sized ? "1" : "0");
     result->files.push_back({true, stem, ok});
     if (!ok) return false;
     if (channel == Channel::Web) return true;
