@@ -157,6 +157,13 @@ constexpr KeptDefault kKept[] = {
 
 constexpr char kKeptDir[] = "kept";
 
+// The default text of a kept name ("" when it has none).
+std::string KeptDefaultOf(std::string_view name) {
+  for (const KeptDefault& k : kKept)
+    if (name == k.name && k.bytes != nullptr) return k.bytes;
+  return "";
+}
+
 // The kept name of a text: a name with "$t" takes the value of the text's "-t" option ("sslcert.$t").
 std::string Option(std::string_view text, std::string_view option) {
   std::istringstream in{std::string(text)};
@@ -256,12 +263,20 @@ bool ReadForHost(const State& state, const FileStep& step, const std::string& ke
 // A row's own work beside its files: fills the output (the row's output is the start of it).
 using RowRun = bool (*)(const State& state, std::string_view text, CommandResult* result);
 
+// Where the web server serves a row's download: in numbered pieces under `stem` ("gettsr"); a sized
+// download gives its "size" first and raw pieces of 51200 bytes. No stem: the output is the file.
+struct WebPieces {
+  const char* stem = nullptr;
+  bool sized = false;
+};
+
 struct AnswerRow {
   const char* glob;
   int exit;
   const char* output;
   FileStep steps[2] = {};
   RowRun run = nullptr;
+  WebPieces pieces = {};
 };
 
 // "getsysinfo -d": the controller's part of getsysinfo.
@@ -368,6 +383,13 @@ bool ShowKept(const State& state, std::string_view, CommandResult* r) {
   r->output += bytes;
   return true;
 }
+// "getconfig -g corvaneInfo": the firmware build, version and name of a fresh controller, read-only.
+bool CorvaneInfo(const State&, std::string_view, CommandResult* r) {
+  r->output = "# corvaneBuildInfo=" + FreshSetting("Corvane.Info.Build") + "\n# corvaneVersionInfo=" +
+              FreshSetting("Corvane.Info.Version") + "\n# corvaneName=" + FreshSetting("Corvane.Info.Name");
+  return true;
+}
+
 constexpr char kSshKeyName[] = "sshkey";
 constexpr char kHwInvName[] = "hwinv";
 constexpr char kDumpStatusName[] = "qordump.status";
@@ -401,7 +423,8 @@ constexpr FileStep Upload(const char* kept) { return {Move::Upload, "", kept}; }
 constexpr FileStep Serve(const char* kept) { return {Move::Serve, "", kept}; }
 
 // One row per text (a glob over the whole command text, case ignored), tried in order after the
-// settings (sim_settings.h): the exit status, the output, the files it moves, its own work.
+// settings (sim_settings.h): the exit status, the output, the files it moves, its own work, and the
+// stem the web server serves its download under.
 // A subcommand the default controller learns is a row here.
 const AnswerRow kAnswerRows[] = {
     // The help listing and the help of each subcommand it lists.
@@ -453,11 +476,11 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl config", 0, ""},
     {"qorctl get inisupport", 0, ""},
     {"qorctl qorinternalversion -l *", 0, "Version = 3"},
-    {"qorctl getconfig -g corvaneInfo", 0, "# corvaneBuildInfo=41\n# corvaneVersionInfo=7.10.30.00\n# corvaneName=qor-sim"},
+    {"qorctl getconfig -g corvaneInfo", 0, "", {}, CorvaneInfo},
     {"qorctl getconfig -g *", 3, "ERROR: The specified group is not known to this controller."},
     // The configuration export and import (XML, JSON): a job, then the file on the partition (or
     // in pass-through chunks with " -v 1"); the import taken from the partition.
-    {"qorctl get -t * -f *", 0, "", {Serve("config.export")}, StartJob},
+    {"qorctl get -t * -f *", 0, "", {Serve("config.export")}, StartJob, {"getxmlconfig"}},
     {"qorctl get xmlstatus *", 0, "", {}, JobStatus},
     {"qorctl get copytotavor", 0, "", {Write("_xmlconfig", "config.export")}},
     {"qorctl get removefile", 0, ""},
@@ -465,20 +488,20 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl set -f * -t *", 0, "", {Upload("config.import")}, ImportJob},
     {"qorctl eventfilters get -c dummy -f", 0, ""},
     // The job queue.
-    {"qorctl jobqueue view*", 0, "", {Serve("jobqueue")}, JobQueue},
+    {"qorctl jobqueue view*", 0, "", {Serve("jobqueue")}, JobQueue, {"jobqview"}},
     {"qorctl getcmdparsestatus", 0, "ParseComplete"},
     {"qorctl hwinventory export newcmdsupport", 0, "Supported"},
     {"qorctl hwinventory getparsestatus", 0, "ParseComplete XmlCreated"},
     {"qorctl * getparsestatus", 0, "ParseComplete"},
     {"qorctl * getcopystatus", 0, "Complete"},
     {"qorctl * getcopystatus remove", 0, ""},
-    {"qorctl faultlist swcreate", 0, "", {Serve("faultlist")}},
+    {"qorctl faultlist swcreate", 0, "", {Serve("faultlist")}, nullptr, {"flview"}},
     {"qorctl faultlist view", 0, "No faults found."},
     {"qorctl jobqueue delete*", 0, "", {}, JobQueueDelete},
     // The logs. getsel and gettracelog hand the log over as pass-through file 11.
-    {"qorctl getsel", 0, "", {Give("11", "sel")}},
+    {"qorctl getsel", 0, "", {Give("11", "sel")}, nullptr, {"gimmesellog"}},
     {"qorctl getsel -i", 0, "Total Records: 2"},
-    {"qorctl gettracelog", 0, "", {Give("11", "tracelog")}},
+    {"qorctl gettracelog", 0, "", {Give("11", "tracelog")}, nullptr, {"gimmesellog"}},
     {"qorctl gettracelog -i", 0, "Total Records: 2"},
     {"qorctl getqorlog", 0,
      "12/27/2026 02:00:00 Login from 192.168.0.10 (root) succeeded\n12/27/2026 02:05:00 Logout of root"},
@@ -488,9 +511,9 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl qvlog view -i", 0, "Total Records: 2"},
     {"qorctl qvlog view* -v", 0, "", {Give("8", "qvlog")}},
     {"qorctl qvlog view*", 0, "", {Write("remoteviewqvlog", "qvlog")}},
-    {"qorctl qvlog qvlogview*", 0, "", {Serve("qvlog")}},
-    {"qorctl qvlog export -f * -v", 0, "", {Give("8", "qvlog")}},
-    {"qorctl qvlog export -f *", 0, "", {Write("remoteviewqvlog", "qvlog")}},
+    {"qorctl qvlog qvlogview*", 0, "", {Serve("qvlog")}, nullptr, {"gimmelog"}},
+    {"qorctl qvlog export -f * -v", 0, "", {Give("8", "qvlog")}, nullptr, {"gimmelog"}},
+    {"qorctl qvlog export -f *", 0, "", {Write("remoteviewqvlog", "qvlog")}, nullptr, {"gimmelog"}},
     {"qorctl qvlog worknote add -m *", 0, "The work note is added."},
     // The generation probe of the file-based subcommands answers from the settings (Info.ServerGen).
     // Certificates, keys and the CSR in pass-through files: 0 certificate, 1 keytab, 2 key,
@@ -519,26 +542,27 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl debug grant -f *", 0, "Debug privileges granted.", {Take("9", "debug.token")}},
     {"qorctl debug unblock *", 0, "", {Give("9", "debug.answer")}},
     // Exports written onto the partition.
-    {"qorctl inlettemphistory export -f * -v 1", 0, "", {Give("12", "inlet")}},
-    {"qorctl inlettemphistory export -f *", 0, "", {Write("localtemphistoryfile", "inlet")}},
+    {"qorctl inlettemphistory export -f * -v 1", 0, "", {Give("12", "inlet")}, nullptr, {"getinlethistory"}},
+    {"qorctl inlettemphistory export -f *", 0, "", {Write("localtemphistoryfile", "inlet")}, nullptr, {"getinlethistory"}},
     {"qorctl inlettemphistory export remove", 0, ""},
-    {"qorctl serialcapture export -f * -v 1", 0, "", {Give("18", "serialcapture")}},
-    {"qorctl serialcapture export -f *", 0, "", {Write("_local_serialdatacaptured", "serialcapture")}},
+    {"qorctl serialcapture export -f * -v 1", 0, "", {Give("18", "serialcapture")}, nullptr, {"getsdc"}},
+    {"qorctl serialcapture export -f *", 0, "", {Write("_local_serialdatacaptured", "serialcapture")}, nullptr, {"getsdc"}},
     {"qorctl hwinventory", 0, "", {}, ShowKept<kHwInvName>},
-    {"qorctl hwinventory hwcreate", 0, "", {Write("hwinvlocal", "hwinv")}},
-    {"qorctl hwinventory export -f *", 0, "", {Write("L_hw_inventory.xml", "inventory.xml")}},
-    {"qorctl gethostnetworkinterfaces", 0, "", {Write("hostosip", "hostosip")}},
-    {"qorctl techsupreport export -f * -v", 0, "", {Write("qor_local_tsr", "tsr.zip")}},
-    {"qorctl techsupreport export -f *", 0, "", {Serve("tsr.zip")}},
+    {"qorctl hwinventory hwcreate", 0, "", {Write("hwinvlocal", "hwinv")}, nullptr, {"hwview"}},
+    {"qorctl hwinventory export -f *", 0, "", {Write("L_hw_inventory.xml", "inventory.xml")}, nullptr, {"gethwinventory"}},
+    {"qorctl gethostnetworkinterfaces", 0, "", {Write("hostosip", "hostosip")}, nullptr, {"gethostosip"}},
+    {"qorctl techsupreport export -f * -v", 0, "", {Write("qor_local_tsr", "tsr.zip")}, nullptr, {"gettsr", true}},
+    {"qorctl techsupreport export -f *", 0, "", {Serve("tsr.zip")}, nullptr, {"gettsr", true}},
     {"qorctl techsupreport collect*", 0, "", {}, StartJob},
-    {"qorctl caretrace collect*", 0, "", {Serve("caretrace.zip")}, StartJob},
-    {"qorctl caretrace exportlastcollection -f * -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")}},
-    {"qorctl caretrace exportlastcollection -f *", 0, "", {Serve("caretrace.zip")}},
-    {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}},
-    {"qorctl qordump", 0, "", {Serve("qordump.status")}, ShowKept<kDumpStatusName>},
+    {"qorctl caretrace collect*", 0, "", {Serve("caretrace.zip")}, StartJob, {"gettsr", true}},
+    {"qorctl caretrace exportlastcollection -f * -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")}, nullptr, {"gettsr", true}},
+    {"qorctl caretrace exportlastcollection -f *", 0, "", {Serve("caretrace.zip")}, nullptr, {"gettsr", true}},
+    {"qorctl qordump -s", 0, "100"},
+    {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}, nullptr, {"getqordump", true}},
+    {"qorctl qordump", 0, "", {Serve("qordump.status")}, ShowKept<kDumpStatusName>, {"getqordump"}},
     {"qorctl getsdc CHECK", 0, ""},
     {"qorctl diagnostics diagcreate", 0, "", {Write("Localdiags", "diagnostics")}},
-    {"qorctl diagnostics export *", 0, "", {Serve("diagnostics")}, StartJob},
+    {"qorctl diagnostics export *", 0, "", {Serve("diagnostics")}, StartJob, {"diaglocalexport"}},
     // Firmware: an update package taken from the partition becomes a job.
     {"qorctl update -f *", 0, "", {Read("$f", "update.package")}, UpdateJob},
     {"qorctl fwupdate -s", 0, "Firmware update is not currently in progress\n"},
@@ -547,24 +571,24 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl bootblock -u", 0, "Bootblock updated successfully.", {Upload("bootblock")}},
     {"qorctl bootblock", 0, "Bootblock version 1.0.2"},
     {"qorctl edid update", 0, "EDID updated successfully.", {Upload("edid")}},
-    {"qorctl chassislog view*", 0, "", {Serve("chassislog")}},
-    {"qorctl chassislog export*", 0, "", {Serve("chassislog")}},
+    {"qorctl chassislog view*", 0, "", {Serve("chassislog")}, nullptr, {"gimmelog"}},
+    {"qorctl chassislog export*", 0, "", {Serve("chassislog")}, nullptr, {"gimmelog"}},
     // Controller resets.
     {"qorctl qorreset", 0, "QOR reset initiated successfully. It may take up to a minute for the QOR to come back online."},
     {"qorctl qorresetcfg", 0, "The QOR configuration is reset to the defaults. The QOR resets now."},
     // Subcommands whose files travel through the partition or in pass-through chunks.
     {"qorctl sslcertchallenge -f challenge.json -t *", 0, "",
      {Read("challenge.json", "challenge.json"), Write("response.json", "challenge.response")}},
-    {"qorctl swinventory swcreate", 0, "", {Write("swinvlocal", "swinventory")}},
+    {"qorctl swinventory swcreate", 0, "", {Write("swinvlocal", "swinventory")}, nullptr, {"swview"}},
     {"qorctl eventfilters get *", 0, "", {Write("eventfilter", "eventfilter")}},
-    {"qorctl raid get controllers*", 0, "", {Give("10", "raid.controllers")}},
-    {"qorctl storage get controllers*", 0, "", {Give("10", "raid.controllers")}},
-    {"qorctl raid get *", 0, "", {Give("10", "raid.none")}},
-    {"qorctl storage get *", 0, "", {Give("10", "raid.none")}},
+    {"qorctl raid get controllers*", 0, "", {Give("10", "raid.controllers")}, nullptr, {"gimmeraidconfig"}},
+    {"qorctl storage get controllers*", 0, "", {Give("10", "raid.controllers")}, nullptr, {"gimmeraidconfig"}},
+    {"qorctl raid get *", 0, "", {Give("10", "raid.none")}, nullptr, {"gimmeraidconfig"}},
+    {"qorctl storage get *", 0, "", {Give("10", "raid.none")}, nullptr, {"gimmeraidconfig"}},
 };
 
-bool RunRemoteStep(const State& state, const FileStep& step, std::string_view text, Channel channel,
-                   CommandResult* result);
+bool RunRemoteStep(const State& state, const AnswerRow& row, const FileStep& step, std::string_view text,
+                   Channel channel, CommandResult* result);
 
 // ---- the web server's and the chassis relay's channels ----
 //
@@ -572,7 +596,7 @@ bool RunRemoteStep(const State& state, const FileStep& step, std::string_view te
 // the chassis relay files/chassis.<name>), and the controller hands files out in numbered pieces
 // ("qorctl gettsr size", "qorctl gettsr 0", ..., "Complete", "qorctl gettsr remove"). A row's steps
 // mean the same there: a file from the host is taken under the upload name of its subcommand, a
-// file for the host is served in pieces under the stem of the text, or is the output itself (where
+// file for the host is served in pieces under the stem of its row, or is the output itself (where
 // the client reads it from the reply, and where the chassis cuts the output into its own pieces).
 
 // The upload name of a slot or a partition file (a row's `where`, before expansion), by subcommand.
@@ -588,34 +612,6 @@ constexpr struct {
     {"bootblock", "QORBOOTBLOCK"},       {"edid", "QOREDID"},
 };
 
-// The piece stem a web text's download is served under ("gettsr"), by the text's glob.
-constexpr struct {
-  const char* glob;
-  const char* stem;
-  bool sized;  // a sized download: "size" first, raw pieces of 51200 bytes
-} kWebPieces[] = {
-    {"qorctl techsupreport export -f *", "gettsr", true},
-    {"qorctl caretrace exportlastcollection -f *", "gettsr", true},
-    {"qorctl getsel*", "gimmesellog", false},
-    {"qorctl gettracelog*", "gimmesellog", false},
-    {"qorctl raid get *", "gimmeraidconfig", false},
-    {"qorctl storage get *", "gimmeraidconfig", false},
-    {"qorctl gethostnetworkinterfaces*", "gethostosip", false},
-    {"qorctl qvlog export -f *", "gimmelog", false},
-    {"qorctl qvlog qvlogview*", "gimmelog", false},
-    {"qorctl swinventory swcreate", "swview", false},
-    {"qorctl hwinventory hwcreate", "hwview", false},
-    {"qorctl faultlist swcreate", "flview", false},
-    {"qorctl jobqueue view*", "jobqview", false},
-    {"qorctl caretrace collect*", "gettsr", true},
-    {"qorctl serialcapture export -f *", "getsdc", false},
-    {"qorctl inlettemphistory export -f *", "getinlethistory", false},
-    {"qorctl qordump", "getqordump", false},
-    {"qorctl get -t * -f *", "getxmlconfig", false},
-    {"qorctl hwinventory export -f *", "gethwinventory", false},
-    {"qorctl chassislog *", "gimmelog", false},
-    {"qorctl diagnostics export *", "diaglocalexport", false},
-};
 constexpr size_t kSizedPiece = 51200, kTextPiece = 4096;
 constexpr char kPiecesFile[] = "pieces";  // stem = kept file it serves
 
@@ -627,18 +623,21 @@ std::string Subcommand(std::string_view text) {
   return sub;
 }
 
+// The key under which the pieces file notes that a stem serves a sized download (one stem, such as
+// "getqordump", serves a text view or a sized download by the text that started it).
+std::string SizedKey(std::string_view stem) { return std::string(stem) + ".sized"; }
+
 // "qorctl <stem> size|remove|N" for a stem that serves a kept file.
 bool WebPiece(const State& state, std::string_view text, CommandResult* r) {
   std::istringstream in{std::string(text)};
   std::string q, stem, arg, extra;
   in >> q >> stem >> arg;
   if (q != "qorctl" || arg.empty() || (in >> extra)) return false;
-  const char* found = nullptr;
-  bool sized = false;
-  for (const auto& p : kWebPieces)
-    if (stem == p.stem) found = p.stem, sized = p.sized;
+  bool found = false;
+  for (const AnswerRow& row : kAnswerRows) found = found || (row.pieces.stem != nullptr && stem == row.pieces.stem);
   std::string kept, bytes;
-  if (found == nullptr || !state.value(kPiecesFile, stem, &kept)) return false;
+  if (!found || !state.value(kPiecesFile, stem, &kept)) return false;
+  const bool sized = state.valueOr(kPiecesFile, SizedKey(stem), "0") == "1";
   *r = CommandResult{};
   r->source = "answers";
   if (arg == "remove") {
@@ -664,17 +663,17 @@ bool WebPiece(const State& state, std::string_view text, CommandResult* r) {
 }
 
 // Carries out one file step; false when it did not work (the sim recorded why).
-bool RunStep(const State& state, const FileStep& step, std::string_view text, Channel channel, CommandResult* result) {
+bool RunStep(const State& state, const AnswerRow& row, const FileStep& step, std::string_view text, Channel channel,
+             CommandResult* result) {
   if (step.move == Move::None) return true;
-  if (channel != Channel::Local) return RunRemoteStep(state, step, text, channel, result);
-  if (step.move == Move::Upload || step.move == Move::Serve) return true;
+  if (channel != Channel::Local) return RunRemoteStep(state, row, step, text, channel, result);
   const std::string where = Expand(step.where, text), kept = Expand(step.kept, text);
   std::string bytes;
   bool ok = false;
   switch (step.move) {
     case Move::None:
     case Move::Upload:
-    case Move::Serve:
+    case Move::Serve:  // the web server's alone: nothing moves over the pass-through
       return true;
     case Move::FromHost: {
       const std::string from = std::string(kFilesDir) + "/from-host." + where;
@@ -701,8 +700,8 @@ bool RunStep(const State& state, const FileStep& step, std::string_view text, Ch
   return false;
 }
 
-bool RunRemoteStep(const State& state, const FileStep& step, std::string_view text, Channel channel,
-                   CommandResult* result) {
+bool RunRemoteStep(const State& state, const AnswerRow& row, const FileStep& step, std::string_view text,
+                   Channel channel, CommandResult* result) {
   const std::string kept = Expand(step.kept, text), sub = Subcommand(text);
   if (step.move == Move::FromHost || step.move == Move::FromPartition || step.move == Move::Upload) {
     const char* name = nullptr;
@@ -720,18 +719,14 @@ bool RunRemoteStep(const State& state, const FileStep& step, std::string_view te
   // A download: served in pieces under its stem (not the chassis's own piece lines: the chassis
   // cuts the output itself), and, through the relay or where no stem serves it, the output itself
   // (a certificate, a CSR, a relayed view); a row's own work may still replace the output (a job).
-  const std::string t(text);
-  bool served = false;
-  for (const auto& p : kWebPieces) {
-    if (fnmatch(p.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
-    if (channel == Channel::Proxy && ChassisPieceStem(p.stem)) break;
-    const bool ok = state.setValue(kPiecesFile, p.stem, kept);
-    result->files.push_back({true, p.stem, ok});
+  const char* stem = row.pieces.stem;
+  if (stem != nullptr && !(channel == Channel::Proxy && ChassisPieceStem(stem))) {
+    const bool ok =
+        state.setValue(kPiecesFile, stem, kept) && state.setValue(kPiecesFile, SizedKey(stem), row.pieces.sized ? "1" : "0");
+    result->files.push_back({true, stem, ok});
     if (!ok) return false;
-    served = true;
-    break;
+    if (channel == Channel::Web) return true;
   }
-  if (served && channel == Channel::Web) return true;
   std::string bytes;
   ReadForHost(state, step, kept, &bytes);
   result->output = bytes;
@@ -753,7 +748,7 @@ bool DefaultAnswer(const State& state, std::string_view text, Channel channel, C
     result->exitStatus = row.exit;
     result->source = "answers";
     bool ok = true;
-    for (const FileStep& step : row.steps) ok = ok && RunStep(state, step, text, channel, result);
+    for (const FileStep& step : row.steps) ok = ok && RunStep(state, row, step, text, channel, result);
     if (ok && row.run != nullptr) row.run(state, text, result);
     return true;
   }
@@ -771,8 +766,7 @@ bool InitDefaultController(const State& state) {
          state.setValue(kControllerFile, kDefaultAnswersKey, "1") && state.setValue(kControllerFile, "web.user", "root") &&
          state.setValue(kControllerFile, "web.password", "plrn58e3") &&
          state.setValue(kControllerFile, "tavor.present", "/dev/sdq") &&
-         state.setValue(kControllerFile, "chassis.log",
-                        "12/27/2026 02:00:00 Chassis power on\n12/27/2026 02:00:10 Fan 1 speed normal\n") &&
+         state.setValue(kControllerFile, "chassis.log", KeptDefaultOf("chassislog")) &&
          state.setValue(kControllerFile, "chassis.dump", "Chassis controller dump of 12/27/2026 03:00:00\n");
 }
 

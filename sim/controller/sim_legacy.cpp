@@ -13,6 +13,7 @@
 #include "sim_ipmiusers.h"
 #include "sim_ledger.h"
 #include "sim_sessions.h"
+#include "sim_settings.h"
 
 namespace qorsim {
 namespace {
@@ -35,7 +36,6 @@ constexpr uint8_t kEmailToken = 0x08;
 constexpr uint8_t kNicToken = 0x02;
 constexpr uint8_t kDnsToken = 0x06;
 constexpr uint8_t kIpv6Token = 0x20;
-constexpr uint8_t kLanChannel = 1;
 constexpr uint8_t kDestinationParameter = 19;
 constexpr uint8_t kSerialChannel = 2;
 constexpr uint8_t kUserPrivilegeToken = 0x04;  // one u32 per user, by index
@@ -214,9 +214,9 @@ bool SeedLegacyController(const State& state) {
       if (!ExtCfgPutRecord(state, g.token, static_cast<uint8_t>(index), SimGroupZeroData(g.token))) return false;
     }
   }
-  if (!SetControllerIdentity(state, "qor-sim", "7.10.30.00")) return false;
+  if (!SetControllerIdentity(state, FreshSetting("Corvane.Info.Name"), FreshSetting("Corvane.Info.Version"))) return false;
   // The NIC enabled with IPv4 and full duplex at 1 Gb/s, auto-negotiated, dedicated; DNS servers
-  // set by hand, the controller registered as "qor-sim" in "example.com".
+  // set by hand, the controller registered under the DNS name and domain of the settings.
   const std::pair<uint16_t, std::string> nic[] = {
       {0x1, "\x01"}, {0x2, "\x01"}, {0x4, "\x02"}, {0x8, "\x02"}, {0x10, "\x01"}, {0x20, "\x01"}};
   for (const auto& [bit, bytes] : nic)
@@ -224,12 +224,14 @@ bool SeedLegacyController(const State& state) {
   const std::pair<uint16_t, std::string> dns[] = {{0x2, std::string("\xC0\xA8\x00\x05", 4)},
                                                   {0x4, std::string("\xC0\xA8\x00\x06", 4)},
                                                   {0x8, "\x01"},
-                                                  {0x10, "qor-sim"},
-                                                  {0x40, "example.com"}};
+                                                  {0x10, FreshSetting("Corvane.NIC.DNSQorName")},
+                                                  {0x40, FreshSetting("Corvane.NIC.DNSDomainName")}};
   for (const auto& [bit, bytes] : dns)
     if (!SetField(state, kDnsToken, 0, bit, bytes)) return false;
   for (int user = 1; user <= 16; ++user) {
-    const std::string name = user == 1 ? "root" : user == 2 ? "user55" : user == 3 ? "" : "user" + std::to_string(user);
+    const std::string name = user <= 2   ? FreshSetting("Corvane.Users." + std::to_string(user) + ".UserName")
+                             : user == 3 ? ""
+                                         : "user" + std::to_string(user);
     if (!SetUserName(state, user, name)) return false;
   }
   // root enabled with every controller privilege (0x1ff); the others keep no privilege, disabled.

@@ -6,11 +6,15 @@
 // extended IPv6 addresses (one set, one "::"), the controller's name and firmware version, the
 // three active sessions of DefaultSessions() (sim_sessions.h), and no SD card.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "sim_state.h"
 
 namespace qorsim {
+
+// The LAN channel: the one whose LAN and SOL parameters, access and users the older stack keeps.
+inline constexpr uint8_t kLanChannel = 1;
 
 // Writes the groups and values above; a group block already stored is kept, except the IPv6 group.
 // The users are 1 "root" (enabled, controller privilege 0x1ff), 2 "user55", 3 unnamed, 4 to 16

@@ -16,110 +16,88 @@ namespace {
 
 enum Access : uint8_t { kReadWrite, kReadOnly, kWriteOnly };  // write-only: a secret, never kept or shown
 
+// Where the older stack keeps a setting, read and changed there so both stacks show one value.
+// `id`, `bits` and `width` by store:
+//   None     not one of the older stack's stores
+//   Group    a configuration-group field: token, mask bit, bytes (at the setting's index)
+//   Lan/Sol  a LAN or SOL configuration parameter of the LAN channel: parameter, the bits of its
+//            little-endian value, bytes
+//   Access   the LAN channel's non-volatile access: byte (0 access mode, 1 privilege), its bits
+//   UserName, UserEnable   the IPMI user of the setting's index
+enum class Store : uint8_t { None, Group, Lan, Sol, Access, UserName, UserEnable };
+// How the value reads: a decimal number, "0x" and hex digits, the bytes as text, a switch (0 or 1;
+// on writes the access mode "always available"), or the SOL bit-rate code (a bit/s figure).
+enum class Form : uint8_t { Decimal, Hex, Text, Switch, SolRate };
+struct OlderStore {
+  Store store = Store::None;
+  uint8_t id = 0;
+  uint16_t bits = 0;
+  uint8_t width = 0;
+  Form form = Form::Decimal;
+};
+
 // One setting. Attribute "Corvane.<group>[.<index>].<name>"; the older form is the group object
 // `cfgObject` of `cfgGroup` (at `index` for an indexed group); the value lives in the older stack's
-// store of it (kOlderStores, seeded to `value` by SeedLegacyController), else in the controller
-// value `controllerKey` when there is one, else in the settings file. Info and Time have no
-// counterpart in the older stack's groups.
+// store `older` when there is one, else in the controller value `controllerKey` when there is one,
+// else in the settings file. Info and Time have no counterpart in the older stack's groups.
 struct Setting {
   const char* group;
   int index;  // 0: the group has one instance
   const char* name;
   const char* cfgGroup;   // nullptr: no getconfig form
   const char* cfgObject;
-  const char* value;      // in a fresh controller
+  // In a fresh controller. The settings file reads it as its default and the older stack's seed
+  // takes its texts from here; the controller values (kDefaults, sim_command.cpp) and the older
+  // stack's numbers are seeded in their own form and must agree (settings_test checks them).
+  const char* value;
+  OlderStore older = {};
   const char* controllerKey = nullptr;
   Access access = kReadWrite;
 };
 
 constexpr Setting kSettings[] = {
-    {"Info", 0, "Name", nullptr, nullptr, "qor-sim", "controller.name"},
-    {"Info", 0, "Version", nullptr, nullptr, "7.10.30.00", "firmware.version", kReadOnly},
-    {"Info", 0, "Build", nullptr, nullptr, "41", "firmware.build", kReadOnly},
-    {"Info", 0, "Type", nullptr, nullptr, "15", nullptr, kReadOnly},
-    {"Info", 0, "ServerGen", nullptr, nullptr, "14", nullptr, kReadOnly},
-    {"NIC", 0, "Enable", "cfgLanNetworking", "cfgNicEnable", "1", "nic.enabled"},
-    {"IPv4", 0, "Enable", "cfgLanNetworking", "cfgNicIPv4Enable", "1", "nic.ipv4.enabled"},
-    {"IPv4", 0, "Address", "cfgLanNetworking", "cfgNicIpAddress", "192.168.0.120", "nic.ipv4.address"},
-    {"IPv4", 0, "Netmask", "cfgLanNetworking", "cfgNicNetmask", "255.255.255.0", "nic.ipv4.netmask"},
-    {"IPv4", 0, "Gateway", "cfgLanNetworking", "cfgNicGateway", "192.168.0.1", "nic.ipv4.gateway"},
-    {"IPv4", 0, "DHCPEnable", "cfgLanNetworking", "cfgNicUseDhcp", "0", "nic.ipv4.dhcp"},
-    {"NIC", 0, "Selection", "cfgLanNetworking", "cfgNicSelection", "2"},
-    {"NIC", 0, "MACAddress", "cfgLanNetworking", "cfgNicMacAddress", "00:1a:2b:3c:4d:5e", "nic.mac", kReadOnly},
-    {"NIC", 0, "VLanEnable", "cfgLanNetworking", "cfgNicVLanEnable", "0"},
-    {"NIC", 0, "VLanID", "cfgLanNetworking", "cfgNicVLanID", "2"},
-    {"NIC", 0, "VLanPriority", "cfgLanNetworking", "cfgNicVLanPriority", "0"},
-    {"NIC", 0, "DNSQorName", "cfgLanNetworking", "cfgDNSQorName", "qor-sim"},
-    {"NIC", 0, "DNSDomainName", "cfgLanNetworking", "cfgDNSDomainName", "example.com"},
-    {"Serial", 0, "Enable", "cfgSerial", "cfgSerialConsoleEnable", "1"},
-    {"Serial", 0, "BaudRate", "cfgSerial", "cfgSerialBaudRate", "57600"},
-    {"Serial", 0, "IdleTimeout", "cfgSerial", "cfgSerialConsoleIdleTimeout", "300"},
-    {"Serial", 0, "HistorySize", "cfgSerial", "cfgSerialHistorySize", "8192"},
-    {"IPMILan", 0, "Enable", "cfgIpmiLan", "cfgIpmiLanEnable", "1"},
-    {"IPMILan", 0, "PrivLimit", "cfgIpmiLan", "cfgIpmiLanPrivilegeLimit", "4"},
-    {"IPMISOL", 0, "Enable", "cfgIpmiSol", "cfgIpmiSolEnable", "1"},
-    {"IPMISOL", 0, "BaudRate", "cfgIpmiSol", "cfgIpmiSolBaudRate", "115200"},
-    {"Users", 1, "UserName", "cfgUserAdmin", "cfgUserAdminUserName", "root"},
-    {"Users", 1, "Enable", "cfgUserAdmin", "cfgUserAdminEnable", "1"},
-    {"Users", 1, "Privilege", "cfgUserAdmin", "cfgUserAdminPrivilege", "0x1ff"},
-    {"Users", 1, "Password", "cfgUserAdmin", "cfgUserAdminPassword", "", nullptr, kWriteOnly},
-    {"Users", 2, "UserName", "cfgUserAdmin", "cfgUserAdminUserName", "user55"},
-    {"Users", 2, "Enable", "cfgUserAdmin", "cfgUserAdminEnable", "0"},
-    {"Users", 2, "Privilege", "cfgUserAdmin", "cfgUserAdminPrivilege", "0x0"},
-    {"Users", 2, "Password", "cfgUserAdmin", "cfgUserAdminPassword", "", nullptr, kWriteOnly},
-    {"WebServer", 0, "Enable", "cfgQorTuning", "cfgQorTuneWebserverEnable", "1"},
-    {"WebServer", 0, "HttpsPort", "cfgQorTuning", "cfgQorTuneHttpsPort", "443"},
-    {"WebServer", 0, "Timeout", "cfgSessionManagement", "cfgSsnMgtWebserverTimeout", "1800"},
+    {"Info", 0, "Name", nullptr, nullptr, "qor-sim", {}, "controller.name"},
+    {"Info", 0, "Version", nullptr, nullptr, "7.10.30.00", {}, "firmware.version", kReadOnly},
+    {"Info", 0, "Build", nullptr, nullptr, "41", {}, "firmware.build", kReadOnly},
+    {"Info", 0, "Type", nullptr, nullptr, "15", {}, nullptr, kReadOnly},
+    {"Info", 0, "ServerGen", nullptr, nullptr, "14", {}, nullptr, kReadOnly},
+    {"NIC", 0, "Enable", "cfgLanNetworking", "cfgNicEnable", "1", {Store::Group, 0x02, 0x10, 1}, "nic.enabled"},
+    {"IPv4", 0, "Enable", "cfgLanNetworking", "cfgNicIPv4Enable", "1", {Store::Group, 0x02, 0x20, 1}, "nic.ipv4.enabled"},
+    {"IPv4", 0, "Address", "cfgLanNetworking", "cfgNicIpAddress", "192.168.0.120", {}, "nic.ipv4.address"},
+    {"IPv4", 0, "Netmask", "cfgLanNetworking", "cfgNicNetmask", "255.255.255.0", {}, "nic.ipv4.netmask"},
+    {"IPv4", 0, "Gateway", "cfgLanNetworking", "cfgNicGateway", "192.168.0.1", {}, "nic.ipv4.gateway"},
+    {"IPv4", 0, "DHCPEnable", "cfgLanNetworking", "cfgNicUseDhcp", "0", {}, "nic.ipv4.dhcp"},
+    {"NIC", 0, "Selection", "cfgLanNetworking", "cfgNicSelection", "2", {Store::Group, 0x02, 0x08, 1}},
+    {"NIC", 0, "MACAddress", "cfgLanNetworking", "cfgNicMacAddress", "00:1a:2b:3c:4d:5e", {}, "nic.mac", kReadOnly},
+    {"NIC", 0, "VLanEnable", "cfgLanNetworking", "cfgNicVLanEnable", "0", {Store::Lan, 20, 0x8000, 2}},
+    {"NIC", 0, "VLanID", "cfgLanNetworking", "cfgNicVLanID", "2", {Store::Lan, 20, 0x0FFF, 2}},
+    {"NIC", 0, "VLanPriority", "cfgLanNetworking", "cfgNicVLanPriority", "0", {Store::Lan, 21, 0xFF, 1}},
+    {"NIC", 0, "DNSQorName", "cfgLanNetworking", "cfgDNSQorName", "qor-sim", {Store::Group, 0x06, 0x10, 0, Form::Text}},
+    {"NIC", 0, "DNSDomainName", "cfgLanNetworking", "cfgDNSDomainName", "example.com",
+     {Store::Group, 0x06, 0x40, 0, Form::Text}},
+    {"Serial", 0, "Enable", "cfgSerial", "cfgSerialConsoleEnable", "1", {Store::Group, 0x11, 0x01, 1}},
+    {"Serial", 0, "BaudRate", "cfgSerial", "cfgSerialBaudRate", "57600", {Store::Group, 0x11, 0x10, 4}},
+    {"Serial", 0, "IdleTimeout", "cfgSerial", "cfgSerialConsoleIdleTimeout", "300", {Store::Group, 0x11, 0x08, 4}},
+    {"Serial", 0, "HistorySize", "cfgSerial", "cfgSerialHistorySize", "8192", {Store::Group, 0x11, 0x80, 4}},
+    {"IPMILan", 0, "Enable", "cfgIpmiLan", "cfgIpmiLanEnable", "1", {Store::Access, 0, 0x07, 1, Form::Switch}},
+    {"IPMILan", 0, "PrivLimit", "cfgIpmiLan", "cfgIpmiLanPrivilegeLimit", "4", {Store::Access, 1, 0x0F, 1}},
+    {"IPMISOL", 0, "Enable", "cfgIpmiSol", "cfgIpmiSolEnable", "1", {Store::Sol, 1, 0x01, 1}},
+    {"IPMISOL", 0, "BaudRate", "cfgIpmiSol", "cfgIpmiSolBaudRate", "115200", {Store::Sol, 5, 0xFF, 1, Form::SolRate}},
+    {"Users", 1, "UserName", "cfgUserAdmin", "cfgUserAdminUserName", "root", {Store::UserName}},
+    {"Users", 1, "Enable", "cfgUserAdmin", "cfgUserAdminEnable", "1", {Store::UserEnable}},
+    {"Users", 1, "Privilege", "cfgUserAdmin", "cfgUserAdminPrivilege", "0x1ff", {Store::Group, 0x04, 0x01, 4, Form::Hex}},
+    {"Users", 1, "Password", "cfgUserAdmin", "cfgUserAdminPassword", "", {}, nullptr, kWriteOnly},
+    {"Users", 2, "UserName", "cfgUserAdmin", "cfgUserAdminUserName", "user55", {Store::UserName}},
+    {"Users", 2, "Enable", "cfgUserAdmin", "cfgUserAdminEnable", "0", {Store::UserEnable}},
+    {"Users", 2, "Privilege", "cfgUserAdmin", "cfgUserAdminPrivilege", "0x0", {Store::Group, 0x04, 0x01, 4, Form::Hex}},
+    {"Users", 2, "Password", "cfgUserAdmin", "cfgUserAdminPassword", "", {}, nullptr, kWriteOnly},
+    {"WebServer", 0, "Enable", "cfgQorTuning", "cfgQorTuneWebserverEnable", "1", {Store::Group, 0x0C, 0x01, 1}},
+    {"WebServer", 0, "HttpsPort", "cfgQorTuning", "cfgQorTuneHttpsPort", "443", {Store::Group, 0x0C, 0x20, 2}},
+    {"WebServer", 0, "Timeout", "cfgSessionManagement", "cfgSsnMgtWebserverTimeout", "1800",
+     {Store::Group, 0x0C, 0x08, 4}},
     {"Time", 0, "Timezone", nullptr, nullptr, "UTC"},
 };
 
-// Settings the older stack keeps in stores of its own, read and changed there so both stacks show
-// one value. `id`, `bits` and `width` by store:
-//   Group    a configuration-group field: token, mask bit, bytes (at the setting's index)
-//   Lan/Sol  a LAN or SOL configuration parameter of the LAN channel: parameter, the bits of its
-//            little-endian value, bytes
-//   Access   the LAN channel's non-volatile access: byte (0 access mode, 1 privilege), its bits
-//   UserName, UserEnable   the IPMI user of the setting's index
-enum class Store : uint8_t { Group, Lan, Sol, Access, UserName, UserEnable };
-// How the value reads: a decimal number, "0x" and hex digits, the bytes as text, a switch (0 or 1;
-// on writes the access mode "always available"), or the SOL bit-rate code (a bit/s figure).
-enum class Form : uint8_t { Decimal, Hex, Text, Switch, SolRate };
-struct OlderStore {
-  const char* attribute;
-  Store store;
-  uint8_t id = 0;
-  uint16_t bits = 0;
-  uint8_t width = 0;
-  Form form = Form::Decimal;
-};
-constexpr OlderStore kOlderStores[] = {
-    {"Corvane.NIC.Enable", Store::Group, 0x02, 0x10, 1},
-    {"Corvane.IPv4.Enable", Store::Group, 0x02, 0x20, 1},
-    {"Corvane.NIC.Selection", Store::Group, 0x02, 0x08, 1},
-    {"Corvane.NIC.VLanEnable", Store::Lan, 20, 0x8000, 2},
-    {"Corvane.NIC.VLanID", Store::Lan, 20, 0x0FFF, 2},
-    {"Corvane.NIC.VLanPriority", Store::Lan, 21, 0xFF, 1},
-    {"Corvane.NIC.DNSQorName", Store::Group, 0x06, 0x10, 0, Form::Text},
-    {"Corvane.NIC.DNSDomainName", Store::Group, 0x06, 0x40, 0, Form::Text},
-    {"Corvane.Serial.Enable", Store::Group, 0x11, 0x01, 1},
-    {"Corvane.Serial.BaudRate", Store::Group, 0x11, 0x10, 4},
-    {"Corvane.Serial.IdleTimeout", Store::Group, 0x11, 0x08, 4},
-    {"Corvane.Serial.HistorySize", Store::Group, 0x11, 0x80, 4},
-    {"Corvane.IPMILan.Enable", Store::Access, 0, 0x07, 1, Form::Switch},
-    {"Corvane.IPMILan.PrivLimit", Store::Access, 1, 0x0F, 1},
-    {"Corvane.IPMISOL.Enable", Store::Sol, 1, 0x01, 1},
-    {"Corvane.IPMISOL.BaudRate", Store::Sol, 5, 0xFF, 1, Form::SolRate},
-    {"Corvane.Users.1.UserName", Store::UserName},
-    {"Corvane.Users.1.Enable", Store::UserEnable},
-    {"Corvane.Users.1.Privilege", Store::Group, 0x04, 0x01, 4, Form::Hex},
-    {"Corvane.Users.2.UserName", Store::UserName},
-    {"Corvane.Users.2.Enable", Store::UserEnable},
-    {"Corvane.Users.2.Privilege", Store::Group, 0x04, 0x01, 4, Form::Hex},
-    {"Corvane.WebServer.Enable", Store::Group, 0x0C, 0x01, 1},
-    {"Corvane.WebServer.HttpsPort", Store::Group, 0x0C, 0x20, 2},
-    {"Corvane.WebServer.Timeout", Store::Group, 0x0C, 0x08, 4},
-};
-constexpr uint8_t kLanChannel = 1;
 constexpr uint8_t kSolVolatileRate = 6;  // a rate change goes to the non-volatile and the volatile rate
 constexpr struct {
   uint64_t rate;
@@ -152,12 +130,6 @@ std::string Attribute(const Setting& s) {
 // "IPv4.1#Address": the attribute's name in the export files.
 std::string ExportName(const Setting& s) {
   return std::string(s.group) + "." + std::to_string(s.index != 0 ? s.index : 1) + "#" + s.name;
-}
-
-const OlderStore* OlderStoreOf(const Setting& s) {
-  for (const OlderStore& o : kOlderStores)
-    if (Attribute(s) == o.attribute) return &o;
-  return nullptr;
 }
 
 uint64_t LittleEndian(std::span<const uint8_t> bytes) {
@@ -254,16 +226,16 @@ bool OlderWrite(const State& state, const OlderStore& o, int index, std::string_
 
 std::string Read(const State& state, const Setting& s) {
   if (s.access == kWriteOnly) return kWriteOnlyText;
-  if (const OlderStore* o = OlderStoreOf(s)) return OlderRead(state, *o, s.index);
+  if (s.older.store != Store::None) return OlderRead(state, s.older, s.index);
   if (s.controllerKey != nullptr) return ControllerValue(state, s.controllerKey);
   return state.valueOr(kSettingsFile, Lower(Attribute(s)), s.value);
 }
 
 bool Write(const State& state, const Setting& s, std::string_view value) {
   if (s.access == kWriteOnly) return true;  // a password is taken, not kept
-  if (const OlderStore* o = OlderStoreOf(s)) {
+  if (s.older.store != Store::None) {
     // A row that is also a controller value (the NIC switches getniccfg shows) changes both.
-    if (!OlderWrite(state, *o, s.index, value)) return false;
+    if (!OlderWrite(state, s.older, s.index, value)) return false;
     return s.controllerKey == nullptr || state.setValue(kControllerFile, s.controllerKey, value);
   }
   if (s.controllerKey != nullptr) return SetMirroredValue(state, kLanChannel, s.controllerKey, value);
@@ -614,6 +586,18 @@ int SettingsImport(const State& state, std::string_view bytes) {
     if (JsonField(obj, "Name", &name) && JsonField(obj, "Value", &value)) changed += ApplyExportName(state, name, value);
   }
   return changed;
+}
+
+std::string FreshSetting(std::string_view attribute) {
+  const Setting* s = ByAttribute(attribute);
+  return s != nullptr ? s->value : "";
+}
+
+std::vector<std::pair<std::string, std::string>> FreshSettings() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Setting& s : kSettings)
+    if (s.access != kWriteOnly) out.emplace_back(Attribute(s), s.value);
+  return out;
 }
 
 bool SettingValue(const State& state, std::string_view attribute, std::string* value) {

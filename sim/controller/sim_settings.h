@@ -8,6 +8,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sim_command.h"
@@ -31,6 +32,12 @@ std::string SettingsExport(const State& state, std::string_view form);
 // Applies an XML or JSON export (attributes by name); the count of values changed, -1 when the
 // bytes are neither.
 int SettingsImport(const State& state, std::string_view bytes);
+
+// An attribute's value in a fresh controller (case ignored; "" when the table has no such
+// attribute). The older stack's seed writes the names it holds as text from here.
+std::string FreshSetting(std::string_view attribute);
+// Every attribute that reads back (not a secret) with its value in a fresh controller.
+std::vector<std::pair<std::string, std::string>> FreshSettings();
 
 // The stored value of an attribute (case ignored); false when the table has no such attribute.
 bool SettingValue(const State& state, std::string_view attribute, std::string* value);

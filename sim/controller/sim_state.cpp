@@ -169,13 +169,27 @@ KeyValues State::values(std::string_view file) const {
   return out;
 }
 
+// The lines of values() read in place: only the value of a matching line is copied (the
+// stand-in library asks for a setting at each exchange, and its cost is in every figure measured
+// against it).
 bool State::value(std::string_view file, std::string_view key, std::string* out) const {
+  std::string text;
+  if (!read(file, &text)) return false;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  auto trim = [&](std::string_view v) {
+    while (!v.empty() && blank(v.front())) v.remove_prefix(1);
+    while (!v.empty() && blank(v.back())) v.remove_suffix(1);
+    return v;
+  };
   bool found = false;
-  for (auto& [k, v] : values(file)) {
-    if (k == key) {
-      *out = v;  // the last line of a key wins
-      found = true;
-    }
+  for (std::string_view rest(text); !rest.empty();) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = trim(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string_view::npos || trim(line.substr(0, eq)) != key) continue;
+    *out = UnescapeText(trim(line.substr(eq + 1)));  // the last line of a key wins
+    found = true;
   }
   return found;
 }

@@ -19,6 +19,7 @@
 //   logout.rc
 //   cert.cn          common name of the certificate made at start (default localhost)
 //   cert.san         its alternative names (default DNS:<cn>,IP:127.0.0.1,IP:::1)
+//   tls.tickets      TLS 1.3 session tickets sent after each handshake (default: the library's, 2)
 // HTTP-level faults come from the core's "faults" file, exchange "web.<endpoint>":
 //   transport: drop the connection after the request was handled (a command ran, an upload was
 //   stored); with value 1, drop it before the request is handled (a kept-alive connection the

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -127,6 +128,8 @@ int main() {
   signal(SIGPIPE, SIG_IGN);
   State state = State::FromEnv();
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+  const std::string tickets = state.valueOr("web", "tls.tickets", "");
+  if (!tickets.empty()) SSL_CTX_set_num_tickets(ctx, std::strtoul(tickets.c_str(), nullptr, 10));
   std::string cn = state.valueOr("web", "cert.cn", "localhost");
   std::string pem =
       InstallSelfSignedCertificate(ctx, cn, state.valueOr("web", "cert.san", "DNS:" + cn + ",IP:127.0.0.1,IP:::1"));

@@ -19,7 +19,7 @@ struct Exchange {
 enum class Ran { Ok, TooLong, Failed };
 template <typename... Args>
 Ran Run(const char* unit, Exchange* x, const char* format, Args... args) {
-  memset(x, 0, sizeof *x);
+  memset(x->line, 0, sizeof x->line);  // the reply is zeroed by the run
   const int n = snprintf(x->line, sizeof x->line, format, args...);
   if (n < 0 || static_cast<size_t>(n) >= sizeof x->line) return Ran::TooLong;
   return AccessorCommandRun(unit, x->line, x->reply) == ACCESSOR_OK ? Ran::Ok : Ran::Failed;

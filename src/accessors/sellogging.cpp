@@ -19,8 +19,8 @@ constexpr SelLoggingOption kEventFilter = {
 constexpr SelLoggingOption kCircular = {"qorctl getconfig -g cfgLogging -o cfgLoggingSELCircularLogging",
                                         "qorctl config -g cfgLogging -o cfgLoggingSELCircularLogging %s"};
 
-// The reply less its last two characters, within the output; a reply holding "ERROR: " is a
-// failure, nothing written.
+// The reply less its last two characters, within the output; a refusal ("ERROR: " or the
+// controller's syntax error) is a failure, nothing written.
 AccessorStatus Get(const SelLoggingOption& option, char* out, uint16_t size) {
   if (out == nullptr || size < 2) return ACCESSOR_FAIL(ACCESSOR_INVALID);
   return AccessorCommandGet(kAccessorUnit, option.read, out, size);

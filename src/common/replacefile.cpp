@@ -201,10 +201,7 @@ int OSReplaceFileAll(const char* path, const void* data, size_t length, mode_t c
   OSReplaceFile file;
   const int rc = OSReplaceFileBegin(&file, path, createMode);
   if (rc != OS_REPLACE_OK) return rc;
-  if (!OSReplaceFileWrite(&file, data, length)) {
-    OSReplaceFileAbort(&file);
-    return OS_REPLACE_WRITE;
-  }
+  if (!OSReplaceFileWrite(&file, data, length)) return OS_REPLACE_WRITE;  // the destructor aborts
   return OSReplaceFileCommit(&file);
 }
 

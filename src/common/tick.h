@@ -1,5 +1,5 @@
-// The OS layer's millisecond tick, below the trace log that stamps every line with it: the one clock
-// that every wait of the program reads.
+// The OS layer's millisecond tick, below the trace log that stamps every line with it and the
+// timings it reports. The waits do not read it: OSWait (system.h) counts its own sleeps.
 #pragma once
 #include <cstdint>
 

@@ -13,6 +13,7 @@ uint32_t localconfdisable = 0;
 namespace {
 uint32_t g_textsSent = 0;
 size_t g_replyExtent = SIZE_MAX;  // bytes of the last reply buffer the link wrote; SIZE_MAX: unknown
+bool g_replyCut = false;  // the last output filled the pass-through's whole room
 
 // Called only while a command runs, after ProcessCmd has set the extent to 0.
 void NoteReplyWritten(size_t end) {
@@ -22,8 +23,6 @@ void NoteReplyWritten(size_t end) {
 
 uint32_t KcsPtTextsSent() { return g_textsSent; }
 void KcsPtTextsSentRestore(uint32_t count) { g_textsSent = count; }
-
-bool g_replyCut = false;  // the last output filled the pass-through's whole room
 
 void KcsPtReplyExtentForget() { g_replyExtent = SIZE_MAX; }
 bool KcsPtReplyCut() { return g_replyCut; }

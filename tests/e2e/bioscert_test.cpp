@@ -53,7 +53,11 @@ TEST(BiosCert, ExportFailures) {
   } cases[] = {
       {"reply with ERROR:", "ERROR: No such key.\n", 3, kCertificateText, {"-f", "db.cer"}, 7,
        "ERROR: No such key.\n\n", ""},  // the controller's exit status 3
-      {"received ERROR:", "", 0, "ERROR: Key not present.", {"-f", "db.cer"}, 0, "ERROR: Key not present.\n", ""},
+      {"reply with ERROR: and status 0", "ERROR: No such key.\n", 0, kCertificateText, {"-f", "db.cer"}, 1,
+       "ERROR: No such key.\n\n", ""},
+      {"received ERROR:", "", 0, "ERROR: Key not present.", {"-f", "db.cer"}, 1, "ERROR: Key not present.\n", ""},
+      {"received syntax error", "", 0, "QOR917 : bad", {"-f", "db.cer"}, 1, "QOR917 : bad\n", ""},
+      {"decoded ERROR:", "", 0, "RVJST1I6IEtleSBnb25lLg==", {"-f", "db.cer"}, 1, "ERROR: Key gone.\n", ""},
       {"not Base64", "", 0, "MIIACgAAREJDRVJ", {"-f", "db.cer"}, 7, "", "ERROR: Unable to write to specified file\n"},
       {"no -f", "", 0, kCertificateText, {}, 1, "",
        "ERROR: Unable to open specified certificate file for writing\n"},
@@ -253,6 +257,8 @@ TEST(HttpsBootCert, ExportFailuresAndOtherForms) {
     std::string out;
     std::string err;
     Road texts;
+    const char* reply = "passed";  // the command's output
+    const char* given = "cert";    // the text in file slot 0
   } cases[] = {
       {"receive fails", {"export", "-f", "out.pem"}, "file.recv.start", 3, "",
        "ERROR: Resource currently in use by another process. Please retry again later.\n", {"qorctl httpsbootcert export -i 0 -f httpsbootcertexportfile"}},
@@ -262,6 +268,12 @@ TEST(HttpsBootCert, ExportFailuresAndOtherForms) {
        "ERROR: Unable to open specified certificate file for writing\n",
        {"qorctl httpsbootcert export -i 0 -f httpsbootcertexportfile"}},
       {"no -f", {"export", "-i", "1"}, nullptr, 0, "", "", {}},
+      {"reply with ERROR:", {"export", "-f", "out.pem"}, nullptr, 1, "ERROR: denied\n\n", "",
+       {"qorctl httpsbootcert export -i 0 -f httpsbootcertexportfile"}, "ERROR: denied\n", "cert"},
+      {"received ERROR:", {"export", "-f", "out.pem"}, nullptr, 1, "ERROR: No certificate.\n", "",
+       {"qorctl httpsbootcert export -i 0 -f httpsbootcertexportfile"}, "passed", "ERROR: No certificate."},
+      {"received syntax error", {"export", "-f", "out.pem"}, nullptr, 1, "QOR917 : bad\n", "",
+       {"qorctl httpsbootcert export -i 0 -f httpsbootcertexportfile"}, "passed", "QOR917 : bad"},
       {"alone", {}, nullptr, 4, "QOR917 : The syntax of the specified command is not correct.\n",
        kSyntaxB, {"qorctl httpsbootcert"}},
       {"share", {"import", "-f", "boot.pem", "-l", "//s/b"}, nullptr, 0, "passed\n", "",
@@ -271,7 +283,7 @@ TEST(HttpsBootCert, ExportFailuresAndOtherForms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     e2e::XferHost h;
-    h.sim.commandGlob("qorctl httpsbootcert *").output("passed").giveFile(0, "cert");
+    h.sim.commandGlob("qorctl httpsbootcert *").output(c.reply).giveFile(0, c.given);
     if (c.fault != nullptr) h.sim.fault(c.fault, qorsim::When::From(1), qorsim::Fault::Busy);
     std::vector<std::string> args = {"httpsbootcert"};
     args.insert(args.end(), c.args.begin(), c.args.end());

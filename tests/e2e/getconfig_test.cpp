@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostxfer_env.h"
@@ -214,17 +215,21 @@ TEST(Export, AnalysisRefusals) {
 
 struct Legacy {
   e2e::XferHost h;
-  explicit Legacy(bool fileop = true) {
-    h.sim.command("qorctl qorinternalversion -l 7.2").output(fileop ? "Version = 3" : "Version = 2");
-    h.sim.command("qorctl get corvane.info.ServerGen").output("ServerGen=12");
-    h.sim.command("qorctl eventfilters get -c dummy -f").output("[alert]\nAlert.1=enabled\n");
-    h.sim.command(fileop ? "qorctl get --fileop" : "qorctl get").output("cfgLanNetworking\ncfgUserAdmin\ncfgLast");
-    h.sim.command("qorctl get -f set -f cfgLanNetworking").output("[cfgLanNetworking]\nNicEnable=1\n");
-    h.sim.command("qorctl get -f set -f cfgUserAdmin").output("[cfgUserAdmin]\nUserName=root\n");
-    h.sim.command("qorctl getconfig").output("getconfig usage\n");
-    h.sim.command("qorctl getconfig -h").output("cfgLanNetworking - network\ncfgUserAdmin\n");
-    h.sim.command("qorctl getconfig -f config -g cfgLanNetworking").output("[cfgLanNetworking]\nNicEnable=1\n");
-    h.sim.command("qorctl getconfig -f config -g cfgUserAdmin").output("ERROR: not readable\n");
+  // refused: the one query answered "ERROR: x" (status 0) in place of its output.
+  explicit Legacy(bool fileop = true, std::string_view refused = "") {
+    const auto answer = [&](std::string_view text, std::string_view output) {
+      h.sim.command(text).output(text == refused ? "ERROR: x" : output);
+    };
+    answer("qorctl qorinternalversion -l 7.2", fileop ? "Version = 3" : "Version = 2");
+    answer("qorctl get corvane.info.ServerGen", "ServerGen=12");
+    answer("qorctl eventfilters get -c dummy -f", "[alert]\nAlert.1=enabled\n");
+    answer(fileop ? "qorctl get --fileop" : "qorctl get", "cfgLanNetworking\ncfgUserAdmin\ncfgLast");
+    answer("qorctl get -f set -f cfgLanNetworking", "[cfgLanNetworking]\nNicEnable=1\n");
+    answer("qorctl get -f set -f cfgUserAdmin", "[cfgUserAdmin]\nUserName=root\n");
+    answer("qorctl getconfig", "getconfig usage\n");
+    answer("qorctl getconfig -h", "cfgLanNetworking - network\ncfgUserAdmin\n");
+    answer("qorctl getconfig -f config -g cfgLanNetworking", "[cfgLanNetworking]\nNicEnable=1\n");
+    answer("qorctl getconfig -f config -g cfgUserAdmin", "ERROR: not readable\n");
   }
 };
 
@@ -271,6 +276,29 @@ TEST(LegacySave, FailedGroupQueryIsNotReportedAsSaved) {
   auto r = l.h.Qorctl({"get", "-f", "cfg.ini"});
   EXPECT_NE(r.exitCode, 0);
   EXPECT_EQ(r.out.find("saved to file successfully"), std::string::npos) << r.out;
+}
+
+// A refusal in place of the group list (status 0) is shown, the run fails and no file is written. A
+// refused event-filter query is shown too and ends the save without a file, but with status 0.
+TEST(LegacySave, ARefusedListQueryIsShownAndWritesNothing) {
+  const struct {
+    std::vector<std::string> args;
+    const char* query;
+    int exitCode;
+  } cases[] = {
+      {{"get", "-f", "cfg.ini"}, "qorctl get --fileop", 1},
+      {{"getconfig", "-f", "cfg.ini"}, "qorctl getconfig -h", 1},
+      {{"get", "-f", "cfg.ini"}, "qorctl eventfilters get -c dummy -f", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    Legacy l(true, c.query);
+    auto r = l.h.Qorctl(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+    EXPECT_NE(r.out.find("ERROR: x\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("saved to file successfully"), std::string::npos) << r.out;
+    EXPECT_EQ(qortest::ListDir(l.h.files.path()), std::vector<std::string>{});
+  }
 }
 
 TEST(LegacySave, OtherFormsPassThroughAndBadNamesAreRefused) {

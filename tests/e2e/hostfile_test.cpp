@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "hostxfer_env.h"
+#include "proxy_env.h"
+#include "sim_ledger.h"
 
 namespace {
 
@@ -174,6 +176,47 @@ TEST(HostFile, AFullFileSystemGivesTheWriteFailureAndKeepsTheOldFile) {
       EXPECT_EQ(r.out.find(k.done), std::string::npos) << r.out;
     }
     EXPECT_NE(r.out.find("left: fill out.x old"), std::string::npos) << r.out;
+  }
+}
+
+// The relayed downloads append to a copy of the old file, written whole, that then cannot be renamed
+// over it (the old file is a mount point): the write-failure text, no success text, a failed run
+// after the logout, and the old file as it was with nothing beside it.
+TEST(HostFile, ARelayedDownloadThatCannotReplaceTheOldFileFails) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* command;  // the chassis command that gives the file
+    const char* done;
+  };
+  const Case cases[] = {
+      {"sslcertdownload", {"sslcertdownload", "-t", "1", "-f", "out.x", "--proxy"},
+       "qorctl sslcertdownload -f sslcertfile -t 1", "successfully"},
+      {"sslcsrgen", {"sslcsrgen", "-f", "out.x", "--proxy"}, "qorctl sslcsrgen -f csrfile", "successfully"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::Proxy p;
+    p.sim.command(c.command).channel(qorsim::Channel::Proxy).output("CERT\n");
+    p.File("out.x", "old\n");
+    p.File("held", "old\n");
+    std::string run = "\"$0\"";
+    for (const auto& a : c.args) run += " '" + a + "'";
+    qortest::NsRunOptions opts = p.Options({"-c",
+                                            "/bin/mount --bind held out.x && " + run +
+                                                "; rc=$?; echo; echo \"left: $(/bin/ls -A | /usr/bin/tr '\\n' ' ')\"; "
+                                                "exit $rc",
+                                            qortest::BuildPath("bin/qorctl")});
+    opts.program = "/bin/sh";
+    opts.argv0.clear();
+    auto r = qortest::NsRun(opts);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find(kWriteFailed), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find(c.done), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("left: held out.x \n"), std::string::npos) << r.out;
+    EXPECT_EQ(qortest::ReadFile(p.work.file("out.x")), "old\n");
+    EXPECT_EQ(p.RelayLines().back().substr(p.RelayLines().back().size() - 9), " --logout");
+    p.ExpectClean();
   }
 }
 

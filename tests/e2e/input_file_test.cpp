@@ -123,30 +123,25 @@ TEST(InputFiles, LocalAndRelayedRoadsRefuseWhatIsNoRegularFileBeforeAnythingIsSe
 }
 
 TEST(InputFiles, RemoteRoadsRefuseWhatIsNoRegularFileBeforeAnyUploadOrCommand) {
-  struct RemoteRoad {
-    RoadCase road;
-    Words commands;  // what the controller may still be asked (a support query)
+  const RoadCase roads[] = {
+      {{"sslcertupload", "-t", "1", "-f", "@"}, kNoFile, 7},
+      {{"sslcertupload", "-t", "1", "-f", "c.pem", "-k", "@"}, kNoFile, 7},
+      {{"sslkeyupload", "-t", "1", "-f", "@"}, kNoFile, 7},
+      {{"usercertupload", "-t", "1", "-i", "1", "-f", "@"}, kNoFile, 7},
+      {{"krbkeytabupload", "-f", "@"}, kNoFile, 7},
+      {{"sshpkauth", "-i", "2", "-k", "1", "-f", "@"}, kNoFile, 7},
+      {{"bootblock", "-u", "@"}, kNoFile, 4},
+      {{"edid", "update", "-f", "@"}, kNoFile, 4},
+      {{"debug", "grant", "-f", "@"}, kNoFile, 7},
+      {{"bioscert", "import", "-t", "1", "-k", "1", "-f", "@"}, kNoFile, 7},
+      {{"httpsbootcert", "import", "-i", "1", "-f", "@"}, kNoFile, 7},
+      {{"update", "-f", "@"}, "ERROR: Unable to open specified file for reading.\n", 7},
+      {{"set", "-f", "@"}, "ERROR: Unable to open file.\n", 7},
+      {{"set", "-f", "@", "-t", "ini"}, "ERROR: Unable to open file.\n", 7},
+      {{"set", "-f", "@", "-t", "xml"}, "ERROR: Specified file not found.\n", 7},
+      {{"config", "-f", "@"}, "ERROR: Unable to open file.\n", 7},
   };
-  const RemoteRoad roads[] = {
-      {{{"sslcertupload", "-t", "1", "-f", "@"}, kNoFile, 7}, {}},
-      {{{"sslcertupload", "-t", "1", "-f", "c.pem", "-k", "@"}, kNoFile, 7}, {}},
-      {{{"sslkeyupload", "-t", "1", "-f", "@"}, kNoFile, 7}, {}},
-      {{{"usercertupload", "-t", "1", "-i", "1", "-f", "@"}, kNoFile, 7}, {}},
-      {{{"krbkeytabupload", "-f", "@"}, kNoFile, 7}, {}},
-      {{{"sshpkauth", "-i", "2", "-k", "1", "-f", "@"}, kNoFile, 7}, {}},
-      {{{"bootblock", "-u", "@"}, kNoFile, 4}, {}},
-      {{{"edid", "update", "-f", "@"}, kNoFile, 4}, {}},
-      {{{"debug", "grant", "-f", "@"}, kNoFile, 7}, {}},
-      {{{"bioscert", "import", "-t", "1", "-k", "1", "-f", "@"}, kNoFile, 7}, {}},
-      {{{"httpsbootcert", "import", "-i", "1", "-f", "@"}, kNoFile, 7}, {}},
-      {{{"update", "-f", "@"}, "ERROR: Unable to open specified file for reading.\n", 7}, {}},
-      {{{"set", "-f", "@"}, "ERROR: Unable to open file.\n", 7}, {}},
-      {{{"set", "-f", "@", "-t", "ini"}, "ERROR: Unable to open file.\n", 7}, {}},
-      {{{"set", "-f", "@", "-t", "xml"}, "ERROR: Specified file not found.\n", 7}, {}},
-      {{{"config", "-f", "@"}, "ERROR: Unable to open file.\n", 7}, {}},
-  };
-  for (const RemoteRoad& row : roads) {
-    const RoadCase& road = row.road;
+  for (const RoadCase& road : roads) {
     const bool package = road.words[0] == "update";
     remotetest::RemoteCommandEnv env;
     env.info().recordSleep();
@@ -158,10 +153,10 @@ TEST(InputFiles, RemoteRoadsRefuseWhatIsNoRegularFileBeforeAnyUploadOrCommand) {
       EXPECT_EQ(r.err, Fill(road.err, kind.path));
       EXPECT_EQ(r.exitCode, road.exitCode);
       EXPECT_EQ(env.Uploads(), Words{});
-      Words asked;
+      Words asked;  // the controller may still be asked its support query, and nothing else
       for (const auto& c : env.Commands())
         if (c != "qorctl getconfig -g corvaneInfo") asked.push_back(c);
-      EXPECT_EQ(asked, row.commands);
+      EXPECT_EQ(asked, Words{});
       EXPECT_EQ(env.SleptMs(), 0);
     }
   }

@@ -166,6 +166,21 @@ TEST(ProxyChassislog, PieceFailures) {
     EXPECT_EQ(p.RelayLines(), LogLines("qorctl chassislog view", 0));
     p.ExpectClean();
   }
+  for (int empty : {0, 1}) {
+    SCOPED_TRACE(empty);
+    Proxy p;  // an empty export piece, the first or a later one: nothing replaces the old file
+    p.sim.value("chassis.log", "first piece.").value("chassis.piece", "6");
+    p.sim.command("qorctl gimmelog " + std::to_string(empty) + " --sid S1 --export").channel(Channel::Proxy).output("");
+    p.File("log.txt", "old log");
+    auto r = p.Run({"chassislog", "export", "-f", "log.txt", "--proxy"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: Unable to perform requested operation.\n");
+    EXPECT_EQ(r.out.find("exported successfully"), std::string::npos) << r.out;
+    EXPECT_EQ(p.RelayLines(), LogLines("qorctl chassislog export -f log.txt", empty));
+    EXPECT_EQ(qortest::ReadFile(p.work.file("log.txt")), "old log");
+    EXPECT_EQ(qortest::ListDir(p.work.path()), Texts{"log.txt"});
+    p.ExpectClean();
+  }
   {
     Proxy p;  // a piece with the chassis's error is shown and ends the fetch
     p.sim.value("chassis.log", "first piece.").value("chassis.piece", "6");

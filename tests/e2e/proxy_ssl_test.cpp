@@ -149,6 +149,45 @@ TEST(ProxySsl, CertificateDownloadAppendsToTheHostFile) {
   q.ExpectClean();
 }
 
+// A command reply with neither "<RC>" nor "<CMDOUTPUT>" is no answer: the relay's no-response
+// message, no success text, the host file as it was, and status 1 after the logout.
+TEST(ProxySsl, AReplyWithoutRcOrOutputFailsAfterTheLogout) {
+  const struct {
+    std::vector<std::string> args;
+    std::string unanswered;  // the relay line answered without tags
+    size_t lines;            // relay lines in all, the logout last
+  } cases[] = {
+      {{"sslcertdownload", "-t", "1", "-f", "x.pem"}, "qorctl sslcertdownload -f sslcertfile -t 1 --sid S1 --exportfile", 3},
+      {{"sslcertupload", "-f", "c.pem", "-t", "2"}, "qorctl sslcertupload -f sslcertfile -t 2 --sid S1 --export", 4},
+      {{"sslkeyupload", "-f", "c.pem", "-t", "1"}, "qorctl sslkeyupload -f sslcertfile -t 1 --sid S1 --export", 4},
+      {{"sslcsrgen", "-f", "x.pem"}, "qorctl sslcsrgen -f csrfile --sid S1 --export", 3},
+      {{"sslcsrgen", "-g", "-f", "x.pem"}, "qorctl sslcsrgen -g --sid S1 --export", 3},  // no download follows
+      {{"sslcsrgen", "-s"}, "qorctl sslcsrgen -s --sid S1 --export", 3},
+  };
+  for (const auto& c : cases) {
+    for (const char* answer : {"", "garbage"}) {
+      SCOPED_TRACE(c.unanswered + " answered \"" + answer + "\"");
+      Proxy p;
+      p.File("x.pem", "old\n");
+      p.File("c.pem", "CERT");
+      p.sim.command(c.unanswered).channel(Channel::Proxy).output(answer);
+      std::vector<std::string> args = c.args;
+      args.push_back("--proxy");
+      auto r = p.Run(args);
+      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_NE(r.err.find("ERROR: Unable to obtain response for proxy command from EMX\n"), std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.out.find("success"), std::string::npos) << r.out;
+      EXPECT_EQ(qortest::ReadFile(p.work.file("x.pem")), "old\n");
+      const Texts lines = p.RelayLines();
+      ASSERT_EQ(lines.size(), c.lines);
+      EXPECT_EQ(lines[lines.size() - 2], c.unanswered);
+      EXPECT_EQ(lines.back().substr(lines.back().size() - 9), " --logout");
+      p.ExpectClean();
+    }
+  }
+}
+
 TEST(ProxySsl, CsrGenerationAndDownloadEndWithTheLogout) {
   struct Case {
     std::vector<std::string> options;

@@ -72,9 +72,11 @@ TEST(RemoteWire, EveryRequestByteForByte) {
   EXPECT_EQ(reqs[3].head, "GET /cgi-bin/logout HTTP/1.1\r\n" + host + "Cookie: sid=" + sid +
                               "; path=/cgi-bin/\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(reqs[3].body, "");
-  // The same bytes whether the TLS session was new or resumed: the connections after the
-  // discovery's resume the session of the one before.
-  EXPECT_EQ(reqs[0].tls + " " + reqs[1].tls + " " + reqs[2].tls + " " + reqs[3].tls, "full resumed resumed resumed");
+  // The same bytes whether the TLS session was new or resumed: each connection that carries a
+  // request resumes the session of the one before (the discovery's, that of the connection the
+  // run opened first, after the checked attempt).
+  EXPECT_EQ(reqs[0].tls + " " + reqs[1].tls + " " + reqs[2].tls + " " + reqs[3].tls,
+            "resumed resumed resumed resumed");
 }
 
 TEST(RemoteWire, OverlongHostOrPortIsReportedAndTheRunGoesOn) {

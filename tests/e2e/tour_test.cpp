@@ -25,8 +25,9 @@
 
 namespace {
 
-// One stop: the words, the exit status, a piece the output shows, and a host file with what the
-// controller holds for it ("=name": the host file `name` sent earlier; otherwise a kept name).
+// One stop: the words, the exit status, a piece the output shows (the error output for a non-zero
+// status; "" for a stop that prints nothing), and a host file with what the controller holds for it
+// ("=name": the host file `name` sent earlier; otherwise a kept name).
 struct Stop {
   std::vector<std::string> args;
   int exit = 0;
@@ -71,8 +72,11 @@ void Check(const Stop& stop, const qortest::NsRunResult& r, const std::string& f
   EXPECT_EQ(r.exitCode, stop.exit) << r.out << r.err;
   EXPECT_EQ(r.out.find("QOR917"), std::string::npos) << r.out;
   EXPECT_EQ(r.err.find("QOR917"), std::string::npos) << r.err;
-  if (stop.shows != nullptr) {
-    EXPECT_NE(r.out.find(stop.shows), std::string::npos) << r.out;
+  const std::string& shown = stop.exit == 0 ? r.out : r.err;
+  if (stop.shows != nullptr && stop.shows[0] == '\0') {
+    EXPECT_EQ(shown, "");
+  } else if (stop.shows != nullptr) {
+    EXPECT_NE(shown.find(stop.shows), std::string::npos) << shown;
   }
   if (stop.hostFile == nullptr) return;
   std::string held;
@@ -117,15 +121,18 @@ const std::vector<Stop>& LocalStops() {
       {{"jobqueue", "view"}, 0, "Status=Completed"},
       // Certificates, keys, the CSR.
       {{"sslcertupload", "-f", "cert.pem", "-t", "1"}, 0, "Certificate successfully uploaded to the QOR."},
-      {{"sslcertdownload", "-f", "a.pem", "-t", "1"}, 0, nullptr, "a.pem", "=cert.pem"},
-      {{"sslcertdownload", "-f", "b.pem", "-t", "2"}, 0, nullptr, "b.pem", "sslcert.2"},
+      {{"sslcertdownload", "-f", "a.pem", "-t", "1"}, 0, "Certificate successfully downloaded from the QOR.", "a.pem",
+       "=cert.pem"},
+      {{"sslcertdownload", "-f", "b.pem", "-t", "2"}, 0, "Certificate successfully downloaded from the QOR.", "b.pem",
+       "sslcert.2"},
       {{"sslkeyupload", "-f", "key.pem", "-t", "1"}, 0, "SSL key successfully uploaded", "key.pem", "sslkey.1"},
       {{"sslcsrgen", "-g", "-f", "r.csr"}, 0, "CSR generated", "r.csr", "csr"},
       {{"krbkeytabupload", "-f", "k.tab"}, 0, "Keytab successfully uploaded", "k.tab", "keytab"},
       {{"sshpkauth", "-i", "2", "-k", "1", "-f", "key.pub"}, 0, "uploaded", "key.pub", "sshkey"},
       {{"usercertupload", "-t", "1", "-i", "2", "-f", "cert.pem"}, 0, "uploaded", "cert.pem", "usercert.2.1"},
       {{"bioscert", "import", "-t", "1", "-k", "2", "-f", "db.cer"}, 0, "imported", "db.cer", "bioscert"},
-      {{"bioscert", "export", "-t", "1", "-k", "2", "-f", "db.out"}, 0, nullptr, "db.out", "=db.cer"},
+      {{"bioscert", "export", "-t", "1", "-k", "2", "-f", "db.out"}, 0, "Certificate successfully exported.", "db.out",
+       "=db.cer"},
       {{"httpsbootcert", "import", "-f", "cert.pem"}, 0, "imported", "cert.pem", "httpsbootcert"},
       {{"httpsbootcert", "export", "-f", "boot.pem"}, 0, "exported", "boot.pem", "=cert.pem"},
       {{"sslcertchallenge", "-f", "c.json", "-t", "1"}, 0, "\"certificate\": \"qor-sim\""},
@@ -176,19 +183,21 @@ const std::vector<Stop>& ProxyStops() {
       {{"set", "Corvane.Info.Name", "qor-relay", "--proxy"}, 0, "Object value modified successfully."},
       {{"get", "Corvane.Info.Name", "--proxy"}, 0, "Name=qor-relay"},
       {{"get", "-t", "xml", "-f", "p.xml", "--proxy"}, 0, "Job ID = JID_", "p.xml", "config.export"},
-      {{"getconfig", "-f", "p.ini", "--proxy"}, 0, nullptr},
+      {{"getconfig", "-f", "p.ini", "--proxy"}, 0, "EMX configuration saved to file successfully"},
       {{"config", "-f", "a.ini", "--proxy"}, 0, "QOR configuration from file completed successfully"},
       {{"set", "-f", "p.xml", "-t", "xml", "--proxy"}, 0, "settings applied"},
       {{"sslcertupload", "-f", "cert.pem", "-t", "1", "--proxy"}, 0, "uploaded", "cert.pem", "sslcert.1"},
       {{"sslcertdownload", "-f", "a.pem", "-t", "1", "--proxy"}, 0, "downloaded", "a.pem", "=cert.pem"},
       {{"sslkeyupload", "-f", "key.pem", "-t", "1", "--proxy"}, 0, "uploaded", "key.pem", "sslkey.1"},
       {{"sslcsrgen", "-g", "-f", "r.csr", "--proxy"}, 0, "CSR generated", "r.csr", "csr"},
-      {{"usercertupload", "-t", "1", "-i", "2", "-f", "cert.pem", "--proxy"}, 0, nullptr, "cert.pem", "usercert.2.1"},
+      // The relayed certificate upload prints nothing on success.
+      {{"usercertupload", "-t", "1", "-i", "2", "-f", "cert.pem", "--proxy"}, 0, "", "cert.pem", "usercert.2.1"},
       {{"krbkeytabupload", "-f", "k.tab", "--proxy"}, 0, "uploaded", "k.tab", "keytab"},
       {{"sshpkauth", "-i", "2", "-k", "1", "-f", "key.pub", "--proxy"}, 0, "uploaded", "key.pub", "sshkey"},
       {{"chassislog", "view", "--proxy"}, 0, "Chassis power on"},
       {{"qordump", "--proxy"}, 0, "Chassis controller dump"},
-      {{"getqorlog", "--proxy"}, 0, nullptr},
+      // Without a capability in the reply the relayed log prints nothing.
+      {{"getqorlog", "--proxy"}, 0, ""},
       {{"fwupdate", "-s", "--proxy"}, 0, "Firmware update is not currently in progress"},
       // A subcommand without a relay handler goes through the generic relay.
       {{"getsel", "--proxy"}, 0, "Description: Log area reset/cleared."},
@@ -220,18 +229,21 @@ const std::vector<RemoteStop>& RemoteStops() {
       // Settings, the same store as local.
       {nullptr, {{"set", "Corvane.Info.Name", "qor-web"}, 0, "Object value modified successfully."}},
       {nullptr, {{"get", "Corvane.Info.Name"}, 0, "Name=qor-web"}},
-      {RemoteQorctlConfig, {{"config", "-f", "a.ini"}, 0, nullptr}},
+      {RemoteQorctlConfig, {{"config", "-f", "a.ini"}, 0, "QOR configuration from file completed successfully"}},
       {nullptr, {{"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicVLanID"}, 0, "7"}},
-      {RemoteQorctlGetconfig, {{"getconfig", "-f", "g.ini"}, 0, nullptr}},
+      {RemoteQorctlGetconfig, {{"getconfig", "-f", "g.ini"}, 0, "QOR configuration saved to file successfully"}},
       {RemoteQorctlGetconfig, {{"get", "-t", "json", "-f", "e.json"}, 0, "Job ID = JID_", "e.json", "config.export"}},
       {RemoteQorctlGetconfig, {{"get", "-t", "xml", "-f", "c.xml"}, 0, "Job ID = JID_", "c.xml", "config.export"}},
       {nullptr, {{"set", "Corvane.Info.Name", "qor-other"}, 0, "Object value modified successfully."}},
       {RemoteQorctlConfig, {{"set", "-f", "c.xml", "-t", "xml"}, 0, "settings applied"}},
       {nullptr, {{"get", "Corvane.Info.Name"}, 0, "Name=qor-web"}},
       {RemoteQorctlSslcertupload, {{"sslcertupload", "-f", "cert.pem", "-t", "1"}, 0, "uploaded", "cert.pem", "sslcert.1"}},
-      {RemoteQorctlSslcertdownload, {{"sslcertdownload", "-f", "a.pem", "-t", "1"}, 0, nullptr, "a.pem", "=cert.pem"}},
+      {RemoteQorctlSslcertdownload,
+       {{"sslcertdownload", "-f", "a.pem", "-t", "1"}, 0, "Certificate successfully downloaded from the QOR", "a.pem",
+        "=cert.pem"}},
       {RemoteQorctlSslkeyupload, {{"sslkeyupload", "-f", "key.pem", "-t", "1"}, 0, "uploaded", "key.pem", "sslkey.1"}},
-      {RemoteQorctlSslcsrgen, {{"sslcsrgen", "-g", "-f", "r.csr"}, 0, nullptr, "r.csr", "csr"}},
+      {RemoteQorctlSslcsrgen,
+       {{"sslcsrgen", "-g", "-f", "r.csr"}, 0, "CSR generated and downloaded from QOR successfully", "r.csr", "csr"}},
       {RemoteQorctlSslCertReset, {{"sslresetcfg"}, 0, "Reset Corvane to apply new certificate."}},
       {RemoteQorctlUsercertupload,
        {{"usercertupload", "-t", "1", "-i", "2", "-f", "cert.pem"}, 0, "uploaded", "cert.pem", "usercert.2.1"}},
@@ -240,25 +252,41 @@ const std::vector<RemoteStop>& RemoteStops() {
        {{"sshpkauth", "-i", "2", "-k", "1", "-f", "key.pub"}, 0, "uploaded", "key.pub", "sshkey"}},
       {RemoteQorctlEdid, {{"edid", "update", "-f", "edid.bin"}, 0, "EDID updated", "edid.bin", "edid"}},
       {RemoteQorctlBootblock, {{"bootblock"}, 0, "Bootblock version"}},
-      {RemoteQorctlTestKmsConnectivity, {{"testkmsconnectivity", "-p", "1"}, 0, nullptr}},
-      {RemoteQorctlBioscert, {{"bioscert", "import", "-t", "1", "-k", "2", "-f", "db.cer"}, 0, nullptr, "db.cer", "bioscert"}},
-      {RemoteQorctlBiosHttpscert, {{"httpsbootcert", "export", "-f", "boot.pem"}, 0, nullptr}},
+      {RemoteQorctlTestKmsConnectivity,
+       {{"testkmsconnectivity", "-p", "1"}, 0, "Connectivity test to the key management server passed."}},
+      {RemoteQorctlBioscert,
+       {{"bioscert", "import", "-t", "1", "-k", "2", "-f", "db.cer"}, 0,
+        "QOR1203: The Secure Boot Certificate Import operation is successfully scheduled.", "db.cer", "bioscert"}},
+      {RemoteQorctlBiosHttpscert,
+       {{"httpsbootcert", "export", "-f", "boot.pem"}, 0,
+        "QOR1255:The HTTPS Boot Certificate for the BIOS Boot device is successfully exported.", "boot.pem",
+        "httpsbootcert"}},
       {RemoteQorctlDebug, {{"debug", "grant", "-f", "token.bin"}, 0, "debug grant success"}},
       {RemoteQorctlUpdate, {{"update", "-f", "BIOS.exe"}, 0, "Update job JID_", "BIOS.exe", "update.package"}},
       // The -p form of fwupdate is refused by the client itself: its road is the refusal.
-      {RemoteQorctlFwupdate, {{"fwupdate", "-p", "-u", "-d", "x.k9"}, 1, nullptr}},
+      {RemoteQorctlFwupdate,
+       {{"fwupdate", "-p", "-u", "-d", "x.k9"}, 1,
+        "ERROR: The -p option is not currently supported for remote QORCTL and the operating\nsystem being used."}},
       // Logs, reports, inventories, views in pieces.
       {RemoteQorctlGetsel, {{"getsel"}, 0, "Description: Log area reset/cleared."}},
       {RemoteQorctlGettracelog, {{"gettracelog"}, 0, "controller started"}},
       {RemoteQorctlGetqorlog, {{"getqorlog"}, 0, "Category = Audit"}},
-      {RemoteQorctlQvlog, {{"qvlog", "export", "-f", "q.log"}, 0, nullptr, "q.log", "qvlog"}},
+      {RemoteQorctlQvlog, {{"qvlog", "export", "-f", "q.log"}, 0, "QVLog exported successfully.", "q.log", "qvlog"}},
       {RemoteQorctlTSR, {{"techsupreport", "export", "-f", "r.zip"}, 0, "exported successfully", "r.zip", "tsr.zip"}},
       // The client names the archive after the file with ".zip" added.
-      {RemoteQorctlCareTrace, {{"caretrace", "collect", "-f", "c.tgz"}, 0, nullptr, "c.tgz.zip", "caretrace.zip"}},
-      {RemoteQorctlDiagExport, {{"diagnostics", "export", "-f", "d.txt"}, 0, nullptr, "d.txt", "diagnostics"}},
-      {RemoteQorctlInletTemp, {{"inlettemphistory", "export", "-f", "t.csv", "-t", "day"}, 0, nullptr, "t.csv", "inlet"}},
-      {RemoteQorctlSerialCapture, {{"serialcapture", "export", "-f", "cap.bin"}, 0, nullptr, "cap.bin", "serialcapture"}},
-      {RemoteQorctlHwInv, {{"hwinventory", "export", "-f", "hw.xml"}, 0, nullptr, "hw.xml", "inventory.xml"}},
+      {RemoteQorctlCareTrace,
+       {{"caretrace", "collect", "-f", "c.tgz"}, 0, "CareTrace Collection exported successfully.", "c.tgz.zip",
+        "caretrace.zip"}},
+      {RemoteQorctlDiagExport,
+       {{"diagnostics", "export", "-f", "d.txt"}, 0, "Remote Diagnostics Exported Successfully.", "d.txt", "diagnostics"}},
+      {RemoteQorctlInletTemp,
+       {{"inlettemphistory", "export", "-f", "t.csv", "-t", "day"}, 0, "Inlet temperature history exported successfully.",
+        "t.csv", "inlet"}},
+      {RemoteQorctlSerialCapture,
+       {{"serialcapture", "export", "-f", "cap.bin"}, 0, "Serial Data Captured exported successfully.", "cap.bin",
+        "serialcapture"}},
+      {RemoteQorctlHwInv,
+       {{"hwinventory", "export", "-f", "hw.xml"}, 0, "File exported successfully.", "hw.xml", "inventory.xml"}},
       {RemoteQorctlGetHostNetInterfaces, {{"gethostnetworkinterfaces"}, 0, "Interface = vmnic0"}},
       {RemoteQorctlswinv, {{"swinventory"}, 0, "ElementName = Controller"}},
       {RemoteQorctlJobQueue, {{"jobqueue", "view"}, 0, "Status=Completed"}},
@@ -267,7 +295,9 @@ const std::vector<RemoteStop>& RemoteStops() {
       {RemoteQorctlChassislog, {{"chassislog", "view"}, 0, "Chassis power on"}},
       // On this endpoint the chassis controller's dump handler passes qordump on to the view.
       {RemoteEMXQorctlQordump, {{"qordump"}, 0, "A controller dump is ready; qorctl qordump -g dlog exports it."}},
-      {RemoteQorctlQordump, {{"qordump"}, 0, "A controller dump is ready; qorctl qordump -g dlog exports it."}},
+      // The dump-log form waits for the dump and downloads it.
+      {RemoteQorctlQordump,
+       {{"qordump", "-g", "dlog"}, 0, "Qordump logs exported successfully.", "dumplog_qordump.zip", "dump.zip"}},
   };
   return stops;
 }

@@ -69,6 +69,9 @@ struct CommandText {
 
 bool Contains(const char* text, const char* what) { return text != nullptr && strstr(text, what) != nullptr; }
 
+// A refused export command: the transport's status, or else the refused status (never a success).
+QorctlStatus RefusedStatus(uint32_t sent) { return sent != 0 ? static_cast<QorctlStatus>(sent) : KcsPtRefusedStatus(); }
+
 // ---- bioscert ----
 
 // The options of either direction; the entries are file-scope records as the tables are built.
@@ -122,14 +125,14 @@ QorctlStatus BiosCertExport(CommandText& command, BiosCertBuffers& b) {
   const uint32_t sent = QorMwProcessCmd(command.text, b.reply.get(), KCSPT_BIOSCERT_BUFFER);
   if (QorctlReplyRefused(b.reply.get(), "ERROR:")) {
     QorctlPrint("%s", b.reply.get());
-    return static_cast<QorctlStatus>(sent);
+    return RefusedStatus(sent);
   }
   uint8_t* received = reinterpret_cast<uint8_t*>(b.received.get());
   const uint32_t got = KcsPtReceiveFile(received, kFileCertificate, KCSPT_BIOSCERT_BUFFER - 1);
   if (got != 0) return static_cast<QorctlStatus>(got);
-  if (Contains(b.received.get(), "ERROR:")) {
+  if (QorctlReplyRefused(b.received.get(), "ERROR:")) {  // a refusal in place of the certificate
     QorctlPrint("%s", b.received.get());
-    return QORCTL_SUCCESS;
+    return KcsPtRefusedStatus();
   }
   uint8_t* decoded = reinterpret_cast<uint8_t*>(b.decoded.get());
   size_t length = 0;
@@ -137,9 +140,9 @@ QorctlStatus BiosCertExport(CommandText& command, BiosCertBuffers& b) {
     QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
     return kNotBase64;
   }
-  if (memmem(decoded, length, "ERROR:", 6) != nullptr) {
+  if (QorctlReplyRefusedBytes(decoded, length, "ERROR:")) {
     QorctlPrint("%.*s", static_cast<int>(length), b.decoded.get());
-    return QORCTL_SUCCESS;
+    return KcsPtRefusedStatus();
   }
   QorctlStatus written = KcsPtWriteHostFile(o.f->count > 0 ? o.f->sval[0] : nullptr, decoded, length, kCannotWriteCert);
   if (written != QORCTL_SUCCESS) return written;
@@ -190,16 +193,15 @@ QorctlStatus HttpsCertExport(const char* path, uint8_t device, HeapBuffer& file,
   const uint32_t sent = QorMwProcessCmd(command, reply.get(), KCSPT_BIOSCERT_BUFFER);
   if (QorctlReplyRefused(reply.get(), "ERROR:")) {
     QorctlPrint("%s", reply.get());
-    return static_cast<QorctlStatus>(sent);  // refused: no file is fetched or written
+    return RefusedStatus(sent);  // refused: no file is fetched or written
   }
   if (sent != 0) return static_cast<QorctlStatus>(sent);
   const uint32_t got = KcsPtReceiveFile(reinterpret_cast<uint8_t*>(file.get()), kFileCertificate,
                                         KCSPT_BIOSCERT_BUFFER - 1);
-  if (got != 0) {
-    if (Contains(file.get(), "ERROR:")) QorctlPrint("%s", file.get());
-    return static_cast<QorctlStatus>(got);
-  }
-  if (Contains(file.get(), "ERROR:")) QorctlPrint("%s", file.get());
+  const bool refused = QorctlReplyRefused(file.get(), "ERROR:");  // a refusal in place of the certificate
+  if (refused) QorctlPrint("%s", file.get());
+  if (got != 0) return static_cast<QorctlStatus>(got);
+  if (refused) return KcsPtRefusedStatus();
   QorctlStatus written = KcsPtWriteHostFile(path, reinterpret_cast<const uint8_t*>(file.get()), strlen(file.get()),
                                        kCannotWriteCert);
   if (written != QORCTL_SUCCESS) return written;

@@ -129,6 +129,12 @@ QorctlStatus KcsPtQorReset(QorctlExecutionContext* /*context*/, int count, char*
   return 1;
 }
 
+QorctlStatus KcsPtRefusedStatus() {
+  uint32_t exitStatus = 0;
+  if (KcsPtGetExitStatus(&exitStatus) != 0 || exitStatus == 0) return QORCTL_FAILED;
+  return static_cast<QorctlStatus>(exitStatus);
+}
+
 QorctlStatus KcsPtWriteHostFile(const char* path, const void* bytes, size_t size, const char* cannotOpen) {
   const int written = OSReplaceFileAll(path, bytes, size);
   if (written == OS_REPLACE_OK) return QORCTL_SUCCESS;

@@ -42,6 +42,10 @@ extern const char KCSPT_WRITE_FAILED_TEXT[];
 // over it only when complete; a directory is refused): 0, or 1 after cannotOpen (the file cannot be
 // made there) or KCSPT_WRITE_FAILED_TEXT (it cannot be written whole); the old file then stays.
 QorctlStatus KcsPtWriteHostFile(const char* path, const void* bytes, size_t size, const char* cannotOpen);
+// The status of a handler whose last command the controller refused (a refusal shown in its reply):
+// the controller's exit status for that command, or 1 when it gave 0, so a refusal never ends as a
+// success.
+QorctlStatus KcsPtRefusedStatus();
 // The message of a received file that is larger than the command's buffer (receive status 12).
 extern const char KCSPT_FILE_TOO_LARGE_TEXT[];
 // The messages of a failed command text (11/192, 193, 255, other), as the handlers print them.

@@ -484,9 +484,9 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
     WriteReply(file, reply.get());
     if (uint32_t rc = Send(version3 || newGeneration ? "qorctl get --fileop" : "qorctl get", reply.get()); rc != 0)
       return static_cast<QorctlStatus>(rc);
-    if (QorctlReplyRefused(reply.get(), "ERROR:")) {
+    if (QorctlReplyRefused(reply.get(), "ERROR:")) {  // no group list: nothing to save
       QorctlPrint("%s", reply.get());
-      return QORCTL_SUCCESS;
+      return KcsPtRefusedStatus();
     }
     const std::string list = reply.get();
     QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
@@ -495,7 +495,7 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
     if (uint32_t rc = Send("qorctl getconfig -h", reply.get()); rc != 0) return static_cast<QorctlStatus>(rc);
     if (QorctlReplyRefused(reply.get(), "ERROR:")) {  // no group list: nothing to save
       QorctlPrint("%s", reply.get());
-      return QORCTL_SUCCESS;
+      return KcsPtRefusedStatus();
     }
     const std::string list = reply.get();
     status = WalkGroups(list.c_str(), GetconfigList::Getconfig, "qorctl getconfig -f config -g %s", file,

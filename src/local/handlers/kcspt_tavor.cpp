@@ -336,8 +336,10 @@ struct TransferSession {
   }
 };
 
-// Up to three copy attempts, each after the wait; 0 at the first success.
+// Up to three copy attempts, each after the wait; 0 at the first success. The host-file failure is
+// that of these attempts only: one left by an earlier copy is cleared first.
 int CopyAttempts(const std::function<int()>& copy) {
+  g_hostFileFailure = QorctlHostFileFailure::None;
   for (uint32_t attempt = 0; attempt < kCopyAttempts; ++attempt) {
     OSSleep(kCopyWaitMs);
     if (copy() == 0) return 0;

@@ -213,11 +213,9 @@ struct Chassislog : RelaySession {
         Fail(QORCTL_FAILED);
         return;
       }
-      if (piece.get()[0] == '\0') {
-        if (i == 0) {
-          QorctlError("%s", kUnable);
-          Fail(QORCTL_FAILED);
-        }
+      if (piece.get()[0] == '\0') {  // a lost piece, the first or a later one: the file is not whole
+        QorctlError("%s", kUnable);
+        Fail(QORCTL_FAILED);
         return;
       }
       KcsPtResolveReply(piece.get(), resolved.get());

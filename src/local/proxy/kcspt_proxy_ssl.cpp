@@ -96,6 +96,14 @@ struct Relay {
     KcsPtResolveReply(reply.get(), resolved.get());
     return status;
   }
+  // True for a command reply with neither "<RC>" nor "<CMDOUTPUT>" (tags of the raw reply, not of
+  // its resolved output): no answer to use, said as the relay says a login without "<RC>", and the
+  // handler fails after its logout.
+  bool Unanswered() {
+    if (strstr(reply.get(), "<RC>") != nullptr || strstr(reply.get(), "<CMDOUTPUT>") != nullptr) return false;
+    Fail("%s", KCSPT_PROXY_NO_RESPONSE);
+    return true;
+  }
   void ShowResolved() {
     if (resolved.get()[0] != '\0') KcsPtGenericDisplayContent(resolved.get(), true, nullptr);
   }
@@ -171,12 +179,12 @@ QorctlStatus QorctlSslcertdownload_PROXY(QorctlExecutionContext* context, int co
     const uint32_t status = r.Send();
     if (status != 0 || QorctlReplyRefused(r.reply.get(), "ERROR:")) {
       KcsPtGenericDisplayContent(r.reply.get(), true, nullptr);
-    } else {
+    } else if (!r.Unanswered()) {
       // The certificate as the chassis has it: its entities resolved.
       const uint32_t dumped = DumpToHostFile(r.resolved.get(), path);
       if (dumped == 0) QorctlPrint("Certificate successfully downloaded from the EMX");
       else if (dumped == 1) r.Fail("Unable to open specified certificate file for writing");
-      else if (dumped != kDumpNotWritten) r.failed = true;  // the chassis' code, said by the dump
+      else r.failed = true;  // not written whole, or the chassis' code: each said already
     }
   }
   r.Format("qorctl sslcertdownload -f sslcertfile --sid %s --logout", r.sid.get());
@@ -231,7 +239,7 @@ QorctlStatus QorctlSslcertupload_PROXY(QorctlExecutionContext* context, int coun
       break;
     }
     r.Send();
-    r.ShowResolved();
+    if (!r.Unanswered()) r.ShowResolved();
   } while (false);
   r.Format("qorctl sslcertupload -f sslcertfile -t %d --sid %s --logout", type, r.sid.get());
   return r.Logout();
@@ -259,7 +267,7 @@ QorctlStatus KcsPtSslkeyupload_PROXY(QorctlExecutionContext* context, int count,
     }
     r.Format("qorctl sslkeyupload -f sslcertfile -t %d --sid %s --export", type, r.sid.get());
     if (r.Send() != 0) r.ShowResolved();
-    else if (type == 1) QorctlPrint("%s", KCSPT_SSLKEY_UPLOADED_TEXT);
+    else if (!r.Unanswered() && type == 1) QorctlPrint("%s", KCSPT_SSLKEY_UPLOADED_TEXT);
   } while (false);
   r.Format("qorctl sslkeyupload -f sslcertfile -t %d --sid %s --logout", type, r.sid.get());
   return r.Logout();
@@ -278,7 +286,7 @@ QorctlStatus QorctlSslcsrgen_PROXY(QorctlExecutionContext* context, int count, c
       KcsPtCsrLine(request, "-s", op, sizeof op);
       r.Format("%s --sid %s --export", op, r.sid.get());
       r.Send();
-      r.ShowResolved();
+      if (!r.Unanswered()) r.ShowResolved();
     }
     bool download = request.file != nullptr;
     if (request.generate) {
@@ -290,7 +298,8 @@ QorctlStatus QorctlSslcsrgen_PROXY(QorctlExecutionContext* context, int count, c
         download = false;
       } else {
         QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-        if (!download) r.ShowResolved();
+        if (r.Unanswered()) download = false;
+        else if (!download) r.ShowResolved();
       }
     }
     if (download) {
@@ -299,7 +308,7 @@ QorctlStatus QorctlSslcsrgen_PROXY(QorctlExecutionContext* context, int count, c
       const uint32_t status = r.Send();
       if ((status != 0 && r.resolved.get()[0] != '\0') || QorctlReplyRefused(r.resolved.get(), "ERROR: ")) {
         r.ShowResolved();
-      } else {
+      } else if (!r.Unanswered()) {
         const uint32_t dumped = DumpToHostFile(r.resolved.get(), request.file);
         if (dumped == 0) {
           QorctlPrint("%s", request.generate ? KCSPT_CSR_GENERATED_TEXT : KCSPT_CSR_DOWNLOADED_TEXT);

@@ -25,7 +25,6 @@ constexpr ClassPropertyTableEntry oemPetClassPropertyTable[] = {
     PropEnd(),
 };
 
-
 // A destination of four dot-separated numbers reaches the setter without leading zeros
 // (192.168.001.010 as 192.168.1.10); any other text is handed on as it is.
 const char* WithoutLeadingZeros(const char* property, const char* value, char* buffer, size_t size) {

@@ -22,7 +22,6 @@ constexpr ClassPropertyTableEntry oemPetIpv6ClassPropertyTable[] = {
     PropEnd(),
 };
 
-
 constexpr KeyedMember kMember = {
     .keyName = "IPv6EventIndex",
     .first = 1,

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "heapbuffer.h"
@@ -36,9 +39,15 @@ constexpr int kVerifyDepth = 10;
 constexpr int kBioNoClose = 0;
 constexpr int kSslErrorNone = 0;
 constexpr int kSslErrorSsl = 1;
+constexpr int kSslErrorWantRead = 2;
 constexpr int kSslErrorSyscall = 5;
 constexpr int kSslErrorZeroReturn = 6;
 constexpr int kShutdownSent = 1;
+constexpr int kTls13Version = 0x0304;
+// How long a connection that read nothing waits for its session tickets: as long as its handshake
+// took (they come about one round trip after it), within these bounds.
+constexpr uint32_t kTicketWaitMinMs = 50;
+constexpr uint32_t kTicketWaitMaxMs = 250;
 constexpr uint16_t kReconnectTimeoutMs = 3000;
 constexpr uint32_t kHeaderByteTimeoutMs = 5000;
 // The newer library reports a peer that closed the connection without a TLS close as this error
@@ -121,6 +130,7 @@ bool ResolveEntryPoints(OpenSslInterface& t, int& failedAt) {
   Resolve(t.SSL_SESSION_free, "SSL_SESSION_free");
   Resolve(t.SSL_set_shutdown, "SSL_set_shutdown");
   Resolve(t.SSL_SESSION_is_resumable, "SSL_SESSION_is_resumable");
+  Resolve(t.SSL_version, "SSL_version");
   return true;
 }
 
@@ -168,6 +178,7 @@ struct TlsConnection {
   BIO* bio = nullptr;
   TcpSocket* tcp = nullptr;
   bool checked = false;  // made under the policy that checks the certificate
+  uint32_t handshakeMs = 0;
 };
 
 // The TLS session of the last connection that checked nothing, with the host and port it was
@@ -187,20 +198,71 @@ bool CanResume() {
          pSsl->SSL_SESSION_free != nullptr && pSsl->SSL_set_shutdown != nullptr;
 }
 
+bool Resumable(SSL_SESSION* session) {
+  return pSsl->SSL_SESSION_is_resumable == nullptr || pSsl->SSL_SESSION_is_resumable(session) == 1;
+}
+
+uint64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+// A TLS 1.3 server sends its session tickets once the handshake is done, so a connection closed
+// before it read anything has not taken them in. Such a connection takes what arrives within a
+// short wait, without blocking past it and without writing anything; true when its session became
+// resumable. A server whose tickets did not come is not waited for again in this run.
+bool g_ticketsAbsent = false;
+bool TakeTickets(const TlsConnection& c) {
+  if (g_ticketsAbsent || c.tcp == nullptr || pSsl->SSL_peek == nullptr || pSsl->SSL_version == nullptr ||
+      pSsl->SSL_version(c.ssl) != kTls13Version)
+    return false;
+  const int fd = c.tcp->fd;
+  const int flags = fcntl(fd, F_GETFL, 0);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;  // the descriptor is closed next
+  uint32_t waitMs = c.handshakeMs < kTicketWaitMinMs ? kTicketWaitMinMs : c.handshakeMs;
+  if (waitMs > kTicketWaitMaxMs) waitMs = kTicketWaitMaxMs;
+  const uint64_t deadline = NowMs() + waitMs;
+  bool resumable = false;
+  for (;;) {
+    char byte;
+    const int n = pSsl->SSL_peek(c.ssl, &byte, 1);  // takes in the records that came; no data is expected
+    const int err = pSsl->SSL_get_error(c.ssl, n);
+    SSL_SESSION* session = pSsl->SSL_get1_session(c.ssl);
+    if (session != nullptr) {
+      resumable = Resumable(session);
+      pSsl->SSL_SESSION_free(session);
+    }
+    if (resumable || n > 0 || err != kSslErrorWantRead) break;
+    const uint64_t now = NowMs();
+    if (now >= deadline) break;
+    pollfd p = {fd, POLLIN, 0};
+    const int rc = poll(&p, 1, static_cast<int>(deadline - now));
+    if (rc == 0 || (rc < 0 && errno != EINTR)) break;
+  }
+  while (pSsl->ERR_get_error() != 0) {
+  }  // nothing of this wait is left for a later read to find
+  if (!resumable) g_ticketsAbsent = true;
+  return resumable;
+}
+
 void DropSavedSession() {
   if (g_saved.session != nullptr && pSsl != nullptr && pSsl->SSL_SESSION_free != nullptr)
     pSsl->SSL_SESSION_free(g_saved.session);
   g_saved = SavedSession{};
 }
 
-// Keeps the session of an unchecked connection that is being closed.
-void SaveSession(const TlsConnection& c, const char* host, uint16_t port) {
+// Keeps the session of an unchecked connection that is being closed. One that read nothing first
+// takes in the session tickets that may be on their way.
+void SaveSession(const TlsConnection& c, const char* host, uint16_t port, bool readNothing) {
   if (c.checked || c.ssl == nullptr || !CanResume() || strlen(host) >= sizeof g_saved.host) return;
   SSL_SESSION* session = pSsl->SSL_get1_session(c.ssl);
   if (session == nullptr) return;
-  if (pSsl->SSL_SESSION_is_resumable != nullptr && pSsl->SSL_SESSION_is_resumable(session) != 1) {
+  if (!Resumable(session)) {
     pSsl->SSL_SESSION_free(session);
-    return;
+    if (!readNothing || !TakeTickets(c)) return;
+    session = pSsl->SSL_get1_session(c.ssl);
+    if (session == nullptr) return;
   }
   DropSavedSession();
   g_saved.session = session;
@@ -312,7 +374,9 @@ bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConn
   if (c.checked) ExpectPeerName(c.ssl, host);
   OfferSavedSession(c, host, port);
   SetSocketTimeouts(c.tcp->fd, kHandshakeTimeoutSeconds, kHandshakeTimeoutSeconds);
+  const uint64_t started = NowMs();
   int rc = pSsl->SSL_connect(c.ssl);
+  c.handshakeMs = static_cast<uint32_t>(NowMs() - started);
   if (rc <= 0) {
     QOR_TRACE_ERROR("SSL_connect failed, error %d\n", pSsl->SSL_get_error(c.ssl, rc));
     ReleaseConnection(c);
@@ -335,9 +399,12 @@ bool HostHeaderForm(const char* host, char (&out)[64]) {
 }
 
 // The connection a socket holds, and a connection handed to a socket.
-TlsConnection Held(const SSLSocket* s) { return TlsConnection{s->ctx, s->ssl, s->bio, s->tcp, s->checked}; }
+TlsConnection Held(const SSLSocket* s) {
+  return TlsConnection{s->ctx, s->ssl, s->bio, s->tcp, s->checked, s->handshakeMs};
+}
 void Adopt(SSLSocket* s, const TlsConnection& c) {
   s->checked = c.checked;
+  s->handshakeMs = c.handshakeMs;
   s->ctx = c.ctx;
   s->ssl = c.ssl;
   s->bio = c.bio;
@@ -347,7 +414,7 @@ void Adopt(SSLSocket* s, const TlsConnection& c) {
 // After the peer closed the connection: connect anew to the same host and port.
 void ReconnectSocket(SSLSocket* s) {
   TlsConnection old = Held(s);
-  SaveSession(old, s->connectHost, s->port);
+  SaveSession(old, s->connectHost, s->port, false);
   ReleaseConnection(old);
   Adopt(s, old);  // released: all null
   TlsConnection fresh;
@@ -404,6 +471,7 @@ int LoadSSLLibrary() {
 
 int UnloadSSLLibrary() {
   DropSavedSession();
+  g_ticketsAbsent = false;
   FreeContexts();
   if (pSslLib != nullptr) dlclose(pSslLib);
   pSslLib = nullptr;
@@ -592,7 +660,7 @@ int SSLSocketReadHttpHeaders(SSLSocket* s, char* buffer, int size) {
 int SSLSocketClose(SSLSocket* s) {
   if (s == nullptr) return 0;
   TlsConnection c = Held(s);
-  SaveSession(c, s->connectHost, s->port);
+  SaveSession(c, s->connectHost, s->port, s->requestsWritten == 0);
   ReleaseConnection(c);  // without the library only the descriptor is closed
   free(s);
   return 0;

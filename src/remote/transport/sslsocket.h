@@ -64,6 +64,8 @@ struct OpenSslInterface {
   void (*SSL_SESSION_free)(SSL_SESSION* session);
   void (*SSL_set_shutdown)(SSL* ssl, int mode);
   int (*SSL_SESSION_is_resumable)(const SSL_SESSION* session);
+  // Optional: the protocol version a connection speaks (waiting for its session tickets, below).
+  int (*SSL_version)(const SSL* ssl);
 };
 
 extern void* pSslLib;            // library handle while loaded
@@ -80,6 +82,7 @@ struct SSLSocket {
   char connectHost[257];  // host text as given to SSLSocketConnect, for reconnecting
   int recvSeconds;        // receive time-out last set on the descriptor (0: not set)
   bool checked;           // the certificate was checked on this connection
+  uint32_t handshakeMs;   // how long the connection's handshake took
   // What the connection has carried, so that a lost answer can be judged: requests written whole
   // over the current connection (0 again after a reconnect), bytes read since the last request was
   // written, and whether the last read ended because the peer closed (or reset) the connection.

@@ -116,8 +116,9 @@ TEST_F(Config, OptionRulesAndPrePass) {
   };
   for (const legacytest::Case& c : cases) {
     auto r = Expect("config", c);
-    if (c.status != 2 || c.err.find("not valid.") == std::string::npos)
+    if (c.status != 2 || c.err.find("not valid.") == std::string::npos) {
       EXPECT_EQ(Operations(r, "SetProperty"), std::vector<std::string>{}) << c.words.back().substr(0, 24);
+    }
   }
 }
 

@@ -165,6 +165,7 @@ TEST_F(Getlog, ALogTheControllerDoesNotHaveEndsTheReadAtOnce) {
   auto r = Legacy({"getqorlog", "-i"});
   EXPECT_EQ(r.out, "Total Records: 1\n");
   EXPECT_EQ(r.sleptMs - base, 2000);
+  EXPECT_EQ(r.err, "");
 
   sim.fault("extcfg.get", qorsim::When::Always(), qorsim::Fault::Completion, 0x10CB);
   for (const char* log : {"getqorlog", "gettracelog"}) {
@@ -172,6 +173,7 @@ TEST_F(Getlog, ALogTheControllerDoesNotHaveEndsTheReadAtOnce) {
     EXPECT_EQ(r.status, 1u) << log;
     EXPECT_EQ(r.sleptMs, base) << log << ": no retries of an absent log";
     EXPECT_NE(r.out.find("Object Absent"), std::string::npos) << log;
+    EXPECT_EQ(r.err, "") << log << ": a count that cannot be read fails without a message";
   }
 }
 

@@ -38,7 +38,9 @@ TEST_F(LegacySetRuns, EveryRowShowsItsOwnUsage) {
     EXPECT_EQ(r.err, "") << name;
     EXPECT_EQ(r.status, 1u) << name;
     const std::string golden = std::string(QOR_LEGACY_GOLDEN_DIR) + "/help/" + name + ".txt";
-    if (std::filesystem::exists(golden)) EXPECT_EQ(r.out, qortest::ReadFile(golden)) << name;
+    if (std::filesystem::exists(golden)) {
+      EXPECT_EQ(r.out, qortest::ReadFile(golden)) << name;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Settings the controller cannot keep as given are refused by config with nothing written, and
 // getconfig still shows the value stored before: a path longer than its stored length, boot devices
-// above the selector range, and an IPv6 trap destination that is no IPv6 address.
+// above the selector range, numbers above their range, and an IPv6 trap destination that is no IPv6
+// address.
 #include <string>
 #include <vector>
 
@@ -11,69 +12,74 @@ namespace {
 using legacytest::Driver;
 using legacytest::Result;
 
+using Words = std::vector<std::string>;
+
+constexpr char kSaved[] = "Object value modified successfully\n";
+constexpr char kFailed[] = "ERROR: Failed to set the object value.\n";
+constexpr char kNotValid[] = "ERROR: The specified object value is not valid.\n";
+
+// One config run of an object with one value: what it prints and returns, and what getconfig
+// shows of the object afterwards.
+struct Case {
+  Words object;
+  std::string value;
+  std::string out, err;
+  unsigned status;
+  std::string shown;
+};
+
 class LostSettings : public Driver {
  protected:
-  Result Config(const std::vector<std::string>& words) {
-    std::vector<std::string> all = {"config"};
-    all.insert(all.end(), words.begin(), words.end());
-    return Legacy(all);
-  }
-  std::string Get(const std::vector<std::string>& words) {
-    std::vector<std::string> all = {"getconfig"};
-    all.insert(all.end(), words.begin(), words.end());
-    return Legacy(all).out;
+  void Expect(const Case& c) {
+    SCOPED_TRACE(c.object[3] + " " + c.value.substr(0, 40));
+    Words config = {"config"};
+    config.insert(config.end(), c.object.begin(), c.object.end());
+    config.push_back(c.value);
+    const Result r = Legacy(config);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    Words getconfig = {"getconfig"};
+    getconfig.insert(getconfig.end(), c.object.begin(), c.object.end());
+    EXPECT_EQ(Legacy(getconfig).out, c.shown + "\n");
   }
 };
 
-constexpr char kSaved[] = "Object value modified successfully\n";
-
-TEST_F(LostSettings, TftpPathLongerThanItsStoredLengthIsRefused) {
-  const std::vector<std::string> path = {"-g", "cfgRemoteHosts", "-o", "cfgRhostsFwUpdatePath"};
-  auto words = path;
-  words.push_back(std::string(255, 'p'));
-  EXPECT_EQ(Config(words).out, kSaved);
-  EXPECT_EQ(Get(path), std::string(255, 'p') + "\n");
-
-  words.back() = std::string(256, 'q');
-  const Result r = Config(words);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "ERROR: Failed to set the object value.\n");
-  EXPECT_EQ(r.status, 1u);
-  EXPECT_EQ(Get(path), std::string(255, 'p') + "\n") << "the stored path is kept";
-}
-
-TEST_F(LostSettings, BootDeviceNumbersAboveTheRangeAreRefused) {
-  const std::vector<std::string> device = {"-g", "cfgServerInfo", "-o", "cfgServerFirstBootDevice"};
-  auto words = device;
-  words.push_back("PXE");
-  EXPECT_EQ(Config(words).out, kSaved);
-  // 256 wrapped to 0 (clearing the override) and 272 to 16 (the SD card).
-  for (const char* number : {"256", "272", "0x110", "4294967297"}) {
-    words.back() = number;
-    const Result r = Config(words);
-    EXPECT_EQ(r.out, "") << number;
-    EXPECT_EQ(r.err, "ERROR: Failed to set the object value.\n") << number;
-    EXPECT_EQ(r.status, 1000u) << number;  // the boot device's own failure status
-    EXPECT_EQ(Get(device), "PXE\n") << number;
-  }
-  words.back() = "16";
-  EXPECT_EQ(Config(words).out, kSaved);
-  EXPECT_EQ(Get(device), "SD\n");
-}
-
-TEST_F(LostSettings, Ipv6TrapDestinationMustBeAnIpv6Address) {
-  const std::vector<std::string> dest = {"-g", "cfgIpmiPetIPv6", "-o", "cfgIpmiPetIPv6AlertDestIpAddr", "-i", "1"};
-  auto words = dest;
-  words.push_back("2001:db8::7");
-  EXPECT_EQ(Config(words).out, kSaved);
-  for (const char* text : {"zz", "host.example", "10.0.0.1", "fe80::1", "2001:db8::1::2"}) {
-    words.back() = text;
-    const Result r = Config(words);
-    EXPECT_EQ(r.out, "") << text;
-    EXPECT_NE(r.err, "") << text;
-    EXPECT_NE(r.status, 0u) << text;
-    EXPECT_EQ(Get(dest), "2001:db8::7\n") << text;
-  }
+TEST_F(LostSettings, RefusedValuesLeaveTheStoredOne) {
+  const Words path = {"-g", "cfgRemoteHosts", "-o", "cfgRhostsFwUpdatePath"};
+  const Words device = {"-g", "cfgServerInfo", "-o", "cfgServerFirstBootDevice"};
+  const Words offset = {"-g", "cfgQorTuning", "-o", "cfgQorTuneDaylightOffset"};
+  const Words dest = {"-g", "cfgIpmiPetIPv6", "-o", "cfgIpmiPetIPv6AlertDestIpAddr", "-i", "1"};
+  const std::string kept(255, 'p');
+  const Case cases[] = {
+      // A path longer than its stored length.
+      {path, kept, kSaved, "", 0, kept},
+      {path, std::string(256, 'q'), "", kFailed, 1, kept},
+      // Boot devices: 256 would wrap to 0 (clearing the override) and 272 to 16 (the SD card); the
+      // failure status is the boot device's own. 16 itself selects the SD card.
+      {device, "PXE", kSaved, "", 0, "PXE"},
+      {device, "256", "", kFailed, 1000, "PXE"},
+      {device, "272", "", kFailed, 1000, "PXE"},
+      {device, "0x110", "", kFailed, 1000, "PXE"},
+      {device, "4294967297", "", kFailed, 1000, "PXE"},
+      {device, "16", kSaved, "", 0, "SD"},
+      // A daylight offset above 60 is refused, also where its low eight bits lie in the range
+      // (316 keeps 60, 300 keeps 44).
+      {offset, "30", kSaved, "", 0, "30"},
+      {offset, "61", "", kNotValid, 2, "30"},
+      {offset, "316", "", kNotValid, 2, "30"},
+      {offset, "300", "", kNotValid, 2, "30"},
+      {offset, "60", kSaved, "", 0, "60"},
+      // An IPv6 trap destination must be an IPv6 address; "::" leaves the destination unset.
+      {dest, "2001:db8::7", kSaved, "", 0, "2001:db8::7"},
+      {dest, "zz", "", kNotValid, 2, "2001:db8::7"},
+      {dest, "host.example", "", kNotValid, 2, "2001:db8::7"},
+      {dest, "10.0.0.1", "", kNotValid, 2, "2001:db8::7"},
+      {dest, "fe80::1", "", kNotValid, 2, "2001:db8::7"},
+      {dest, "2001:db8::1::2", "", kNotValid, 2, "2001:db8::7"},
+      {dest, "::", kSaved, "", 0, "::"},
+  };
+  for (const Case& c : cases) Expect(c);
 }
 
 }  // namespace

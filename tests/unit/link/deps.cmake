@@ -1,6 +1,6 @@
-# The table as the configuration layer assembles it, the stand-in controller, and the virtual clock
-# linked in so that every sleep returns at once and moves clock_gettime forward (tests measure the
-# sleeps they expect).
+# The table as the configuration layer assembles it (the fixtures start one; the assembly's own tests
+# are the configuration layer's), the stand-in controller, and the virtual clock linked in so that
+# every sleep returns at once and moves clock_gettime forward (tests measure the sleeps they expect).
 set(QOR_TEST_DEPS ${QOR_TEST_DEPS} qor_ipmi qorsim_controller qorvclock)
 
 # A small driver program runs the link's start-up and operations (one per argument) in a process of

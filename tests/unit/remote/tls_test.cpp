@@ -77,6 +77,28 @@ TEST(TlsSocket, ACheckedConnectionAfterAnUncheckedOneStillChecks) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"full", "resumed"}));
 }
 
+// A connection closed before it read anything takes in the session tickets on their way, so the
+// next unchecked connection resumes its session; from a server that sends none, the next
+// connection is a full one, and the run goes on as before.
+TEST(TlsSocket, AConnectionThatReadNothingLeavesItsSessionToTheNext) {
+  for (const char* tickets : {"", "0"}) {
+    SCOPED_TRACE(tickets);
+    std::vector<std::pair<std::string, std::string>> names;
+    if (tickets[0] != '\0') names.emplace_back("tls.tickets", tickets);
+    SimWeb web(names);
+    ASSERT_EQ(LoadSSLLibrary(), 1);
+    sslCertificateConfig(0, 1);
+    SSLSocket* idle = SSLSocketConnect("127.0.0.1", static_cast<uint16_t>(web.port()), 1000);
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(SSLSocketClose(idle), 0);
+    EXPECT_TRUE(DiscoverOnce(web));
+    EXPECT_EQ(UnloadSSLLibrary(), 1);
+    std::vector<std::string> kinds;
+    for (const auto& r : web.Requests()) kinds.push_back(r.tls);
+    EXPECT_EQ(kinds, (std::vector<std::string>{tickets[0] == '\0' ? "resumed" : "full"}));
+  }
+}
+
 // The stand-in's certificate as the only trust anchor, in either form the socket reads: the
 // default directory holding it under its hashed name, or, with no such directory, the default file.
 struct TrustStore {
@@ -141,7 +163,8 @@ std::vector<std::string> SessionKinds(const SimWeb& web) {
 // port; connections that check the certificate never resume one, so each checks it anew. A
 // library without the session entry points makes every handshake a full one.
 TEST(TlsSocket, UncheckedConnectionsResumeTheLastSessionCheckedOnesNever) {
-  const std::vector<std::string> resumed = {"discover=full", "login=resumed", "exec=resumed", "logout=resumed"};
+  // The discovery resumes the session of the connection the session opened with.
+  const std::vector<std::string> resumed = {"discover=resumed", "login=resumed", "exec=resumed", "logout=resumed"};
   const std::vector<std::string> full = {"discover=full", "login=full", "exec=full", "logout=full"};
   {
     SimWeb web;

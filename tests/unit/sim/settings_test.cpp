@@ -55,6 +55,18 @@ TEST_F(Settings, BothNamesReachOneValueAndRefusalsSayWhy) {
   EXPECT_EQ(Run("qorctl get Corvane.NIC.VLanID").output, "[Key=Corvane.Embedded.1#NIC.1]\nVLanID=14");
 }
 
+// Each store a setting lives in is seeded on its own (the controller values, the older stack's
+// group fields, LAN and SOL parameters, channel access and users): a fresh controller reads every
+// row's value from them, so a seed that drifts from its row shows here.
+TEST_F(Settings, AFreshControllerReadsEveryRowsValue) {
+  ASSERT_FALSE(qorsim::FreshSettings().empty());
+  for (const auto& [attribute, fresh] : qorsim::FreshSettings()) {
+    std::string value;
+    ASSERT_TRUE(qorsim::SettingValue(sim.state(), attribute, &value)) << attribute;
+    EXPECT_EQ(value, fresh) << attribute;
+  }
+}
+
 TEST_F(Settings, APasswordIsTakenButNeverKeptOrShown) {
   EXPECT_EQ(Run("qorctl set Corvane.Users.2.Password s3cr3t-Pw").output, "Object value modified successfully.");
   EXPECT_EQ(Run("qorctl get Corvane.Users.2.Password").output,
