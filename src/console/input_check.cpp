@@ -10,9 +10,9 @@ namespace {
 
 constexpr char kMissing[] = "Specified file %s does not exist.";
 constexpr char kUnreadable[] = "Unable to open specified file for reading.";
-constexpr uint64_t kOnePassThroughFile = 65535;  // the most one pass-through file carries
-constexpr uint64_t kLocalSshKey = 1024;
-constexpr uint64_t kProxySshKey = 4096;
+constexpr uint64_t kOnePassThroughFile = QORCTL_INPUT_PASSTHROUGH_FILE_MAX;
+constexpr uint64_t kLocalSshKey = QORCTL_INPUT_LOCAL_SSH_KEY_MAX;
+constexpr uint64_t kProxySshKey = QORCTL_INPUT_PROXY_SSH_KEY_MAX;
 
 }  // namespace
 

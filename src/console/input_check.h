@@ -8,6 +8,11 @@
 
 #include "qorctl_status.h"
 
+// The size limits of the roads' files; the handlers that read such a file take theirs from here.
+inline constexpr uint64_t QORCTL_INPUT_PASSTHROUGH_FILE_MAX = 65535;  // the most one pass-through file carries
+inline constexpr uint64_t QORCTL_INPUT_LOCAL_SSH_KEY_MAX = 1024;
+inline constexpr uint64_t QORCTL_INPUT_PROXY_SSH_KEY_MAX = 4096;
+
 // What a road says and returns when its file does not pass. Texts are formats: the missing and
 // unreadable texts may take the path once (%s); the too-big text takes nothing.
 struct QorctlInputRoad {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input_check.h"
 #include "kcspt_tavor.h"
 #include "qorctl_status.h"
 
@@ -21,7 +22,7 @@ QorctlStatus KcsPtBiosHttpsCert(QorctlExecutionContext* context, int count, char
 // Size of the buffers of the received text, the reply and the decoded certificate (256 KiB).
 inline constexpr size_t KCSPT_BIOSCERT_BUFFER = 0x40000;
 // The largest HTTPS boot certificate one pass-through file carries.
-inline constexpr size_t KCSPT_HTTPSBOOTCERT_MAX = 65535;
+inline constexpr size_t KCSPT_HTTPSBOOTCERT_MAX = QORCTL_INPUT_PASSTHROUGH_FILE_MAX;
 
 // The name a BIOS certificate import takes on the partition: "bioscertimportfile.hsh" when the host
 // path holds ".hsh" anywhere, else "bioscertimportfile".

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 
+#include "input_check.h"
 #include "qorctl_status.h"
 
 struct QorctlExecutionContext;
@@ -16,7 +17,7 @@ struct arg_end;
 QorctlStatus KcsPtDebug(QorctlExecutionContext* context, int count, char** words);
 
 // Largest token one pass-through file carries, and the room of the answer and its decoding.
-inline constexpr size_t KCSPT_DEBUG_TOKEN_MAX = 65535;
+inline constexpr size_t KCSPT_DEBUG_TOKEN_MAX = QORCTL_INPUT_PASSTHROUGH_FILE_MAX;
 inline constexpr size_t KCSPT_DEBUG_BUFFER = 65536;
 // Room of the unblock words (characters): the first, the second and third, the output file name.
 inline constexpr size_t KCSPT_DEBUG_WORD1_MAX = 1023;

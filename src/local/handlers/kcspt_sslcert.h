@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input_check.h"
 #include "qorctl_status.h"
 
 struct QorctlExecutionContext;
@@ -33,7 +34,7 @@ int KcsPtSslcsrgenHelp();
 // Buffer of a received certificate or CSR (a larger file is refused unread).
 inline constexpr size_t KCSPT_SSLCERT_BUFFER = 32768;
 // The largest certificate or key file one pass-through file carries.
-inline constexpr size_t KCSPT_SSLCERT_UPLOAD_MAX = 65535;
+inline constexpr size_t KCSPT_SSLCERT_UPLOAD_MAX = QORCTL_INPUT_PASSTHROUGH_FILE_MAX;
 
 inline constexpr char KCSPT_SSLCERT_RESET_TEXT[] =
     "Certificate successfully uploaded to the QOR. The QOR will now reset to enable\nthe new certificate and may be "

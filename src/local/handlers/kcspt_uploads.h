@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input_check.h"
 #include "qorctl_status.h"
 
 struct QorctlExecutionContext;
@@ -21,10 +22,10 @@ QorctlStatus KcsPtKrbkeytabupload(QorctlExecutionContext* context, int count, ch
 QorctlStatus KcsPtUsercertupload(QorctlExecutionContext* context, int count, char** words);
 
 // Limits of the key file.
-inline constexpr unsigned KCSPT_PKSSHAUTH_MAX_LOCAL = 1024;
-inline constexpr unsigned KCSPT_PKSSHAUTH_MAX_PROXY = 4096;
+inline constexpr unsigned KCSPT_PKSSHAUTH_MAX_LOCAL = QORCTL_INPUT_LOCAL_SSH_KEY_MAX;
+inline constexpr unsigned KCSPT_PKSSHAUTH_MAX_PROXY = QORCTL_INPUT_PROXY_SSH_KEY_MAX;
 // A keytab or certificate: the most one pass-through file carries.
-inline constexpr unsigned KCSPT_UPLOAD_MAX = 65535;
+inline constexpr unsigned KCSPT_UPLOAD_MAX = QORCTL_INPUT_PASSTHROUGH_FILE_MAX;
 
 // "sshpkauth" (local): -v, -d, -i, -k, -p, -t, -f, the end marker (8 entries).
 extern arg_lit* kcspt_pksshauth_v;

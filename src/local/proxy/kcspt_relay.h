@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input_check.h"
+
 // Buffers of the relay. Every reply buffer handed to the pass-through holds at least
 // KCSPT_PROXY_MIN_REPLY bytes (the longest output and its terminator).
 inline constexpr size_t KCSPT_PROXY_LINE = 1024;        // a login line, with "--hostID" and "--proxy"
@@ -22,7 +24,7 @@ inline constexpr size_t KCSPT_PROXY_OUTPUT = 65536;     // "<CMDOUTPUT>" and its
 inline constexpr size_t KCSPT_PROXY_MIN_REPLY = 65536;
 inline constexpr size_t KCSPT_PROXY_REPLY = 270336;     // a command's reply (and its resolved copy)
 inline constexpr size_t KCSPT_PROXY_PIECE = 262144;     // a piece's reply (and its resolved copy)
-inline constexpr size_t KCSPT_PROXY_UPLOAD_MAX = 65535; // the most one pass-through file carries
+inline constexpr size_t KCSPT_PROXY_UPLOAD_MAX = QORCTL_INPUT_PASSTHROUGH_FILE_MAX;
 
 // Pass-through file type of a proxy upload (the chassis side imports it under a name).
 inline constexpr uint8_t KCSPT_FILE_PROXY_UPLOAD = 16;
