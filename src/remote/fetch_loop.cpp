@@ -21,6 +21,9 @@ const char kPieceFirmwareFailedText[] = "Firmware failed request rc = %08x";
 const char kPieceFetchNotice[] =
     "Please wait while the logs are being fetched. Depending on the network speed, \nit may take several minutes "
     "to complete this operation.\n";
+const char kPieceSerialNotice[] =
+    "\nPlease wait while the serial data captured is being fetched. Depending on the network speed, \nit may take "
+    "several minutes to complete this operation.\n";
 
 namespace {
 
@@ -31,9 +34,6 @@ constexpr const char kOpenPath[] = "Unable to open file with specified path and 
 constexpr const char kOpenSystem[] = "Unable to open file on this system";
 constexpr const char kSessionExpired[] = "ERROR: Session is not valid.";
 constexpr const char kTimeoutHint[] = "Try the command by increasing remote qorctl timeout.";
-constexpr const char kSerialNotice[] =
-    "\nPlease wait while the serial data captured is being fetched. Depending on the network speed, \nit may take "
-    "several minutes to complete this operation.\n";
 constexpr const char kParseStatusCommand[] = "qorctl getcmdparsestatus";
 constexpr uint32_t kParsePollMs = 5000;
 constexpr uint32_t kInletStep = 71680;
@@ -77,7 +77,7 @@ constinit const PieceLoop kPieceLoops[kPieceLoopCount] = {
     Sized("qvlog-compressed-export", "qorctl getcompressedlog size", "qorctl getcompressedlog %d", P::Dots, nullptr,
           kPieceFetchNotice, nullptr, "\nQvlog exported successfully.", R::UnlessCompleteAnyCase),
     Sized("serialcapture-sized-export", "qorctl getnewsdc size", "qorctl getnewsdc %d", P::Dots, nullptr, nullptr,
-          kSerialNotice, "\nSerial Data Captured exported successfully.", R::UnlessHoldsComplete),
+          kPieceSerialNotice, "\nSerial Data Captured exported successfully.", R::UnlessHoldsComplete),
     {"diagnostics-export", nullptr, "qorctl diaglocalexport %d", T::Normal, P::None, O::TextFile,
      "qorctl diaglocalexport remove", false, nullptr, nullptr, false, kUnable, 1, kCmdrc, 2,
      "\nRemote Diagnostics Exported Successfully.", false, 0, kOpenPath, true, 207, R::UnlessExactlyComplete, true,

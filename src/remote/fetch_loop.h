@@ -128,6 +128,7 @@ extern const char kPieceNoMemoryText[];      // "Unable to allocate memory neede
 extern const char kPieceUnableText[];        // "Unable to perform requested operation."
 extern const char kPieceFirmwareFailedText[];  // "Firmware failed request rc = %08x"
 extern const char kPieceFetchNotice[];         // "Please wait while the logs are being fetched. ..."
+extern const char kPieceSerialNotice[];        // "\nPlease wait while the serial data captured is being fetched. ..."
 
 // The command that prepares pieces, over the normal transport into reply (size bytes), with the
 // usual judgement: 0 go on; 1 not sent (sendFailureMessage reported when given) or the reply holds

@@ -11,6 +11,7 @@
 
 #include "command_text.h"
 #include "commands/remote_views.h"
+#include "fetch_loop.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"
@@ -23,9 +24,7 @@ namespace {
 
 constexpr uint32_t kExportLogCommandSize = 1024;
 constexpr uint32_t kBufferSize = 65536;
-constexpr const char kFetchNotice[] =
-    "Please wait while the logs are being fetched. Depending on the network speed, \nit may take several minutes "
-    "to complete this operation.\n";
+constexpr const char* kFetchNotice = kPieceFetchNotice;
 constexpr const char* const kQuoteAfterFile[] = {"-f", nullptr};
 
 struct TableFree {

@@ -43,12 +43,8 @@ constexpr const char kRequestFailed[] =
 constexpr const char kCreateFailed[] = "Could not open a file in the specified path";
 constexpr const char kPathTooLongText[] = "File path too long.";
 constexpr const char kQueryFailed[] = "Failed to query the operation status.";
-constexpr const char kFetchNotice[] =
-    "Please wait while the logs are being fetched. Depending on the network speed, \nit may take several minutes "
-    "to complete this operation.\n";
-constexpr const char kSerialNotice[] =
-    "\nPlease wait while the serial data captured is being fetched. Depending on the network speed, \nit may take "
-    "several minutes to complete this operation.\n";
+constexpr const char* kFetchNotice = kPieceFetchNotice;
+constexpr const char* kSerialNotice = kPieceSerialNotice;
 constexpr const char kHwViewNotice[] =
     "Please wait while the Hardware Inventory is being fetched. Depending on the network speed, \nit may take "
     "sometime to complete this operation.\n";
