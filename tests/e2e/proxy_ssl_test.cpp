@@ -149,12 +149,12 @@ TEST(ProxySsl, CertificateDownloadAppendsToTheHostFile) {
   q.ExpectClean();
 }
 
-// A command reply with neither "<RC>" nor "<CMDOUTPUT>" is no answer: the relay's no-response
-// message, no success text, the host file as it was, and status 1 after the logout.
-TEST(ProxySsl, AReplyWithoutRcOrOutputFailsAfterTheLogout) {
+// A command reply without "<RC>" is no answer, output or not: the relay's no-response message, no
+// success text, the host file as it was, and status 1 after the logout.
+TEST(ProxySsl, AReplyWithoutRcFailsAfterTheLogout) {
   const struct {
     std::vector<std::string> args;
-    std::string unanswered;  // the relay line answered without tags
+    std::string unanswered;  // the relay line answered without a code
     size_t lines;            // relay lines in all, the logout last
   } cases[] = {
       {{"sslcertdownload", "-t", "1", "-f", "x.pem"}, "qorctl sslcertdownload -f sslcertfile -t 1 --sid S1 --exportfile", 3},
@@ -165,7 +165,7 @@ TEST(ProxySsl, AReplyWithoutRcOrOutputFailsAfterTheLogout) {
       {{"sslcsrgen", "-s"}, "qorctl sslcsrgen -s --sid S1 --export", 3},
   };
   for (const auto& c : cases) {
-    for (const char* answer : {"", "garbage"}) {
+    for (const char* answer : {"", "garbage", "<CMDOUTPUT>x</CMDOUTPUT>"}) {
       SCOPED_TRACE(c.unanswered + " answered \"" + answer + "\"");
       Proxy p;
       p.File("x.pem", "old\n");

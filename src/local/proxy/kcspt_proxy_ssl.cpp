@@ -96,11 +96,12 @@ struct Relay {
     KcsPtResolveReply(reply.get(), resolved.get());
     return status;
   }
-  // True for a command reply with neither "<RC>" nor "<CMDOUTPUT>" (tags of the raw reply, not of
-  // its resolved output): no answer to use, said as the relay says a login without "<RC>", and the
-  // handler fails after its logout.
+  // True for a command reply without a code ("<RC>" of the raw reply, not of its resolved output):
+  // its output is never read, so there is no answer to use. Said as the relay says a login without
+  // "<RC>", and the handler fails after its logout.
   bool Unanswered() {
-    if (strstr(reply.get(), "<RC>") != nullptr || strstr(reply.get(), "<CMDOUTPUT>") != nullptr) return false;
+    uint32_t code = 0;
+    if (KcsPtReplyCode(reply.get(), &code)) return false;
     Fail("%s", KCSPT_PROXY_NO_RESPONSE);
     return true;
   }
