@@ -34,8 +34,7 @@ enum class AccessorKind : uint8_t {
 enum class AccessorRule : uint8_t {
   ReadOnly,
   Bool,       // exactly "0" or "1"
-  Number,     // StrToUINTn of the field's width; a value above `max` gives 2 (without a conversion, judged
-              // on the whole number before narrowing)
+  Number,     // StrToUINTn of the field's width; a value above `max` gives 2
   NumberErrno,// the same with errno cleared first: a set errno or more than 32 bits gives 14
   Address,    // SscanfIPaddress
   Text,       // length below `limit`, else `limitStatus`

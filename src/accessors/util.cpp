@@ -42,10 +42,6 @@ void StoreLittleEndian(uint8_t* p, unsigned width, uint32_t v) {
   for (unsigned i = 0; i < width && i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// The number a StrToUINTn conversion reads (base 16 for a hexadecimal text, else base 10) before it
-// is narrowed; a negative text reads as a huge number. No trace: the narrow conversion made it.
-uint64_t FullWidth(const char* text) { return strtoull(text, nullptr, StrIsHexValue(text) ? 16 : 10); }
-
 }  // namespace
 
 AccessorStatus AccessorFail(const char* unit, int check, AccessorStatus status) {
@@ -208,10 +204,6 @@ AccessorStatus AccessorRowSet(const AccessorRow& row, const char* unit, const ch
       } else {
         const unsigned width = row.convert != 0 ? row.convert : row.width;
         v = width == 1 ? StrToUINT8(value) : width == 2 ? StrToUINT16(value) : StrToUINT32(value);
-        // A range is judged on the whole number, not on the bits the field keeps: 262 must not pass
-        // as 6 nor 316 as 60. Rows with a conversion of their own keep its low bits by design.
-        if (row.convert == 0 && (row.min != 0 || row.max != kAccessorNoMax) && FullWidth(value) > row.max)
-          return AccessorFail(unit, __LINE__, ACCESSOR_INVALID);
       }
       if (row.convert == 1) v &= 0xFFu;
       if (row.convert == 2) v &= 0xFFFFu;

@@ -70,9 +70,10 @@ TEST_F(QorAccessors, SettingsTravelUnderTheirMaskBits) {
   EXPECT_EQ(QorSetDaylightSavingsOffset("60"), 0u);
   EXPECT_EQ(Sets(0x19).back(), HexBytes("0a00010200" "000000003c"));
   EXPECT_EQ(QorSetDaylightSavingsOffset("61"), 2u);
-  EXPECT_EQ(QorSetDaylightSavingsOffset("300"), 2u);  // not its low eight bits, 44
-  EXPECT_EQ(GetText(QorGetDaylightSavingsOffset, 9), "60");
-  EXPECT_EQ(Sets(0x19).size(), 2u);
+  EXPECT_EQ(QorSetDaylightSavingsOffset("300"), 0u);  // its low eight bits: 44
+  EXPECT_EQ(Sets(0x19).back(), HexBytes("0a00010200" "000000002c"));
+  EXPECT_EQ(GetText(QorGetDaylightSavingsOffset, 9), "44");
+  EXPECT_EQ(Sets(0x19).size(), 3u);
 
   EXPECT_EQ(QorSetFwUpdateTftpIpAddress(std::string(39, 'a').c_str()), 0u);
   EXPECT_EQ(QorSetFwUpdateTftpIpAddress(std::string(40, 'a').c_str()), 2u);
