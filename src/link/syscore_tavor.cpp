@@ -191,16 +191,8 @@ void TavorFillBlock(const TavorRequest& request, HxlIpmCommandBlock* block) {
 QorIpmiStatus tavorBeginSession(QorIpmi* table, uint8_t* session, uint8_t* key, uint32_t* /*status*/) {
   HxlIpmCommandBlock response{};
   QorIpmiStatus rc = PlainExchange(table, "tavorBeginSession", TavorBeginSessionRequest(), &response);
-  if (rc == QOR_IPMI_COMMAND_FAILED && response.ipmiResponseStatus == TAVOR_IPMI_STATUS_ACCEPTED &&
-      response.ioctlDataStatus == 0 && response.data[0] == 0) {
-    // A time-out whose answer still came whole: the controller opened the session it names. The
-    // begin stays a failure, and that session is ended so that none is left open.
-    const uint8_t late = response.data[kResponseDataOffset + 0];
-    const uint8_t lateKey = response.data[kResponseDataOffset + 1];
-    QOR_TRACE_DEBUG("Session %u begun after the time-out is ended\n", late);
-    HxlIpmCommandBlock ended;
-    PlainExchange(table, "tavorEndSession", TavorEndSessionRequest(late, lateKey), &ended);
-  }
+  // A failed begin (a time-out too) names no session: its answer's bytes are not the controller's
+  // word for one, and ending what they happen to hold could end another program's session.
   if (rc != QOR_IPMI_SUCCESS) return rc;
   if (session != nullptr) *session = response.data[kResponseDataOffset + 0];
   if (key != nullptr) *key = response.data[kResponseDataOffset + 1];

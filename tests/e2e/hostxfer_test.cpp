@@ -205,14 +205,16 @@ TEST(XferLinux, FailedStepsUndoWhatWasDoneAndNothingStaysOpen) {
     std::string err;
     Road road;
     qorsim::When when = qorsim::When::Nth(1);
+    bool sessionLeft = false;  // the controller kept a session the host was never told of
   };
   const std::string refused = "ERROR: Unable to perform requested operation.\nERROR: Failed to perform the requested operation\n";
   const Case cases[] = {
       {"tavor.begin", qorsim::Fault::Completion, 0xC1, 3, kFailedExchange, {"begin"}},
       {"tavor.index", qorsim::Fault::Timeout, 0, 3, kFailedExchange,
        {"begin", "create", "index", "index", "delete", "end"}},
-      // The session a begin answered late opens is ended.
-      {"tavor.begin", qorsim::Fault::Timeout, 0, 3, kFailedExchange, {"begin", "end"}},
+      // A begin that timed out names no session: nothing is ended on its word, so a session the
+      // controller opened all the same stays until the controller drops it.
+      {"tavor.begin", qorsim::Fault::Timeout, 0, 3, kFailedExchange, {"begin"}, qorsim::When::Nth(1), true},
       // An index that fails twice: a new session adopts the unnamed partition and deletes it.
       {"tavor.index", qorsim::Fault::Timeout, 0, 3, kFailedExchange,
        {"begin", "create", "index", "index", "end", "begin", "index", "delete", "end"}, qorsim::When::Times(1, 2)},
@@ -237,7 +239,13 @@ TEST(XferLinux, FailedStepsUndoWhatWasDoneAndNothingStaysOpen) {
     Road expected = c.road;
     if (expected.size() > 3 && expected[3] == "run?") expected.erase(expected.begin() + 3);
     EXPECT_EQ(road, expected);
-    EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+    const std::vector<std::string> violations = qorsim::ReadViolations(h.dir());
+    if (c.sessionLeft) {
+      ASSERT_EQ(violations.size(), 1u);
+      EXPECT_NE(violations[0].find("never ended"), std::string::npos) << violations[0];
+    } else {
+      EXPECT_EQ(violations, std::vector<std::string>{});
+    }
   }
 }
 
