@@ -1,6 +1,7 @@
 // The SSL certificate, key and CSR commands with --proxy against the stand-in chassis: the relay
 // lines of each, the imported names, the host file appended to, and the logout on every path.
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -147,6 +148,15 @@ TEST(ProxySsl, CertificateDownloadAppendsToTheHostFile) {
   EXPECT_EQ(r.err, "ERROR: Unable to open specified certificate file for writing\n");
   EXPECT_EQ(q.RelayLines().back(), "qorctl sslcertdownload -f sslcertfile --sid S1 --logout");
   q.ExpectClean();
+  // An empty certificate: the download is told, so the file is there (empty when it was new).
+  Proxy e;
+  e.sim.command("qorctl sslcertdownload -f sslcertfile -t 1").channel(Channel::Proxy).output("");
+  r = e.Run({"sslcertdownload", "-t", "1", "-f", "new.pem", "--proxy"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Certificate successfully downloaded from the EMX\n");
+  EXPECT_TRUE(std::filesystem::exists(e.work.file("new.pem")));
+  EXPECT_EQ(qortest::ReadFile(e.work.file("new.pem")), "");
+  e.ExpectClean();
 }
 
 // A command reply without "<RC>" is no answer, output or not: the relay's no-response message, no

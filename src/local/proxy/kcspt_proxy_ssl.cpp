@@ -2,7 +2,6 @@
 #include "kcspt_proxy_ssl.h"
 
 #include <argtable2.h>
-#include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -39,14 +38,10 @@ constexpr uint32_t kDumpNotWritten = 0xFFFFFFFFu;
 uint32_t DumpToHostFile(char* resolved, const char* path) {
   OSReplaceFile out;
   if (OSReplaceFileBeginAppend(&out, path) != OS_REPLACE_OK) return 1;
-  struct stat before = {};
-  fstat(out.fd, &before);
   const uint32_t dumped =
       KcsPtGenericDumptoDestBuffer_File(resolved, const_cast<char*>(OSReplaceFilePath(&out)), 0, nullptr);
   if (dumped != 0) return dumped;  // the file beside is removed
-  struct stat after = {};
-  if (fstat(out.fd, &after) == 0 && S_ISREG(after.st_mode) && after.st_size == before.st_size)
-    return 0;  // no output: nothing changes
+  // Also without output: the file the download announces is there (an old one unchanged).
   if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
     QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
     return kDumpNotWritten;
