@@ -65,6 +65,15 @@ const Download kDownloads[] = {
        web.scenario().pieces(Source("gimmettylog", false), std::vector<std::string>{kText, kText});
      },
      "out", "TTYLog exported successfully.", 1, kSkipped},
+    {"hwinventory export (export operation)", {"hwinventory", "export", "-f", "out"},
+     [](Web& web) {
+       web.scenario().command("qorctl hwinventory export newcmdsupport").output("Supported");
+       web.scenario().command("qorctl hwinventory export -f \"out\" -b Progressnew").output("");
+       web.scenario().command("qorctl hwinventory getparsestatus").output("XmlCreated");
+       web.scenario().command("qorctl gethwinventory size").output("40000");
+       web.scenario().pieces(Source("gethwinventory", false), std::vector<std::string>{kText, kText});
+     },
+     "out", "File exported successfully.", 9, "Unable to open file with specified path and name"},
 };
 
 // The download run in directory d by a shell in the run's own mount namespace, after `prepare`
