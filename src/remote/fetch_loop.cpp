@@ -395,15 +395,12 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
   char* reply = buffer.get();
   LoopState state;
   PieceFile host(file);
-  bool ended = false;  // the source said "Complete", or sent the empty piece that ends the loop
+  bool emptyPieceEnded = false;  // the source sent the empty piece that ends the loop
   uint32_t done = 0;
   for (uint32_t i = 0;;) {
     ShowDownloadProgress(loop, i, done, total);
     if (loop.progress == P::Inlet && uint64_t{done} + kInletStep <= total) done += kInletStep;
-    if (!NextPiece(slot, loop, &i, reply, size, &state)) {
-      ended = state.complete;
-      break;
-    }
+    if (!NextPiece(slot, loop, &i, reply, size, &state)) break;
     if (!host.Write(reply, strlen(reply))) {
       QorctlError("%s", loop.fileOpenMessage);
       if (loop.stopOnFileOpenFailure) {
@@ -413,7 +410,7 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
       continue;
     }
     if (loop.stopAfterEmptyPiece && reply[0] == '\0') {
-      ended = true;
+      emptyPieceEnded = true;
       break;
     }
   }
@@ -421,7 +418,7 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
   // download fails (PieceFile::Commit).
   if (state.complete) {
     FinishDownload(loop, &host, &state);
-  } else if (ended && !host.Commit()) {  // the empty piece that ends the loop
+  } else if (emptyPieceEnded && !host.Commit()) {
     state.status = WriteFailureStatus(loop);
   }
   FinishLoop(slot, loop, reply, size, state);
