@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "heapbuffer.h"
+#include "tick.h"
 #include "tracelog.h"
 
 void* pSslLib = nullptr;
@@ -202,16 +202,11 @@ bool Resumable(SSL_SESSION* session) {
   return pSsl->SSL_SESSION_is_resumable == nullptr || pSsl->SSL_SESSION_is_resumable(session) == 1;
 }
 
-uint64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-}
-
 // A TLS 1.3 server sends its session tickets once the handshake is done, so a connection closed
 // before it read anything has not taken them in. Such a connection takes what arrives within a
-// short wait, without blocking past it and without writing anything; true when its session became
-// resumable. A server whose tickets did not come is not waited for again in this run.
+// short wait, without blocking past it and sending nothing of its own; true when its session became
+// resumable. A server whose tickets did not come is not waited for again in this run. The
+// descriptor is left non-blocking: the connection is released right after.
 bool g_ticketsAbsent = false;
 bool TakeTickets(const TlsConnection& c) {
   if (g_ticketsAbsent || c.tcp == nullptr || pSsl->SSL_peek == nullptr || pSsl->SSL_version == nullptr ||
@@ -222,7 +217,7 @@ bool TakeTickets(const TlsConnection& c) {
   if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;  // the descriptor is closed next
   uint32_t waitMs = c.handshakeMs < kTicketWaitMinMs ? kTicketWaitMinMs : c.handshakeMs;
   if (waitMs > kTicketWaitMaxMs) waitMs = kTicketWaitMaxMs;
-  const uint64_t deadline = NowMs() + waitMs;
+  const uint32_t started = OSGetTickCount();
   bool resumable = false;
   for (;;) {
     char byte;
@@ -234,10 +229,10 @@ bool TakeTickets(const TlsConnection& c) {
       pSsl->SSL_SESSION_free(session);
     }
     if (resumable || n > 0 || err != kSslErrorWantRead) break;
-    const uint64_t now = NowMs();
-    if (now >= deadline) break;
+    const uint32_t elapsed = OSGetTimeDiff(started);
+    if (elapsed >= waitMs) break;
     pollfd p = {fd, POLLIN, 0};
-    const int rc = poll(&p, 1, static_cast<int>(deadline - now));
+    const int rc = poll(&p, 1, static_cast<int>(waitMs - elapsed));
     if (rc == 0 || (rc < 0 && errno != EINTR)) break;
   }
   while (pSsl->ERR_get_error() != 0) {
@@ -252,15 +247,16 @@ void DropSavedSession() {
   g_saved = SavedSession{};
 }
 
-// Keeps the session of an unchecked connection that is being closed. One that read nothing first
-// takes in the session tickets that may be on their way.
-void SaveSession(const TlsConnection& c, const char* host, uint16_t port, bool readNothing) {
+// Keeps the session of an unchecked connection that is being closed. One that carried no request
+// (so read nothing) first takes in the session tickets that may be on their way; it must be
+// released next.
+void SaveSession(const TlsConnection& c, const char* host, uint16_t port, bool carriedNothing) {
   if (c.checked || c.ssl == nullptr || !CanResume() || strlen(host) >= sizeof g_saved.host) return;
   SSL_SESSION* session = pSsl->SSL_get1_session(c.ssl);
   if (session == nullptr) return;
   if (!Resumable(session)) {
     pSsl->SSL_SESSION_free(session);
-    if (!readNothing || !TakeTickets(c)) return;
+    if (!carriedNothing || !TakeTickets(c)) return;
     session = pSsl->SSL_get1_session(c.ssl);
     if (session == nullptr) return;
   }
@@ -374,9 +370,9 @@ bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConn
   if (c.checked) ExpectPeerName(c.ssl, host);
   OfferSavedSession(c, host, port);
   SetSocketTimeouts(c.tcp->fd, kHandshakeTimeoutSeconds, kHandshakeTimeoutSeconds);
-  const uint64_t started = NowMs();
+  const uint32_t started = OSGetTickCount();
   int rc = pSsl->SSL_connect(c.ssl);
-  c.handshakeMs = static_cast<uint32_t>(NowMs() - started);
+  c.handshakeMs = OSGetTimeDiff(started);
   if (rc <= 0) {
     QOR_TRACE_ERROR("SSL_connect failed, error %d\n", pSsl->SSL_get_error(c.ssl, rc));
     ReleaseConnection(c);
