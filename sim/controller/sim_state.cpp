@@ -53,6 +53,28 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Strips blanks, tabs, CR and LF at both ends.
+std::string_view TrimView(std::string_view v) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!v.empty() && blank(v.front())) v.remove_prefix(1);
+  while (!v.empty() && blank(v.back())) v.remove_suffix(1);
+  return v;
+}
+
+// Calls f(key, value) for each "key = value" line of a state file, both trimmed and the value still
+// escaped; blank lines, comments and lines without "=" are skipped.
+template <typename F>
+void ForEachPair(std::string_view text, F f) {
+  for (std::string_view rest(text); !rest.empty();) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = TrimView(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string_view::npos) continue;
+    f(TrimView(line.substr(0, eq)), TrimView(line.substr(eq + 1)));
+  }
+}
+
 }  // namespace
 
 State State::FromEnv() {
@@ -156,41 +178,23 @@ KeyValues State::values(std::string_view file) const {
   KeyValues out;
   std::string text;
   if (!read(file, &text)) return out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = Trim(std::string_view(text).substr(start, end - start));
-    start = end + 1;
-    size_t eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-    out.emplace_back(Trim(line.substr(0, eq)), UnescapeText(Trim(line.substr(eq + 1))));
-  }
+  ForEachPair(text, [&](std::string_view key, std::string_view value) {
+    out.emplace_back(std::string(key), UnescapeText(value));
+  });
   return out;
 }
 
-// The lines of values() read in place: only the value of a matching line is copied (the
-// stand-in library asks for a setting at each exchange, and its cost is in every figure measured
-// against it).
+// The pairs read in place: only the value of a matching line is copied (the stand-in library asks
+// for a setting at each exchange, and its cost is in every figure measured against it).
 bool State::value(std::string_view file, std::string_view key, std::string* out) const {
   std::string text;
   if (!read(file, &text)) return false;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  auto trim = [&](std::string_view v) {
-    while (!v.empty() && blank(v.front())) v.remove_prefix(1);
-    while (!v.empty() && blank(v.back())) v.remove_suffix(1);
-    return v;
-  };
   bool found = false;
-  for (std::string_view rest(text); !rest.empty();) {
-    const size_t end = rest.find('\n');
-    const std::string_view line = trim(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    const size_t eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string_view::npos || trim(line.substr(0, eq)) != key) continue;
-    *out = UnescapeText(trim(line.substr(eq + 1)));  // the last line of a key wins
+  ForEachPair(text, [&](std::string_view k, std::string_view value) {
+    if (k != key) return;
+    *out = UnescapeText(value);  // the last line of a key wins
     found = true;
-  }
+  });
   return found;
 }
 
@@ -322,12 +326,6 @@ bool ParseNumber(std::string_view text, long* out) {
   return true;
 }
 
-std::string Trim(std::string_view text) {
-  size_t b = 0, e = text.size();
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (b < e && blank(text[b])) ++b;
-  while (e > b && blank(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
-}
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
 }  // namespace qorsim
