@@ -25,7 +25,8 @@ class InputFile {
   // TooBig leaves it closed with size() telling its size.
   InputFileState Open(const char* path, uint64_t limit = 0);
   // Reads from the current position, at most `room` bytes and never past the size found at open:
-  // the bytes read (fewer only when the file shrank or a read failed: *failed is then set).
+  // the bytes read, fewer when the file ended early (it shrank, or held less than its size said)
+  // or a read failed; *failed is set only for a failed read.
   size_t Read(void* buffer, size_t room, bool* failed = nullptr);
   void Close();
 
