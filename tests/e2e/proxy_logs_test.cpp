@@ -168,7 +168,9 @@ TEST(ProxyChassislog, PieceFailures) {
   }
   for (int empty : {0, 1}) {
     SCOPED_TRACE(empty);
-    Proxy p;  // an empty export piece, the first or a later one: nothing replaces the old file
+    // A blank answer to an export piece, the first or a later one (a reply without a code): the
+    // fetch ends and nothing replaces the old file.
+    Proxy p;
     p.sim.value("chassis.log", "first piece.").value("chassis.piece", "6");
     p.sim.command("qorctl gimmelog " + std::to_string(empty) + " --sid S1 --export").channel(Channel::Proxy).output("");
     p.File("log.txt", "old log");
