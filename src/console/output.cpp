@@ -5,12 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "replacefile.h"
 #include "system.h"
 #include "tracelog.h"
 
 const char SYSCORE_CLEAR_LINE[] =
     "\r                                                                             \r";
 static_assert(sizeof SYSCORE_CLEAR_LINE == 80, "a carriage return, 77 blanks and a carriage return");
+
+const char QORCTL_WRITE_FAILED_TEXT[] = "Unable to write to specified file";
+
+bool QorctlCommitHostFile(OSReplaceFile* file) {
+  if (OSReplaceFileCommit(file) == OS_REPLACE_OK) return true;
+  QorctlError("%s", QORCTL_WRITE_FAILED_TEXT);
+  return false;
+}
 
 namespace {
 

@@ -10,6 +10,13 @@ int QorctlError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A line on standard error without the "ERROR: " in front: news about output that still stands.
 int QorctlNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// "Unable to write to specified file": a host file that could not be written whole.
+extern const char QORCTL_WRITE_FAILED_TEXT[];
+struct OSReplaceFile;
+// Puts a host file written beside its path in place (OSReplaceFileCommit): true, or false after
+// QORCTL_WRITE_FAILED_TEXT (a write failed, or the file cannot take the old one's place).
+bool QorctlCommitHostFile(OSReplaceFile* file);
+
 // The clear-line text that wipes a progress line: a carriage return, 77 blanks and a carriage return.
 extern const char SYSCORE_CLEAR_LINE[];
 

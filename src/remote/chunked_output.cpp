@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "commands/remote_exec.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "fetch_loop.h"
@@ -140,7 +139,7 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
     if (strstr(reply, "ERROR:") != nullptr) break;
     if (StrEqualNoCase(reply, "Complete")) {
       QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
-      if (!RemoteCommitFile(out)) return 1;
+      if (!QorctlCommitHostFile(out)) return 1;
       QorctlPrint("%s", kExported);
       complete = true;
       break;

@@ -5,7 +5,6 @@
 
 #include "chunked_output.h"
 #include "command_text.h"
-#include "commands/remote_exec.h"
 #include "heapbuffer.h"
 #include "output.h"
 #include "remote.h"
@@ -194,7 +193,7 @@ struct PieceFile {
       QorctlError("Unable to open file with specified path and name");
       return false;
     }
-    return RemoteCommitFile(&out);  // fails after a failed write
+    return QorctlCommitHostFile(&out);  // fails after a failed write
   }
 };
 

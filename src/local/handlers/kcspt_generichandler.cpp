@@ -32,7 +32,6 @@ constexpr uint32_t kReceiveChunk = 28;
 }  // namespace
 
 const char KCSPT_NO_MEMORY[] = "Unable to allocate memory needed to perform operation.";
-const char KCSPT_WRITE_FAILED_TEXT[] = "Unable to write to specified file";
 const char KCSPT_FILE_TOO_LARGE_TEXT[] = "The file sent by the controller is larger than this command can take.";
 
 void KcsPtReportFailure(uint32_t status) {
@@ -177,8 +176,7 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
         break;
       }
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
-        QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+      if (!QorctlCommitHostFile(&out)) {
         return 1;
       }
       return 0;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "command_text.h"
+#include "output.h"
 #include "qorctl_status.h"
 
 struct QorctlExecutionContext;
@@ -37,7 +38,7 @@ int KcsPtTestKmsConnectivityHelp();
 // The message of a failed allocation.
 extern const char KCSPT_NO_MEMORY[];
 // The message of a host file that cannot be written whole (full file system, write error).
-extern const char KCSPT_WRITE_FAILED_TEXT[];
+inline constexpr const char* KCSPT_WRITE_FAILED_TEXT = QORCTL_WRITE_FAILED_TEXT;
 // Writes size bytes as the host file at path (replacefile.h: a new file beside the old one, renamed
 // over it only when complete; a directory is refused): 0, or 1 after cannotOpen (the file cannot be
 // made there) or KCSPT_WRITE_FAILED_TEXT (it cannot be written whole); the old file then stays.

@@ -502,8 +502,7 @@ QorctlStatus KcsPtGetconfig(QorctlExecutionContext* context, int count, char** w
                         reply.get());
   }
   // A save that stopped at a failed group query is not reported as saved, nor one not written whole.
-  if (status == QORCTL_SUCCESS && OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
-    QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+  if (status == QORCTL_SUCCESS && !QorctlCommitHostFile(&out)) {
     status = QORCTL_FAILED;
   }
   if (status == QORCTL_SUCCESS) {

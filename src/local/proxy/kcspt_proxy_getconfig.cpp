@@ -273,8 +273,7 @@ int Download(Export& e, const char* file) {
       QorctlPrintNoNewline("Progress = %ld%c ", 100L, '%');
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
-        QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+      if (!QorctlCommitHostFile(&out)) {
         return GETCONFIG_FAILED;
       }
       QorctlPrint("%s", TypeIs("json") ? "\nJSON configuration file exported successfully."
@@ -465,8 +464,7 @@ QorctlStatus QorctlGetCmdFileOp_PROXY(QorctlExecutionContext* context, int count
         } else {
           GetconfigSave(run, file);
         }
-        if (run.failure == kUnset && OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
-          QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+        if (run.failure == kUnset && !QorctlCommitHostFile(&out)) {
           run.Fail(QORCTL_FAILED);
         }
         if (run.failure == kUnset) QorctlPrint("%s", kSaved);

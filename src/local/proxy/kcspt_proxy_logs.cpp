@@ -234,8 +234,7 @@ struct Chassislog : RelaySession {
       }
       if (done != 0) {
         QorctlPrint("%s", SYSCORE_CLEAR_LINE);
-        if (OSReplaceFileCommit(out) != OS_REPLACE_OK) {
-          QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+        if (!QorctlCommitHostFile(out)) {
           Fail(QORCTL_FAILED);
           return;
         }

@@ -42,8 +42,7 @@ uint32_t DumpToHostFile(char* resolved, const char* path) {
       KcsPtGenericDumptoDestBuffer_File(resolved, const_cast<char*>(OSReplaceFilePath(&out)), 0, nullptr);
   if (dumped != 0) return dumped;  // the file beside is removed
   // Also without output: the file the download announces is there (an old one unchanged).
-  if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
-    QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
+  if (!QorctlCommitHostFile(&out)) {
     return kDumpNotWritten;
   }
   return 0;

@@ -30,7 +30,7 @@ constexpr QorctlStatus kUndecodable = 3;  // the reply breaks the Base64 rules: 
 
 constexpr const char kCertTransfer[] = "Unable to transfer certificate to the QOR.";
 constexpr const char kExportOpenText[] = "Unable to open specified certificate file for writing";
-constexpr const char kWriteText[] = "Unable to write to specified file";
+constexpr const char* kWriteText = QORCTL_WRITE_FAILED_TEXT;
 
 // Both imports: sizes over 65536 bytes are only traced.
 const UploadMember kBiosCertUpload = {

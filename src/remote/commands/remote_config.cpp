@@ -269,7 +269,7 @@ int Download(XmlHttpSession* session, const char* file, bool json, char* reply) 
       QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
       QorctlPrintNoNewline("%s", kRemoteClearText);
       QorctlPrintNoNewline("%s", kRemoteClearText);
-      if (!RemoteCommitFile(&out)) return kFileOpFailed;
+      if (!QorctlCommitHostFile(&out)) return kFileOpFailed;
       QorctlPrint(json ? "\nJSON configuration file exported successfully."
                        : "\nXML configuration file exported successfully.");
       g_successdisplayed = 1;
@@ -501,7 +501,7 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
     } else {
       WriteGroup(file, reply);
       if (!fileOption && EndpointIs("EMX")) {
-        if (!RemoteCommitFile(&out)) return QORCTL_FAILED;
+        if (!QorctlCommitHostFile(&out)) return QORCTL_FAILED;
         QorctlPrint("\nEMX configuration saved to file successfully.");
         return QORCTL_SUCCESS;
       }
@@ -511,7 +511,7 @@ QorctlStatus IniExportRun(XmlHttpSession* session, bool getconfig, bool fileOpti
     status = WalkGroups(x, "qorctl getconfig -h", NewCorvane(), "qorctl getconfig -f config -g %s");
   }
   if (status != QORCTL_SUCCESS) return status;
-  if (x.failed || !RemoteCommitFile(&out)) return QORCTL_FAILED;
+  if (x.failed || !QorctlCommitHostFile(&out)) return QORCTL_FAILED;
   if (g_successdisplayed == 0) {
     QorctlPrint("%s", kIniSaved);
     if (getconfig && (EndpointIs("Corvane8") || EndpointIs("Corvane9"))) {

@@ -160,7 +160,7 @@ QorctlStatus Unblock(XmlHttpSession* session, int count, char** words, char* rep
   }
   if (QorctlStatus s = RemoteWriteFile(u.file, bytes, length,
                                        {"Unable to open specified file for writing", QORCTL_FILE_UNREADABLE,
-                                        "Unable to write to specified file", QORCTL_FAILED});
+                                        QORCTL_WRITE_FAILED_TEXT, QORCTL_FAILED});
       s != QORCTL_SUCCESS)
     return s;
   QorctlPrint("debug unblock success");

@@ -118,12 +118,6 @@ QorctlStatus RemoteCommandTooLong() {
   return 104;
 }
 
-bool RemoteCommitFile(OSReplaceFile* out) {
-  if (OSReplaceFileCommit(out) == OS_REPLACE_OK) return true;
-  QorctlError("Unable to write to specified file");
-  return false;
-}
-
 QorctlStatus RemoteWriteFile(const char* path, const void* data, size_t length, const RemoteFileWriteTexts& texts) {
   // Replaced only when written whole (replacefile.h).
   switch (OSReplaceFileAll(path, data, length)) {

@@ -122,7 +122,3 @@ struct RemoteFileWriteTexts {
 // Creates or empties the file and writes the bytes: 0, or the status after its message.
 QorctlStatus RemoteWriteFile(const char* path, const void* data, size_t length, const RemoteFileWriteTexts& texts);
 
-struct OSReplaceFile;
-// Puts a file written piece by piece in place (OSReplaceFileCommit): true, or false after "Unable to
-// write to specified file" (a write failed, or the file cannot take the old one's place).
-bool RemoteCommitFile(OSReplaceFile* out);

@@ -168,7 +168,7 @@ int RemoteQorctlSslcertdownload(XmlHttpSession** slot, int argc, char** argv) {
   if (r.commandStatus != 0) return static_cast<int>(r.commandStatus);
   if (QorctlStatus s = RemoteWriteFile(o.f->sval[0], reply.get(), strlen(reply.get()),
                                        {"Unable to open specified certificate file for writing",
-                                        QORCTL_FILE_UNREADABLE, "Unable to write to specified file",
+                                        QORCTL_FILE_UNREADABLE, QORCTL_WRITE_FAILED_TEXT,
                                         QORCTL_FILE_UNREADABLE});
       s != QORCTL_SUCCESS)
     return s;
