@@ -13,6 +13,7 @@ const char SYSCORE_CLEAR_LINE[] =
     "\r                                                                             \r";
 static_assert(sizeof SYSCORE_CLEAR_LINE == 80, "a carriage return, 77 blanks and a carriage return");
 
+const char QORCTL_NO_MEMORY_TEXT[] = "Unable to allocate memory needed to perform operation.";
 const char QORCTL_WRITE_FAILED_TEXT[] = "Unable to write to specified file";
 
 bool QorctlCommitHostFile(OSReplaceFile* file) {

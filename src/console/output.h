@@ -10,6 +10,8 @@ int QorctlError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A line on standard error without the "ERROR: " in front: news about output that still stands.
 int QorctlNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// "Unable to allocate memory needed to perform operation.": a buffer that could not be had.
+extern const char QORCTL_NO_MEMORY_TEXT[];
 // "Unable to write to specified file": a host file that could not be written whole.
 extern const char QORCTL_WRITE_FAILED_TEXT[];
 struct OSReplaceFile;

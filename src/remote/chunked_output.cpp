@@ -24,7 +24,7 @@ constexpr size_t kWideLine = 80;
 constexpr uint32_t kParseStatusPollMs = 5000;
 constexpr uint32_t kCopyStatusPollMs = 1000;
 
-constexpr const char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
+constexpr const char* kNoMemory = QORCTL_NO_MEMORY_TEXT;
 constexpr const char kFirmwareFailed[] = "Firmware failed request rc = %08x";
 constexpr const char kHttpFailed[] =
     "Unable to process the HTTP command request. Please retry the command after some time.";

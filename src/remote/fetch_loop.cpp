@@ -14,7 +14,6 @@
 #include "tracelog.h"
 #include "zerofill.h"
 
-const char kPieceNoMemoryText[] = "Unable to allocate memory needed to perform operation.";
 const char kPieceUnableText[] = "Unable to perform requested operation.";
 const char kPieceFirmwareFailedText[] = "Firmware failed request rc = %08x";
 const char kPieceFetchNotice[] =

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "output.h"
 #include "qorctl_status.h"
 #include "system.h"
 #include "transport/xmlhttp.h"
@@ -124,7 +125,7 @@ class RemoteWait {
 };
 
 // Messages of the loops and of the handlers around them.
-extern const char kPieceNoMemoryText[];      // "Unable to allocate memory needed to perform operation."
+inline constexpr const char* kPieceNoMemoryText = QORCTL_NO_MEMORY_TEXT;
 extern const char kPieceUnableText[];        // "Unable to perform requested operation."
 extern const char kPieceFirmwareFailedText[];  // "Firmware failed request rc = %08x"
 extern const char kPieceFetchNotice[];         // "Please wait while the logs are being fetched. ..."

@@ -31,7 +31,6 @@ constexpr uint32_t kReceiveChunk = 28;
 
 }  // namespace
 
-const char KCSPT_NO_MEMORY[] = "Unable to allocate memory needed to perform operation.";
 const char KCSPT_FILE_TOO_LARGE_TEXT[] = "The file sent by the controller is larger than this command can take.";
 
 void KcsPtReportFailure(uint32_t status) {

@@ -36,7 +36,7 @@ int KcsPtGenericHandler(QorctlExecutionContext* context, int count, char** words
 int KcsPtGenericHelpHandler(const char* subcommand);
 int KcsPtTestKmsConnectivityHelp();
 // The message of a failed allocation.
-extern const char KCSPT_NO_MEMORY[];
+inline constexpr const char* KCSPT_NO_MEMORY = QORCTL_NO_MEMORY_TEXT;
 // The message of a host file that cannot be written whole (full file system, write error).
 inline constexpr const char* KCSPT_WRITE_FAILED_TEXT = QORCTL_WRITE_FAILED_TEXT;
 // Writes size bytes as the host file at path (replacefile.h: a new file beside the old one, renamed

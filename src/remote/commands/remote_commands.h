@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "output.h"
 #include "qorctl_status.h"
 #include "remote_exec.h"
 #include "transport/xmlhttp.h"
@@ -15,7 +16,7 @@ extern const char kRemoteInfoCommandOld[];
 // The default-password message of the controller.
 extern const char kRemoteQor1260[];
 extern const char kRemotePrivilegesText[];
-extern const char kRemoteNoMemoryText[];
+inline constexpr const char* kRemoteNoMemoryText = QORCTL_NO_MEMORY_TEXT;
 
 // Sends `command`; when its reply holds the invalid-command text (QOR1281), sends `alternative`.
 // 0 when one ran with status 0 (*usedAlternative says which), 1 when a command could not be sent,

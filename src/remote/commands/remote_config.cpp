@@ -43,7 +43,7 @@ constexpr size_t kGroupNameLimit = 254;
 constexpr uint32_t kJobPollMs = 3000;
 constexpr QorctlStatus kLineTooLong = 104;
 
-constexpr const char kNoMemory[] = "Unable to allocate memory needed to perform operation.";
+constexpr const char* kNoMemory = QORCTL_NO_MEMORY_TEXT;
 constexpr const char kRequestFailed[] =
     "Unable to process the HTTP command request. Please retry the command after some time.";
 constexpr const char kQueryFailed[] = "Failed to query the operation status.";

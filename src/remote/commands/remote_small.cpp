@@ -26,7 +26,6 @@ const char kRemoteQor1260[] =
     "changed.\n       To change the default password, run the following qorctl command:\n       \"qorctl set "
     "Corvane.Users.<index>.Password <new Password string>\"\n";
 const char kRemotePrivilegesText[] = "Insufficient user privileges to perform operation.";
-const char kRemoteNoMemoryText[] = "Unable to allocate memory needed to perform operation.";
 
 namespace {
 
