@@ -54,15 +54,16 @@ int HexDigit(char c) {
 }
 
 // Strips blanks, tabs, CR and LF at both ends.
-std::string_view TrimView(std::string_view v) {
+inline std::string_view TrimView(std::string_view v) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!v.empty() && blank(v.front())) v.remove_prefix(1);
   while (!v.empty() && blank(v.back())) v.remove_suffix(1);
   return v;
 }
 
-// Calls f(key, value) for each "key = value" line of a state file, both trimmed and the value still
-// escaped; blank lines, comments and lines without "=" are skipped.
+// Calls f(key, value) for each "key = value" line of a state file, the key trimmed and the value as
+// it stands after the "=" (trimmed by the caller that wants it, still escaped); blank lines,
+// comments and lines without "=" are skipped.
 template <typename F>
 void ForEachPair(std::string_view text, F f) {
   for (std::string_view rest(text); !rest.empty();) {
@@ -71,7 +72,7 @@ void ForEachPair(std::string_view text, F f) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     const size_t eq = line.find('=');
     if (line.empty() || line[0] == '#' || eq == std::string_view::npos) continue;
-    f(TrimView(line.substr(0, eq)), TrimView(line.substr(eq + 1)));
+    f(TrimView(line.substr(0, eq)), line.substr(eq + 1));
   }
 }
 
@@ -179,7 +180,7 @@ KeyValues State::values(std::string_view file) const {
   std::string text;
   if (!read(file, &text)) return out;
   ForEachPair(text, [&](std::string_view key, std::string_view value) {
-    out.emplace_back(std::string(key), UnescapeText(value));
+    out.emplace_back(std::string(key), UnescapeText(TrimView(value)));
   });
   return out;
 }
@@ -192,7 +193,7 @@ bool State::value(std::string_view file, std::string_view key, std::string* out)
   bool found = false;
   ForEachPair(text, [&](std::string_view k, std::string_view value) {
     if (k != key) return;
-    *out = UnescapeText(value);  // the last line of a key wins
+    *out = UnescapeText(TrimView(value));  // the last line of a key wins
     found = true;
   });
   return found;
