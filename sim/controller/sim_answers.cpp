@@ -467,8 +467,6 @@ const AnswerRow kAnswerRows[] = {
     // The other usage examples.
     {"qorctl getsysinfo -d", 0, "", {}, SysInfoBrief},
     {"getsysinfo_nup", 0, "Unit Tag = SVC1234"},  // the remote query without credentials
-    {"qorctl setniccfg -d", 0, "Object value modified successfully."},
-    {"qorctl setniccfg -s *", 0, "Object value modified successfully."},
     {"qorctl getqortime", 0, "Sun Dec 27 03:00:00 2026"},
     {"qorctl getqortime -d", 0, "20261227030000.000000+000"},
     // Probes of the configuration commands: both forms work, ini files too.

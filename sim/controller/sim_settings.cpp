@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <span>
@@ -36,6 +37,10 @@ struct OlderStore {
   Form form = Form::Decimal;
 };
 
+// What a value must be before it is kept (beyond what its older store takes): a dotted IPv4
+// address, a subnet mask (a dotted address whose one bits lead), or a switch (0 or 1).
+enum class Check : uint8_t { Any, Address, Netmask, Switch };
+
 // One setting. Attribute "Corvane.<group>[.<index>].<name>"; the older form is the group object
 // `cfgObject` of `cfgGroup` (at `index` for an indexed group); the value lives in the older stack's
 // store `older` when there is one, else in the controller value `controllerKey` when there is one,
@@ -53,6 +58,7 @@ struct Setting {
   OlderStore older = {};
   const char* controllerKey = nullptr;
   Access access = kReadWrite;
+  Check check = Check::Any;
 };
 
 constexpr Setting kSettings[] = {
@@ -63,10 +69,13 @@ constexpr Setting kSettings[] = {
     {"Info", 0, "ServerGen", nullptr, nullptr, "14", {}, nullptr, kReadOnly},
     {"NIC", 0, "Enable", "cfgLanNetworking", "cfgNicEnable", "1", {Store::Group, 0x02, 0x10, 1}, "nic.enabled"},
     {"IPv4", 0, "Enable", "cfgLanNetworking", "cfgNicIPv4Enable", "1", {Store::Group, 0x02, 0x20, 1}, "nic.ipv4.enabled"},
-    {"IPv4", 0, "Address", "cfgLanNetworking", "cfgNicIpAddress", "192.168.0.120", {}, "nic.ipv4.address"},
-    {"IPv4", 0, "Netmask", "cfgLanNetworking", "cfgNicNetmask", "255.255.255.0", {}, "nic.ipv4.netmask"},
-    {"IPv4", 0, "Gateway", "cfgLanNetworking", "cfgNicGateway", "192.168.0.1", {}, "nic.ipv4.gateway"},
-    {"IPv4", 0, "DHCPEnable", "cfgLanNetworking", "cfgNicUseDhcp", "0", {}, "nic.ipv4.dhcp"},
+    {"IPv4", 0, "Address", "cfgLanNetworking", "cfgNicIpAddress", "192.168.0.120", {}, "nic.ipv4.address", kReadWrite,
+     Check::Address},
+    {"IPv4", 0, "Netmask", "cfgLanNetworking", "cfgNicNetmask", "255.255.255.0", {}, "nic.ipv4.netmask", kReadWrite,
+     Check::Netmask},
+    {"IPv4", 0, "Gateway", "cfgLanNetworking", "cfgNicGateway", "192.168.0.1", {}, "nic.ipv4.gateway", kReadWrite,
+     Check::Address},
+    {"IPv4", 0, "DHCPEnable", "cfgLanNetworking", "cfgNicUseDhcp", "0", {}, "nic.ipv4.dhcp", kReadWrite, Check::Switch},
     {"NIC", 0, "Selection", "cfgLanNetworking", "cfgNicSelection", "2", {Store::Group, 0x02, 0x08, 1}},
     {"NIC", 0, "MACAddress", "cfgLanNetworking", "cfgNicMacAddress", "00:1a:2b:3c:4d:5e", {}, "nic.mac", kReadOnly},
     {"NIC", 0, "VLanEnable", "cfgLanNetworking", "cfgNicVLanEnable", "0", {Store::Lan, 20, 0x8000, 2}},
@@ -121,11 +130,12 @@ bool Same(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::string Attribute(const Setting& s) {
-  std::string a = std::string("Corvane.") + s.group + ".";
-  if (s.index != 0) a += std::to_string(s.index) + ".";
-  return a + s.name;
+// "Corvane.<group>[.<index>]": the section of the get form that holds a setting.
+std::string SectionOf(const Setting& s) {
+  return std::string("Corvane.") + s.group + (s.index != 0 ? "." + std::to_string(s.index) : "");
 }
+
+std::string Attribute(const Setting& s) { return SectionOf(s) + "." + s.name; }
 
 // "IPv4.1#Address": the attribute's name in the export files.
 std::string ExportName(const Setting& s) {
@@ -231,8 +241,37 @@ std::string Read(const State& state, const Setting& s) {
   return state.valueOr(kSettingsFile, Lower(Attribute(s)), s.value);
 }
 
+// The four numbers of a dotted IPv4 address ("192.168.0.1"), each 0 to 255; false for anything else.
+bool DottedAddress(std::string_view text, uint32_t* address) {
+  uint32_t out = 0;
+  int parts = 0;
+  for (size_t at = 0;; at = text.find('.', at) + 1) {
+    const std::string_view part = text.substr(at, std::min(text.find('.', at), text.size()) - at);
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const int n = atoi(std::string(part).c_str());
+    if (n > 255 || ++parts > 4) return false;
+    out = out << 8 | static_cast<uint32_t>(n);
+    if (text.find('.', at) == std::string_view::npos) break;
+  }
+  if (parts != 4) return false;
+  *address = out;
+  return true;
+}
+
+bool Passes(Check check, std::string_view value) {
+  uint32_t n = 0;
+  switch (check) {
+    case Check::Any: return true;
+    case Check::Address: return DottedAddress(value, &n);
+    case Check::Netmask: return DottedAddress(value, &n) && n != 0 && (~n & (~n + 1)) == 0;  // ones, then zeros
+    case Check::Switch: return value == "0" || value == "1";
+  }
+  return false;
+}
+
 bool Write(const State& state, const Setting& s, std::string_view value) {
   if (s.access == kWriteOnly) return true;  // a password is taken, not kept
+  if (!Passes(s.check, value)) return false;
   if (s.older.store != Store::None) {
     // A row that is also a controller value (the NIC switches getniccfg shows) changes both.
     if (!OlderWrite(state, s.older, s.index, value)) return false;
@@ -373,46 +412,152 @@ bool Config(const State& state, const std::vector<std::string>& w, CommandResult
   return true;
 }
 
-// An ini section pushed line by line: "qorctl config -f [-c] -g <group>\n<object>=<value>\n..." or
-// "qorctl set -f -g <section>\n<name>=<value>\n..." (section "Corvane.<group>[.<index>]").
+// "qorctl setniccfg" with -d (DHCP on), -s <address> <mask> <gateway> (a static address: DHCP off,
+// the three kept) or -o (the NIC switched on or off), in any order of its words. They change the
+// settings that getniccfg, getconfig (cfgLanNetworking) and get (Corvane.IPv4, Corvane.NIC) read.
+// False for a text the controller does not parse (the syntax error answers).
+constexpr int kNicRefused = 2;  // the status of a refused option or value
+
+bool SetNicCfg(const State& state, const std::vector<std::string>& w, CommandResult* r) {
+  bool dhcp = false, toggle = false, fixed = false;
+  std::vector<std::string> values;
+  for (size_t i = 2; i < w.size(); ++i) {
+    if (w[i] == "-d") dhcp = true;
+    else if (w[i] == "-o") toggle = true;
+    else if (w[i] == "-s") fixed = true;
+    else if (w[i][0] == '-') return false;
+    else values.push_back(Unquoted(w[i]));
+  }
+  if (!dhcp && !toggle && !fixed) return false;
+  if (toggle && (dhcp || fixed || !values.empty())) {
+    Answer(r, "ERROR: The -o option cannot be used with any other options.", kNicRefused);
+    return true;
+  }
+  if (fixed && dhcp) {
+    Answer(r, "ERROR: The -s option cannot be used with any other options.", kNicRefused);
+    return true;
+  }
+  if (fixed && values.size() != 3) {
+    Answer(r, "ERROR: The -s option requires IP address, subnet mask, and gateway.", kNicRefused);
+    return true;
+  }
+  if (!fixed && !values.empty()) return false;
+  const Setting& nic = *ByAttribute("Corvane.NIC.Enable");
+  const Setting& useDhcp = *ByAttribute("Corvane.IPv4.DHCPEnable");
+  std::string done = kModified;
+  bool ok = true;
+  if (toggle) {
+    const bool on = Read(state, nic) != "1";
+    ok = Write(state, nic, on ? "1" : "0");
+    done = on ? "NIC is now ENABLED" : "NIC is now DISABLED";
+  } else if (dhcp) {
+    if (Read(state, useDhcp) == "1") done = "DHCP is already ENABLED";
+    else ok = Write(state, useDhcp, "1");
+  } else {
+    // Each value is checked before anything changes.
+    constexpr struct {
+      const char* attribute;
+      Check check;
+      const char* refusal;
+    } kStatic[] = {{"Corvane.IPv4.Address", Check::Address, "ERROR: Invalid IP address specified."},
+                   {"Corvane.IPv4.Netmask", Check::Netmask, "ERROR: Invalid subnet mask specified."},
+                   {"Corvane.IPv4.Gateway", Check::Address, "ERROR: Invalid gateway address specified."}};
+    for (size_t i = 0; i < 3; ++i) {
+      if (!Passes(kStatic[i].check, values[i])) {
+        Answer(r, kStatic[i].refusal, kNicRefused);
+        return true;
+      }
+    }
+    ok = Write(state, useDhcp, "0");
+    for (size_t i = 0; i < 3; ++i) ok = ok && Write(state, *ByAttribute(kStatic[i].attribute), values[i]);
+  }
+  if (ok) Answer(r, done);
+  else Answer(r, "ERROR: Unable to perform requested operation.", kControllerError);
+  return true;
+}
+
+// One section of a pushed ini command: its name and its "key=value" lines in order.
+struct PushedSection {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> keys;
+};
+
+// The sections of a pushed command. The first is named by the command line; the host joins further
+// sections into the same command (the indexed sections of one group for set -f, consecutive
+// sections of one name for config -f), each behind a header line "[<name>]" of its own.
+std::vector<PushedSection> PushedSections(std::string_view first, std::string_view body) {
+  std::vector<PushedSection> sections{{std::string(first), {}}};
+  std::istringstream lines{std::string(body)};
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t close = line.find(']');
+    if (!line.empty() && line[0] == '[' && close != std::string::npos) {
+      std::string name = line.substr(1, close - 1);
+      name.erase(0, name.find_first_not_of(' '));
+      name.erase(name.find_last_not_of(' ') + 1);
+      sections.push_back({name, {}});
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+    sections.back().keys.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return sections;
+}
+
+// Whether an indexed group has an instance at an index.
+bool HasIndex(std::string_view group, int index) {
+  for (const Setting& s : kSettings)
+    if (s.cfgGroup != nullptr && Same(s.cfgGroup, group) && s.index == index) return true;
+  return false;
+}
+
+// Applies (or, checking, only resolves) one pushed section; the refusal ("" when it went through).
+// A set section "Corvane.<group>[.<index>]" names its index; a config section is the group, at the
+// index its "<group>Index" key names (its first index without one). Lines apply in order: a refused
+// line stops the push, the lines before it stay applied.
+std::string PushSection(const State& state, const PushedSection& section, bool set, bool check) {
+  std::string group = section.name;
+  int index = 0;
+  if (set) {  // "Corvane.Users.2" -> group Users, index 2
+    std::vector<std::string> parts;
+    std::istringstream in(section.name);
+    for (std::string p; std::getline(in, p, '.');) parts.push_back(p);
+    if (parts.size() < 2) return "ERROR: " + section.name + " is not a section of this controller.";
+    group = parts[1];
+    index = parts.size() > 2 ? atoi(parts[2].c_str()) : 0;
+  } else {
+    if (FirstIndex(group) < 0) return kUnknownGroup;
+    index = FirstIndex(group);
+    for (const auto& [key, value] : section.keys)
+      if (Same(key, group + "Index")) index = atoi(value.c_str());
+    if (!HasIndex(group, index)) return "ERROR: The specified index is not valid for this group.";
+  }
+  for (const auto& [key, value] : section.keys) {
+    if (!set && Same(key, group + "Index")) continue;
+    const Setting* s = set ? ByAttribute("Corvane." + group + (index > 0 ? "." + std::to_string(index) : "") + "." + key)
+                           : ByObject(group, index, key);
+    if (s == nullptr || s->access == kReadOnly)
+      return "ERROR: " + key + " is not a writable object of " + section.name + ".";
+    if (!check && !Write(state, *s, value)) return "ERROR: The specified value is not valid for " + key + ".";
+  }
+  return "";
+}
+
+// An ini push: "qorctl config -f [-c] -g <group>\n<object>=<value>\n..." or
+// "qorctl set -f -g <section>\n<name>=<value>\n..." (section "Corvane.<group>[.<index>]"), with
+// any further sections of the command behind their header lines.
 bool IniPush(const State& state, std::string_view text, CommandResult* r) {
   const bool set = text.rfind("qorctl set -f -g ", 0) == 0;
   const bool check = text.rfind("qorctl config -f -c -g ", 0) == 0;
   if (!set && !check && text.rfind("qorctl config -f -g ", 0) != 0) return false;
   const size_t lf = text.find('\n');
   const std::string head(text.substr(0, lf));
-  const std::string section = head.substr(head.rfind(' ') + 1);
-  std::string group = section;
-  int index = -1;
-  if (set) {  // "Corvane.Users.2" -> group Users, index 2
-    std::vector<std::string> parts;
-    std::istringstream in(section);
-    for (std::string p; std::getline(in, p, '.');) parts.push_back(p);
-    if (parts.size() < 2) return false;
-    group = parts[1];
-    index = parts.size() > 2 ? atoi(parts[2].c_str()) : 0;
-  } else if (FirstIndex(group) < 0) {
-    Answer(r, kUnknownGroup, kControllerError);
-    return true;
-  }
-  std::istringstream lines(lf == std::string_view::npos ? "" : std::string(text.substr(lf + 1)));
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t eq = line.find('=');
-    if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (!set && Same(key, std::string(group) + "Index")) {
-      index = atoi(value.c_str());
-      continue;
-    }
-    const Setting* s = set ? ByAttribute("Corvane." + group + (index > 0 ? "." + std::to_string(index) : "") + "." + key)
-                           : ByObject(group, index >= 0 ? index : FirstIndex(group), key);
-    if (s == nullptr || s->access == kReadOnly) {
-      Answer(r, "ERROR: " + key + " is not a writable object of " + section + ".", kControllerError);
-      return true;
-    }
-    if (!check && !Write(state, *s, value)) {
-      Answer(r, "ERROR: The specified value is not valid for " + key + ".", kControllerError);
+  const std::string_view body = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);
+  for (const PushedSection& section : PushedSections(head.substr(head.rfind(' ') + 1), body)) {
+    const std::string refusal = PushSection(state, section, set, check);
+    if (!refusal.empty()) {
+      Answer(r, refusal, kControllerError);
       return true;
     }
   }
@@ -427,7 +572,7 @@ std::string GroupList(bool older) {
   std::vector<std::string> seen;
   for (const Setting& s : kSettings) {
     if (older && s.cfgGroup == nullptr) continue;
-    std::string name = older ? s.cfgGroup : std::string("Corvane.") + s.group + (s.index ? "." + std::to_string(s.index) : "");
+    std::string name = older ? s.cfgGroup : SectionOf(s);
     bool dup = false;
     for (auto& n : seen) dup = dup || n == name;
     if (dup) continue;
@@ -438,22 +583,25 @@ std::string GroupList(bool older) {
   return out;
 }
 
-// One section of the ini save: "[cfgSerial]\n..." (getconfig -f) or "[Corvane.Serial]\n..." (get -f).
+// One group text of the ini save, ended by a line end as the controller ends it. The get form:
+// "[Corvane.Serial]\n<name>=<value>\n...". The getconfig form: "[cfgSerial]\n<object>=<value>\n...";
+// an indexed group holds one section per index (its rows stand together in the table), each naming
+// its index on a line "# <group>Index=N", which config -f reads back. Read-only lines are comments.
 std::string IniSection(const State& state, std::string_view name, bool older) {
-  std::string out = "[" + std::string(name) + "]";
+  std::string out;
+  int open = -1;  // the index of the section being written
   for (const Setting& s : kSettings) {
     if (s.access == kWriteOnly) continue;
-    if (older) {
-      if (s.cfgGroup == nullptr || !Same(s.cfgGroup, name)) continue;
-      if (s.index != 0 && s.index != FirstIndex(name)) continue;
-      out += std::string("\n") + (s.access == kReadOnly ? "# " : "") + s.cfgObject + "=" + Read(state, s);
-    } else {
-      std::string section = std::string("Corvane.") + s.group + (s.index ? "." + std::to_string(s.index) : "");
-      if (!Same(section, name)) continue;
-      out += std::string("\n") + (s.access == kReadOnly ? "#" : "") + s.name + "=" + Read(state, s);
+    if (older ? s.cfgGroup == nullptr || !Same(s.cfgGroup, name) : !Same(SectionOf(s), name)) continue;
+    if (out.empty() || (older && s.index != open)) {
+      out += "[" + std::string(name) + "]\n";
+      if (older && s.index != 0) out += "# " + std::string(s.cfgGroup) + "Index=" + std::to_string(s.index) + "\n";
+      open = s.index;
     }
+    const char* comment = s.access != kReadOnly ? "" : older ? "# " : "#";
+    out += comment + std::string(older ? s.cfgObject : s.name) + "=" + Read(state, s) + "\n";
   }
-  return out;
+  return out.empty() ? "[" + std::string(name) + "]\n" : out;
 }
 
 std::string XmlText(const std::string& in) {
@@ -527,6 +675,7 @@ bool SettingsAnswer(const State& state, std::string_view text, CommandResult* re
   if (sub == "set") return Set(state, text, w, result);
   if (sub == "getconfig") return Getconfig(state, w, result);
   if (sub == "config") return Config(state, w, result);
+  if (sub == "setniccfg") return SetNicCfg(state, w, result);
   return false;
 }
 
@@ -534,7 +683,7 @@ std::string SettingsExport(const State& state, std::string_view form) {
   if (form == "ini") {
     std::string out;
     std::istringstream groups(GroupList(false));
-    for (std::string g; std::getline(groups, g);) out += IniSection(state, g, false) + "\n";
+    for (std::string g; std::getline(groups, g);) out += IniSection(state, g, false);
     return out;
   }
   const bool json = form == "json";

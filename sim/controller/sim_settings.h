@@ -25,6 +25,9 @@ inline constexpr const char* kSettingsFile = "settings";
 //   qorctl config -g <group> [-i N] -o <object> <value>
 //   qorctl config -f [-c] -g <group>\n<object>=<value>...   (an ini section pushed by config -f)
 //   qorctl set -f -g <section>\n<attribute>=<value>...      (the same for set -f)
+//     (a pushed command may carry further sections, each behind its line "[<section>]")
+//   qorctl getconfig -f config -g <group>, qorctl get -f set -f <section>   (the ini save's texts)
+//   qorctl setniccfg -d | -s <address> <mask> <gateway> | -o
 bool SettingsAnswer(const State& state, std::string_view text, CommandResult* result);
 
 // The configuration as an export file of the given form ("xml", "json" or "ini").
