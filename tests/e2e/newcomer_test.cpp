@@ -1,7 +1,10 @@
 // The stand-in controller as `qorsim init` writes it, the way scripts/run-local and
 // scripts/run-remote meet it: every example of the usage texts answers, the web server knows its
-// one account, and run-local refuses to start without root.
+// one account, run-local refuses to start without root and keeps the program's fixed paths in /tmp
+// to each run.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -136,6 +139,48 @@ TEST(Newcomer, RunLocalWritesTheControllersCertificateAndKeepsASetting) {
   r = Script("run-local", home.path(), state, {"get", "Corvane.Info.Name"});
   EXPECT_EQ(r.out, "[Key=Corvane.Embedded.1#Info.1]\nName=qor-kept\n");
   EXPECT_EQ(qorsim::ReadViolations(state), std::vector<std::string>{});
+}
+
+// Two runs of scripts/run-local at once, each with a controller of its own, over one host /tmp (a
+// test directory here) that holds a regular file at the program's mount point and a file of the
+// user's: both exports succeed, one into its caller's directory, one to the path /tmp/x.zip, and
+// the host's /tmp holds afterwards what it held, with x.zip replaced by the report.
+TEST(Newcomer, RunLocalRunsAtOnceKeepTheProgramsFixedPathsToThemselves) {
+  qortest::TempDir hostTmp("newcomer-tmp"), home("newcomer-home");
+  qortest::WriteFile(hostTmp.file("usbmount"), "the host's own\n");
+  qortest::WriteFile(hostTmp.file("x.zip"), "old\n");
+  for (const char* who : {"a", "b"}) {
+    ASSERT_EQ(mkdir((home.path() + "/" + who).c_str(), 0755), 0);
+    QorsimInit(home.path() + "/" + who + "/state");
+  }
+  const std::string script = std::string(QOR_SOURCE_DIR) + "/scripts/run-local";
+  const std::string run = "cd \"$0/$1\" && QORSIM_DIR=\"$0/$1/state\" sh " + script +
+                          " techsupreport export -f \"$2\" >out 2>err; echo $? >rc";
+  qortest::NsRunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", "sh -c '" + run + "' \"$0\" a r.zip & sh -c '" + run + "' \"$0\" b /tmp/x.zip & wait",
+               home.path()};
+  opts.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "QOR_BUILD=" + std::string(QOR_BINARY_DIR), "QOR_PREBUILT=1"};
+  opts.mounts = {{"/tmp", hostTmp.path()}};
+  opts.timeoutMs = 120000;
+  auto r = qortest::NsRun(opts);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* who : {"a", "b"}) {
+    SCOPED_TRACE(who);
+    const std::string dir = home.path() + "/" + who;
+    EXPECT_EQ(qortest::ReadFile(dir + "/rc"), "0\n") << qortest::ReadFile(dir + "/err");
+    EXPECT_EQ(qortest::ReadFile(dir + "/err"), "");
+    EXPECT_NE(qortest::ReadFile(dir + "/out").find("Tech Support Report exported successfully.\n"), std::string::npos);
+    EXPECT_EQ(qorsim::ReadViolations(dir + "/state"), std::vector<std::string>{});
+  }
+  std::string report;
+  ASSERT_TRUE(qorsim::ControllerFile(qorsim::State(home.path() + "/a/state"), "tsr.zip", &report));
+  EXPECT_EQ(report.rfind("PK\x03\x04", 0), 0u);
+  EXPECT_TRUE(qortest::ReadFile(home.path() + "/a/r.zip") == report);
+  EXPECT_EQ(qortest::ListDir(hostTmp.path()), (std::vector<std::string>{"usbmount", "x.zip"}));
+  EXPECT_EQ(qortest::ReadFile(hostTmp.file("usbmount")), "the host's own\n");
+  ASSERT_TRUE(qorsim::ControllerFile(qorsim::State(home.path() + "/b/state"), "tsr.zip", &report));
+  EXPECT_TRUE(qortest::ReadFile(hostTmp.file("x.zip")) == report);
 }
 
 TEST(Newcomer, RunRemoteKeepsItsStateAcrossRunsLikeRunLocal) {

@@ -182,6 +182,50 @@ TEST(RemoteConfigIniExport, GetconfigWritesEveryGroupWithAnEmptyLineAfterIt) {
   EXPECT_TRUE(Has(r.out, "QOR configuration saved to file successfully\n\nQOR1168: The QORCTL")) << r.out;
 }
 
+// Group replies without a line end, with LF and with CR LF are saved whole, each ending in CR LF
+// CR LF, and the saved file pushed back carries every value as the controller gave it.
+TEST(RemoteConfigIniExport, SavedGroupsKeepTheirLastValueAndPushBackUnchanged) {
+  struct Form {
+    Lines save, push;
+    std::string list, fetch, pushPrefix, alert;
+  } forms[] = {
+      {{"getconfig", "-f", "g.ini"}, {"config", "-f", "g.ini"}, "qorctl getconfig -h", "qorctl getconfig -f config -g ",
+       "qorctl config -f -g ", ""},
+      {{"get", "-f", "s.ini"}, {"set", "-f", "s.ini"}, "qorctl get --fileop", "qorctl get -f set -f ",
+       "qorctl set -f -g ", "[alert]\nAlert.1=enabled"},
+  };
+  const std::pair<std::string, std::string> groups[] = {{"cfgDNS", "[cfgDNS]\ncfgDNSDomainName=example.com"},
+                                                        {"cfgLan", "[cfgLan]\nNicEnable=1\n"},
+                                                        {"cfgUsers", "[cfgUsers]\r\nName=root\r\n"}};
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.save[0]);
+    Web web;
+    qortest::TempDir cwd("cfgini");
+    for (const char* probe : {"qorctl help getconfig", "qorctl help config", "qorctl getconfig -g corvaneinfo"})
+      web.scenario().command(probe).output("answered");
+    web.scenario().command("qorctl get inisupport").output("INISUPPORTED");
+    web.scenario().command("qorctl eventfilters get -c dummy -f").output(f.alert);
+    web.scenario().command(f.list).output("cfgDNS\r\ncfgLan\r\ncfgUsers\r\n");
+    for (const auto& [name, reply] : groups) web.scenario().command(f.fetch + name).output(reply);
+    web.scenario().commandGlob(f.pushPrefix + "*").output("");
+    auto r = QorctlAgainst(web, f.save, cwd.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string alert = f.alert.empty() ? "" : f.alert + "\r\n\r\n";
+    EXPECT_EQ(qortest::ReadFile(cwd.path() + "/" + f.save[2]),
+              alert + "[cfgDNS]\ncfgDNSDomainName=example.com\r\n\r\n[cfgLan]\nNicEnable=1\r\n\r\n"
+                      "[cfgUsers]\r\nName=root\r\n\r\n");
+    r = QorctlAgainst(web, f.push, cwd.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    Lines pushed;
+    for (const auto& c : web.Commands())
+      if (c.rfind(f.pushPrefix, 0) == 0) pushed.push_back(c);
+    Lines expected = {f.pushPrefix + "cfgDNS\ncfgDNSDomainName=example.com\n", f.pushPrefix + "cfgLan\nNicEnable=1\n",
+                      f.pushPrefix + "cfgUsers\nName=root\n"};
+    if (!f.alert.empty()) expected.insert(expected.begin(), f.pushPrefix + "alert\nAlert.1=enabled\n");
+    EXPECT_EQ(pushed, expected);
+  }
+}
+
 TEST(RemoteConfigIniExport, RefusedGroupFailsAfterAllGroups) {
   Web web;
   qortest::TempDir cwd("cfgini");

@@ -20,6 +20,7 @@
 
 #include "heapbuffer.h"
 #include "input_check.h"
+#include "kcspt_esxidevice.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
 #include "output.h"
@@ -98,7 +99,6 @@ constexpr size_t kTransferReplySize = 8192;
 constexpr uint32_t kCopyAttempts = 3;
 constexpr uint32_t kCopyWaitMs = 5000;
 constexpr size_t kPrintRead = 65535;
-constexpr size_t kEsxiLineRoom = 512;    // a device line of the list, newline removed
 constexpr size_t kEsxiNameRoom = 128;    // the partition file name of the ESXi print
 constexpr size_t kDevicePathRoom = 96;
 constexpr char kEsxiVolumes[] = "/vmfs/volumes/";
@@ -107,8 +107,6 @@ constexpr char kMcopy[] = "/bin/mcopy";
 constexpr char kArbitratorNote[] =
     "Note: usbarbitrar is enabled.\nThese commands may not work as expected.\nPlease disable usbarbitrar by "
     "running \"/etc/init.d/usbarbitrator stop\"";
-// What identifies the controller's partition device in the ESXi device details.
-constexpr const char* kEsxiDeviceMarks[] = {"QORCTL", "Corvane", "Pellicon", "SECUPD"};
 
 // A host path handed to a tool as an argument of its own; one that starts with '-' is made
 // relative ("./-x") so the tool cannot read it as an option.
@@ -240,24 +238,13 @@ bool FindEsxiDevice(std::string* device) {
   std::string list;
   const char* listArgs[] = {"esxcli", "storage", "core", "device", "list", nullptr};
   if (QorctlRunToolOutput(listArgs, &list) < 0) return false;
-  size_t pos = 0;
-  while (pos < list.size()) {
-    size_t end = list.find('\n', pos);
-    if (end == std::string::npos) end = list.size();
-    std::string line = list.substr(pos, std::min(end - pos, kEsxiLineRoom - 1));
-    pos = end + 1;
-    if (line.rfind("mpx", 0) != 0) continue;
-    std::string details;
-    const char* detailArgs[] = {"esxcli", "storage", "core", "device", "list", "-d", line.c_str(), nullptr};
-    if (QorctlRunToolOutput(detailArgs, &details) != 0) continue;
-    for (const char* mark : kEsxiDeviceMarks) {
-      if (details.find(mark) != std::string::npos) {
-        *device = line;
-        return true;
-      }
-    }
-  }
-  return false;
+  return QorctlEsxiFindDevice(
+      list,
+      [](const std::string& line, std::string* details) {
+        const char* detailArgs[] = {"esxcli", "storage", "core", "device", "list", "-d", line.c_str(), nullptr};
+        return QorctlRunToolOutput(detailArgs, details) == 0;
+      },
+      device);
 }
 
 // ---- one partition session of a complete transfer, kept to itself ----

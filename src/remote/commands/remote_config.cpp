@@ -75,12 +75,11 @@ bool IniDropped(XmlHttpSession* session, char* reply) {
   return strstr(reply, "ININOTSUPPORTED") != nullptr;
 }
 
-// A group's ini text: its last character, or its final CR LF, becomes CR LF CR LF (an empty reply
-// gets CR LF CR LF only).
+// A group's ini text, whole, ending in CR LF CR LF: its final line end (CR LF, LF or CR) becomes
+// CR LF CR LF; a reply that ends without one (its last value) is written whole before it.
 bool WriteGroup(FILE* file, const char* reply) {
   size_t n = strlen(reply);
-  const size_t lineEnd = RemoteTrailingLineEnd(reply, n);
-  n -= lineEnd != 0 ? lineEnd : (n > 0 ? 1 : 0);
+  n -= RemoteTrailingLineEnd(reply, n);
   return fwrite(reply, 1, n, file) == n && fwrite("\r\n\r\n", 1, 4, file) == 4;
 }
 
