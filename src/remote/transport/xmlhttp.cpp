@@ -131,12 +131,21 @@ int LoginResultFromRc(const char* text, uint32_t value) {
   return static_cast<int>(value);
 }
 
-// Polls the login state while the controller is still validating: 0 validated, 211 failed.
+// Polls the login state while the controller is still validating: 0 validated, 211 failed. A
+// controller that says "still validating" without end is given up after the OS layer's hour of
+// waiting (kOSWaitLimitMs of pauses), as a failed poll.
 int WaitForLoginState(XmlHttpSession* session, char* reply, char* tag) {
+  uint64_t pausedMs = 0;
   for (bool first = true;; first = false) {
+    if (pausedMs >= kOSWaitLimitMs) {
+      QOR_TRACE_ERROR("Login state still validating after %u ms of waiting\n", kOSWaitLimitMs);
+      return 211;
+    }
     QorctlPrintNoNewline(".");
-    OSSleep(first ? 10000 : 5000);
+    const uint32_t pause = first ? 10000 : 5000;
+    OSSleep(pause);
     OSSleep(5000);
+    pausedMs += pause + 5000;
     if (gProxyFlag != 0) return 211;  // no status poll through the proxy: the state cannot change
     if (SendDocument(session, "GET", "/cgi-bin/ssn_stat", session->sid, nullptr, reply, kReplySize) != 0)
       return 211;
