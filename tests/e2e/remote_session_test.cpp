@@ -1,6 +1,6 @@
 // Remote mode end to end: the qorctl binary against the stand-in web server, for what the session
-// layer shows the user (controller output, warnings, the 503 line, login-state dots, a stalled
-// controller that does not hang the tool).
+// layer shows the user (controller output, warnings, the 503 line, login-state dots, a login state
+// that never changes, a stalled controller that does not hang the tool).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +86,20 @@ TEST(RemoteSession, LoginStateDotsOnTheVirtualClock) {
   const std::string clear = "\r" + std::string(77, ' ') + "\r";  // the front end wipes the line around it
   EXPECT_NE(r.out.find(clear + ".." + clear), std::string::npos) << r.out;
   EXPECT_EQ(web.Requests("ssn_stat").size(), 2u);
+}
+
+// A controller that keeps saying "still validating" is polled for the OS layer's hour of waiting
+// (15 s, then 10 s a poll: 360 polls), then the login failed; the session it opened is logged out.
+TEST(RemoteSession, LoginStateThatNeverChangesIsGivenUpAfterAnHour) {
+  SimWeb web;
+  web.web("login.state", "0x140008").web("ssn_stat.state", "0x140008");
+  auto r = Qorctl(Line(web, "127.0.0.1", {"getsysinfo"}), true);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 12);  // 112
+  EXPECT_EQ(r.err, "ERROR: Unable to login to QOR using the specified address.\n");
+  EXPECT_EQ(web.Requests("ssn_stat").size(), 360u);
+  EXPECT_EQ(web.Requests("exec").size(), 0u);
+  EXPECT_EQ(web.Requests("logout").size(), 1u);
 }
 
 TEST(RemoteSession, StalledControllerDoesNotHangTheTool) {

@@ -5,10 +5,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -50,18 +48,30 @@ constexpr uint32_t kTicketWaitMinMs = 50;
 constexpr uint32_t kTicketWaitMaxMs = 250;
 constexpr uint16_t kReconnectTimeoutMs = 3000;
 constexpr uint32_t kHeaderByteTimeoutMs = 5000;
+constexpr int kSslErrorWantWrite = 3;
 // The newer library reports a peer that closed the connection without a TLS close as this error
 // (library 20, reason 294) where the older one reported a system-call error with nothing queued.
 bool IsUnexpectedEof(unsigned long error) { return ((error >> 23) & 0xFF) == 20 && (error & 0x7FFFFF) == 294; }
 
-// Bounds the handshake and the writes (every setting keeps this send time-out), so a controller
-// that stops answering cannot hang the tool.
-constexpr int kHandshakeTimeoutSeconds = 30;
+// Every wait of a connection for its peer is bounded twice: each wait for the descriptor by its
+// time-out (a silent peer), and the whole handshake, header block, body or request by a deadline on
+// the OS layer's tick (tick.h), which a peer that trickles its bytes cannot push back. A deadline
+// passed ends the wait as its time-out does. The deadlines let a slow link of 1 KiB/s finish the
+// largest transfer of its kind, with room to spare.
+// Each wait of the handshake or of a write, so a controller that stops answering cannot hang the tool.
+constexpr uint32_t kHandshakeWaitMs = 30000;
+// The handshake: the server's flight with its certificate chain (a few KiB) and two round trips.
+constexpr uint32_t kHandshakeDeadlineMs = 60000;
+// A response header block: at most 8 KiB (8 s at 1 KiB/s) after the 5 s wait for its first byte.
+constexpr uint32_t kHeaderBlockDeadlineMs = 30000;
+// One answer's body: an answer holds at most 71,680 bytes (70 s at 1 KiB/s), twice that.
+constexpr uint32_t kAnswerBodyDeadlineMs = 140000;
+// One request: at most 131,072 bytes (128 s at 1 KiB/s), twice that.
+constexpr uint32_t kRequestDeadlineMs = 256000;
 
 OpenSslInterface g_table;
 int g_certErrorCode = 0;
 bool g_certFailureMark = false;
-bool g_readWaitFlag = true;
 uint16_t g_certificateSetting = 0;
 uint16_t g_certificateError = 0;
 
@@ -147,11 +157,47 @@ void InitLibrary() {
   }
 }
 
-void SetSocketTimeouts(int fd, int recvSeconds, int sendSeconds) {
-  struct timeval rcv = {recvSeconds, 0};
-  struct timeval snd = {sendSeconds, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &rcv, sizeof rcv);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &snd, sizeof snd);
+bool SetNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL, 0);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// Waits until the descriptor is ready for what the TLS library wants (read or write), at most
+// waitMs and never past the deadline: true ready (or in error, which the next call reports).
+bool WaitReady(int fd, int libraryWants, uint32_t waitMs, const OSDeadline& deadline) {
+  const OSDeadline wait = OSDeadline::In(waitMs);
+  for (;;) {
+    const uint32_t left = wait.LeftMs() < deadline.LeftMs() ? wait.LeftMs() : deadline.LeftMs();
+    if (left == 0) return false;
+    pollfd p = {fd, static_cast<short>(libraryWants == kSslErrorWantWrite ? POLLOUT : POLLIN), 0};
+    const int rc = poll(&p, 1, static_cast<int>(left));
+    if (rc > 0) return true;
+    if (rc < 0 && errno != EINTR) return false;
+  }
+}
+
+// The outcome of one TLS call on the connection's non-blocking descriptor, run until it no longer
+// waits for the descriptor: its result, its error and the errno of its last try. A wait that timed
+// out, or a deadline passed, leaves the error at "want read" or "want write".
+struct TlsCall {
+  int result;
+  int error;
+  int sysErrno;
+};
+
+template <typename Call>
+TlsCall RunTls(SSL* ssl, int fd, Call call, uint32_t waitMs, const OSDeadline& deadline) {
+  for (;;) {
+    errno = 0;
+    const int result = call();
+    const int sysErrno = errno;
+    const int error = pSsl->SSL_get_error(ssl, result);
+    if (error != kSslErrorWantRead && error != kSslErrorWantWrite) return TlsCall{result, error, sysErrno};
+    if (deadline.Passed() || !WaitReady(fd, error, waitMs, deadline)) {
+      QOR_TRACE_ERROR("TLS %s wait ended (time-out or deadline)\n", error == kSslErrorWantWrite ? "write" : "read");
+      return TlsCall{result, error, sysErrno};
+    }
+  }
 }
 
 bool IsAddress(const char* host) {
@@ -369,12 +415,17 @@ bool OpenConnection(const char* host, uint16_t port, uint16_t timeoutMs, TlsConn
   }
   if (c.checked) ExpectPeerName(c.ssl, host);
   OfferSavedSession(c, host, port);
-  SetSocketTimeouts(c.tcp->fd, kHandshakeTimeoutSeconds, kHandshakeTimeoutSeconds);
-  const uint32_t started = OSGetTickCount();
-  int rc = pSsl->SSL_connect(c.ssl);
-  c.handshakeMs = OSGetTimeDiff(started);
-  if (rc <= 0) {
-    QOR_TRACE_ERROR("SSL_connect failed, error %d\n", pSsl->SSL_get_error(c.ssl, rc));
+  // Non-blocking for the connection's whole life: every wait for the peer is one of RunTls.
+  if (!SetNonBlocking(c.tcp->fd)) {
+    ReleaseConnection(c);
+    return false;
+  }
+  const OSDeadline handshake = OSDeadline::In(kHandshakeDeadlineMs);
+  SSL* ssl = c.ssl;
+  const TlsCall hs = RunTls(ssl, c.tcp->fd, [ssl] { return pSsl->SSL_connect(ssl); }, kHandshakeWaitMs, handshake);
+  c.handshakeMs = OSGetTimeDiff(handshake.startMs);
+  if (hs.result <= 0) {
+    QOR_TRACE_ERROR("SSL_connect failed, error %d\n", hs.error);
     ReleaseConnection(c);
     return false;
   }
@@ -419,23 +470,51 @@ void ReconnectSocket(SSLSocket* s) {
     return;
   }
   Adopt(s, fresh);
-  s->recvSeconds = 0;
   s->requestsWritten = 0;
 }
 
 bool Connected(const SSLSocket* s) { return pSsl != nullptr && s->ssl != nullptr && s->tcp != nullptr; }
 
-// Waits until the descriptor is readable: 1 readable, 0 time-out or error.
-int WaitReadable(int fd, uint32_t timeoutMs) {
-  for (;;) {
-    fd_set rset;
-    FD_ZERO(&rset);
-    FD_SET(fd, &rset);
-    struct timeval tv = {static_cast<time_t>(timeoutMs / 1000), 0};
-    int rc = select(fd + 1, &rset, nullptr, nullptr, &tv);
-    if (rc < 0 && errno == EINTR) continue;
-    return rc > 0 ? 1 : 0;
+// Reads up to length bytes: each wait for the descriptor at most waitMs, the whole read never past
+// the deadline. The count read (0 on failure or time-out before any byte); a peer that closed the
+// connection before the answer began gets the socket reconnected.
+int ReadUntil(SSLSocket* s, char* out, int length, uint32_t waitMs, const OSDeadline& deadline) {
+  SSL* ssl = s->ssl;
+  int total = 0;
+  s->peerClosed = false;
+  while (total < length) {
+    // Checked before every call as well: records that come one by one never reach a wait.
+    if (deadline.Passed()) {
+      QOR_TRACE_ERROR("TLS read deadline passed after %d of %d bytes\n", total, length);
+      return total;
+    }
+    const int want = length - total;
+    const TlsCall r = RunTls(ssl, s->tcp->fd, [ssl, out, total, want] { return pSsl->SSL_read(ssl, out + total, want); },
+                             waitMs, deadline);
+    if (r.error == kSslErrorNone && r.result > 0) {
+      total += r.result;
+      s->answerBytes += static_cast<uint32_t>(r.result);
+      continue;
+    }
+    if (r.error == kSslErrorWantRead || r.error == kSslErrorWantWrite) return total;  // time-out
+    if (r.error == kSslErrorZeroReturn) {
+      s->peerClosed = true;
+      return total;
+    }
+    unsigned long queued = r.error == kSslErrorSyscall || r.error == kSslErrorSsl ? pSsl->ERR_get_error() : 0;
+    // A reset before the first byte of the answer is the peer letting the connection go, as an
+    // end of file is; after answer bytes it is only a lost answer.
+    const bool reset = r.error == kSslErrorSyscall && r.sysErrno == ECONNRESET;
+    if ((r.error == kSslErrorSyscall && r.result == 0 && queued == 0) ||
+        (r.error == kSslErrorSsl && IsUnexpectedEof(queued)) || (reset && s->answerBytes == 0)) {
+      s->peerClosed = true;
+      ReconnectSocket(s);
+      return total;
+    }
+    if (reset) s->peerClosed = true;
+    return total;
   }
+  return total;
 }
 
 }  // namespace
@@ -548,8 +627,11 @@ uint32_t SSLSocketWrite(SSLSocket* s, const void* body, uint32_t length) {
   memcpy(buf, s->request, head);
   if (length != 0 && body != nullptr) memcpy(buf + head, body, length);
   int total = static_cast<int>(head + length);
-  int written = pSsl->SSL_write(s->ssl, buf, total);
-  int err = pSsl->SSL_get_error(s->ssl, written);
+  SSL* ssl = s->ssl;
+  const TlsCall w = RunTls(ssl, s->tcp->fd, [ssl, buf, total] { return pSsl->SSL_write(ssl, buf, total); },
+                           kHandshakeWaitMs, OSDeadline::In(kRequestDeadlineMs));
+  const int written = w.result;
+  const int err = w.error;
   send.reset();
   if (err != kSslErrorNone || written < total) {
     QOR_TRACE_ERROR("SSL_write failed, error %d\n", err);
@@ -568,58 +650,21 @@ int SSLSocketRead(SSLSocket* s, void* buffer, int length, uint32_t timeoutMs) {
   if (buffer == nullptr || length <= 0 || s == nullptr) return 0;
   memset(buffer, 0, static_cast<size_t>(length));
   if (!Connected(s)) return 0;
-  // Every read honours its time-out: the socket wait is skipped only while the TLS layer holds
-  // decrypted bytes; without a way to ask, the descriptor's receive time-out bounds the read.
-  int recvSeconds = static_cast<int>(timeoutMs / 1000) > 0 ? static_cast<int>(timeoutMs / 1000) : 1;
-  if (s->recvSeconds != recvSeconds) {
-    SetSocketTimeouts(s->tcp->fd, recvSeconds, kHandshakeTimeoutSeconds);
-    s->recvSeconds = recvSeconds;
-  }
-  char* out = static_cast<char*>(buffer);
-  int total = 0;
-  s->peerClosed = false;
-  while (total < length) {
-    bool wait = pSsl->SSL_pending != nullptr ? pSsl->SSL_pending(s->ssl) <= 0 : g_readWaitFlag;
-    if (wait && WaitReadable(s->tcp->fd, timeoutMs) == 0) return total;
-    errno = 0;
-    int n = pSsl->SSL_read(s->ssl, out + total, length - total);
-    const int readErrno = errno;
-    int err = pSsl->SSL_get_error(s->ssl, n);
-    if (err == kSslErrorNone && n > 0) {
-      total += n;
-      s->answerBytes += static_cast<uint32_t>(n);
-      if (total == length) {
-        g_readWaitFlag = false;
-        return total;
-      }
-      continue;
-    }
-    if (err == kSslErrorZeroReturn) {
-      g_readWaitFlag = true;
-      s->peerClosed = true;
-      return total;
-    }
-    unsigned long queued = err == kSslErrorSyscall || err == kSslErrorSsl ? pSsl->ERR_get_error() : 0;
-    // A reset before the first byte of the answer is the peer letting the connection go, as an
-    // end of file is; after answer bytes it is only a lost answer.
-    const bool reset = err == kSslErrorSyscall && readErrno == ECONNRESET;
-    if ((err == kSslErrorSyscall && n == 0 && queued == 0) || (err == kSslErrorSsl && IsUnexpectedEof(queued)) ||
-        (reset && s->answerBytes == 0)) {
-      s->peerClosed = true;
-      ReconnectSocket(s);
-      return total;
-    }
-    if (reset) s->peerClosed = true;
-    return total;
-  }
-  return total;
+  // Each wait for the descriptor lasts the time-out's whole seconds.
+  return ReadUntil(s, static_cast<char*>(buffer), length, timeoutMs / 1000 * 1000,
+                   OSDeadline::In(kAnswerBodyDeadlineMs));
 }
 
 int SSLSocketReadHttpHeaders(SSLSocket* s, char* buffer, int size) {
   if (buffer == nullptr || size <= 0 || s == nullptr) return 0;
   memset(buffer, 0, static_cast<size_t>(size));
+  const OSDeadline block = OSDeadline::In(kHeaderBlockDeadlineMs);
   int count = 0;
   while (count < size - 1) {
+    if (block.Passed()) {
+      QOR_TRACE_ERROR("Failed to read data for HTTP headers (deadline passed after %d bytes)\n", count);
+      return 0;
+    }
     // The bytes the TLS layer holds already are looked at in one call and taken up to the block's
     // end; only when it holds none is a byte read (with its wait), which brings the next record in.
     int held = Connected(s) && pSsl->SSL_peek != nullptr && pSsl->SSL_pending != nullptr ? pSsl->SSL_pending(s->ssl) : 0;
@@ -642,7 +687,7 @@ int SSLSocketReadHttpHeaders(SSLSocket* s, char* buffer, int size) {
       if (ended) return 1;
       continue;
     }
-    if (SSLSocketRead(s, buffer + count, 1, kHeaderByteTimeoutMs) != 1) {
+    if (!Connected(s) || ReadUntil(s, buffer + count, 1, kHeaderByteTimeoutMs, block) != 1) {
       QOR_TRACE_ERROR("Failed to read data for HTTP headers (possible timeout or server closed socket)\n");
       return 0;
     }

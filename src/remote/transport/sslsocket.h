@@ -80,7 +80,6 @@ struct SSLSocket {
   char request[512];   // request header block under construction
   TcpSocket* tcp;
   char connectHost[257];  // host text as given to SSLSocketConnect, for reconnecting
-  int recvSeconds;        // receive time-out last set on the descriptor (0: not set)
   bool checked;           // the certificate was checked on this connection
   uint32_t handshakeMs;   // how long the connection's handshake took
   // What the connection has carried, so that a lost answer can be judged: requests written whole
@@ -98,6 +97,10 @@ SSLSocket* SSLSocketConnect(const char* host, uint16_t port, uint16_t timeoutMs)
 int SSLSocketSetRequestInfo(SSLSocket* socket, const char* method, const char* path, const char* version);
 int SSLSocketAddRequestHeaders(SSLSocket* socket, const char* headers);
 uint32_t SSLSocketWrite(SSLSocket* socket, const void* body, uint32_t length);
+// Every wait for the peer (handshake, write, read) has two bounds: a time-out for each wait of the
+// descriptor, and a deadline for the whole handshake, request, header block or body (sslsocket.cpp
+// names them), so a peer that trickles its bytes cannot stretch it.
+// Reads one answer's body: each wait for the descriptor the time-out's whole seconds.
 int SSLSocketRead(SSLSocket* socket, void* buffer, int length, uint32_t timeoutMs);
 int SSLSocketReadHttpHeaders(SSLSocket* socket, char* buffer, int size);
 int SSLSocketClose(SSLSocket* socket);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "heapbuffer.h"
 #include "inputfile.h"
@@ -130,12 +131,21 @@ int LoginResultFromRc(const char* text, uint32_t value) {
   return static_cast<int>(value);
 }
 
-// Polls the login state while the controller is still validating: 0 validated, 211 failed.
+// Polls the login state while the controller is still validating: 0 validated, 211 failed. A
+// controller that says "still validating" without end is given up after the OS layer's hour of
+// waiting (kOSWaitLimitMs of pauses), as a failed poll.
 int WaitForLoginState(XmlHttpSession* session, char* reply, char* tag) {
+  uint64_t pausedMs = 0;
   for (bool first = true;; first = false) {
+    if (pausedMs >= kOSWaitLimitMs) {
+      QOR_TRACE_ERROR("Login state still validating after %u ms of waiting\n", kOSWaitLimitMs);
+      return 211;
+    }
     QorctlPrintNoNewline(".");
-    OSSleep(first ? 10000 : 5000);
+    const uint32_t pause = first ? 10000 : 5000;
+    OSSleep(pause);
     OSSleep(5000);
+    pausedMs += pause + 5000;
     if (gProxyFlag != 0) return 211;  // no status poll through the proxy: the state cannot change
     if (SendDocument(session, "GET", "/cgi-bin/ssn_stat", session->sid, nullptr, reply, kReplySize) != 0)
       return 211;
@@ -196,6 +206,47 @@ int FollowMetaRedirects(XmlHttpSession* session, const std::string& path, const 
   return 0;
 }
 
+// The judgement of an exec reply before a tag of it is read: an answer that carries no <RC>, or in
+// which a tag is opened and never closed (the answer was cut), got no usable answer. The output
+// text is not searched for tags: only what stands before <CMDOUTPUT> and after its closing tag.
+// A compressed output is raw bytes, judged apart (ExecCompressedOutputCut).
+constexpr const char* kExecTags[] = {"RC", "CMDRC", "CAPABILITY", "CMPRSD", "COMPRSDLEN"};
+constexpr char kOutputOpen[] = "<CMDOUTPUT>";
+constexpr char kOutputClose[] = "</CMDOUTPUT>";
+
+bool OpenedNeverClosed(std::string_view part, const char* name) {
+  const std::string open = std::string("<") + name + ">";
+  const size_t at = part.find(open);
+  return at != std::string_view::npos &&
+         part.find(std::string("</") + name + ">", at + open.size()) == std::string_view::npos;
+}
+
+bool ExecReplyUsable(const char* resp, bool compressed) {
+  const std::string_view all(resp);
+  const size_t out = all.find(kOutputOpen);
+  std::string_view head = all.substr(0, out), tail;
+  if (out != std::string_view::npos && !compressed) {
+    const size_t close = all.find(kOutputClose, out + strlen(kOutputOpen));
+    if (close == std::string_view::npos) return false;
+    tail = all.substr(close + strlen(kOutputClose));
+  }
+  for (const char* name : kExecTags)
+    if (OpenedNeverClosed(head, name) || OpenedNeverClosed(tail, name)) return false;
+  return head.find("<RC>") != std::string_view::npos || tail.find("<RC>") != std::string_view::npos;
+}
+
+// A compressed output cut short: its closing tag stands nowhere after its start. (One that stands
+// elsewhere than its announced length puts it keeps the extraction's verdict.) The reply buffer is
+// zero-filled beyond the answer, so the search covers it whole.
+bool ExecCompressedOutputCut(const char* resp, uint32_t bufferSize) {
+  const char* start = strstr(resp, kOutputOpen);
+  if (start == nullptr) return false;  // no output at all: the pending result
+  const size_t from = static_cast<size_t>(start - resp) + strlen(kOutputOpen);
+  return memmem(resp + from, bufferSize - from, kOutputClose, strlen(kOutputClose)) == nullptr;
+}
+
+constexpr int kExecNoUsableAnswer = 1;
+
 struct ExecForm {
   bool large;
   uint32_t* delivered;  // large form: bytes of reply filled
@@ -252,7 +303,12 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
     if (rc == 503 && !form.large) QorctlPrint("\rERROR: HTTP Service unavailable for the specified QOR.");
     return rc;
   }
-  if (!Tag(resp.get(), tag.get(), replyBufSize, "RC")) return 0;
+  const bool compressed = form.large && strstr(resp.get(), "<CMPRSD>") != nullptr;
+  if (!ExecReplyUsable(resp.get(), compressed)) {
+    QOR_TRACE_ERROR("Exec reply without <RC> or with a tag never closed\n");
+    return kExecNoUsableAnswer;
+  }
+  if (!Tag(resp.get(), tag.get(), replyBufSize, "RC")) return kExecNoUsableAnswer;
   uint32_t rcValue = Hex(tag.get());
   *commandStatus = rcValue;
   if (rcValue == kRcLoginNotReady) return 0;
@@ -273,12 +329,15 @@ int SendExec(XmlHttpSession* session, const char* command, char* reply, uint32_t
     snprintf(reply, replySize, "%s", plain.get());
     return 0;
   }
-  if (strstr(resp.get(), "<CMPRSD>") != nullptr) {
+  if (compressed) {
     if (!Tag(resp.get(), tag.get(), replyBufSize, "COMPRSDLEN")) return pending;
     uint32_t raw = Hex(tag.get());
-    if (xmlHttpExtractXmlCompressedData(resp.get(), tag.get(), static_cast<int>(kLargeReplySize), raw, "<CMDOUTPUT>",
-                                        "</CMDOUTPUT>") != 0)
-      return pending;
+    if (xmlHttpExtractXmlCompressedData(resp.get(), tag.get(), static_cast<int>(kLargeReplySize), raw, kOutputOpen,
+                                        kOutputClose) != 0) {
+      if (!ExecCompressedOutputCut(resp.get(), replyBufSize)) return pending;
+      *commandStatus = 1;
+      return kExecNoUsableAnswer;
+    }
     const uint32_t n = raw < replySize ? raw : replySize - 1;
     memcpy(reply, tag.get(), n);
     if (form.delivered != nullptr) *form.delivered = n;

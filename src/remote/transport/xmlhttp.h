@@ -36,6 +36,8 @@ int xmlHttpUninit(XmlHttpSession* session);
 int xmlHttpDiscover(XmlHttpSession* session, char fields[4][64]);
 int xmlHttpLogin(XmlHttpSession* session, const char* user, const char* password, const char* loginHint);
 int xmlHttpLogout(XmlHttpSession* session);
+// A reply without <RC>, or with a tag opened and never closed (a cut answer), fails like a lost
+// one: 1, command status 1, the reply empty.
 int xmlHttpSendCommand(XmlHttpSession* session, const char* command, char* reply, uint32_t replySize,
                        uint32_t* commandStatus);
 // The large form: the reply may carry raw bytes (compressed form); delivered, when given, receives

@@ -25,7 +25,12 @@ const char kOutput[] = "line <1> & \"two\" 'three'";
 TEST(Exec, ReplyTable) {
   const ExecCase cases[] = {
       {{}, 0, 0, kOutput},
-      {{{"exec.rc", "none"}}, 0, 1, ""},
+      {{{"exec.rc", "none"}}, 1, 1, ""},  // no usable answer
+      {{{"exec.body", "<EXEC><RC>0x0</RC><CMDOUTPUT>abc<CMDRC>0"}}, 1, 1, ""},  // cut: tags never closed
+      {{{"exec.body", "<EXEC><RC>0x5</RC><CMDRC>0x0</CMDRC><CMDOUTPUT>abc"}}, 1, 1, ""},
+      {{{"exec.body", "<EXEC><RC>0x0</RC><CMDRC>0x0</CMDRC><CMDOUTPUT>a</CMDOUTPUT><CAPABILITY>0x1"}}, 1, 1, ""},
+      // Tags inside the output are text, not the reply's own.
+      {{{"exec.body", "<EXEC><RC>0x0</RC><CMDRC>0x0</CMDRC><CMDOUTPUT><RC>x</CMDOUTPUT></EXEC>"}}, 0, 0, "<RC>x"},
       {{{"exec.rc", "0x14000c"}}, 0, 0x14000c, ""},
       {{{"exec.rc", "0x5"}}, 0, 5, kOutput},
       {{{"exec.cmdrc", "none"}}, 0, 0, ""},
@@ -141,6 +146,9 @@ TEST(LargeExec, RawPiecesAndPlainText) {
                       "<CMDOUTPUT>abc</CMDOUTPUT>"}},
        "", 4, "", "Did not find end tag"},
       {{{"exec.body", "<RC>0x0</RC><CMDRC>0x4</CMDRC><CMPRSD></CMPRSD><CMDOUTPUT>abc</CMDOUTPUT>"}}, "", 4, "", ""},
+      // Cut: the raw output's closing tag never comes.
+      {{{"exec.body", "<RC>0x0</RC><CMDRC>0x0</CMDRC><CMPRSD></CMPRSD><COMPRSDLEN>0x5</COMPRSDLEN><CMDOUTPUT>abc"}},
+       "", 1, "", "Did not find end tag"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape.empty() ? "plain" : c.shape[0].second);

@@ -16,6 +16,33 @@
 
 namespace remotetest {
 
+// Starts a test server that prints "PORT <n>" on standard output once it listens: its pid, and the
+// port in *port (0 when it printed none).
+inline pid_t StartPortServer(const std::string& program, std::vector<std::string> args, std::vector<std::string> env,
+                             int* port) {
+  int fds[2];
+  if (pipe(fds) != 0) abort();
+  args.insert(args.begin(), program);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  for (auto& e : env) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  FILE* out = fdopen(fds[0], "r");
+  if (out == nullptr || fscanf(out, "PORT %d", port) != 1) *port = 0;
+  if (out != nullptr) fclose(out);
+  return pid;
+}
+
 struct WebRequest {
   std::string endpoint;  // "discover", "exec", ... ("other" for an unknown target)
   int conn = 0;          // connection number as the server counted them
@@ -30,27 +57,11 @@ class SimWeb {
       : dir_("web"), scenario_(dir_.path()) {
     signal(SIGPIPE, SIG_IGN);  // a peer that closes must not end the test process
     for (const auto& [k, v] : startValues) web(k, v);
-    int fds[2];
-    if (pipe(fds) != 0) abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      std::string env = "QORSIM_DIR=" + dir_.path();
-      std::string prog = qortest::BuildPath("bin/qorsim-web");
-      // The sanitizer settings of the test run (a sanitizer tree's server reports like the rest).
-      std::string asan = std::string("ASAN_OPTIONS=") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "");
-      std::string ubsan = std::string("UBSAN_OPTIONS=") + (getenv("UBSAN_OPTIONS") ? getenv("UBSAN_OPTIONS") : "");
-      char* argv[] = {prog.data(), nullptr};
-      char* envp[] = {env.data(), asan.data(), ubsan.data(), nullptr};
-      execve(prog.c_str(), argv, envp);
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* out = fdopen(fds[0], "r");
-    if (out == nullptr || fscanf(out, "PORT %d", &port_) != 1) port_ = 0;
-    if (out != nullptr) fclose(out);
+    // The sanitizer settings of the test run (a sanitizer tree's server reports like the rest).
+    std::string asan = std::string("ASAN_OPTIONS=") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "");
+    std::string ubsan = std::string("UBSAN_OPTIONS=") + (getenv("UBSAN_OPTIONS") ? getenv("UBSAN_OPTIONS") : "");
+    pid_ = StartPortServer(qortest::BuildPath("bin/qorsim-web"), {}, {"QORSIM_DIR=" + dir_.path(), asan, ubsan},
+                           &port_);
   }
   ~SimWeb() {
     if (pid_ > 0) {
