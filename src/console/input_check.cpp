@@ -58,7 +58,9 @@ QorctlStatus QorctlCheckInputFile(const QorctlInputRoad& road, const char* path,
   const char* shown = path != nullptr ? path : "";
   QOR_TRACE_DEBUG("%s: input file %s refused (state %d, %llu bytes)\n", road.road, shown, static_cast<int>(state),
                   static_cast<unsigned long long>(found));
-  if (state == InputFileState::Unreadable && road.unreadableText != nullptr) {
+  const bool unreadable = state == InputFileState::Unreadable ||
+                          (state == InputFileState::NotRegular && road.notRegularUnreadable);
+  if (unreadable && road.unreadableText != nullptr) {
     QorctlError(road.unreadableText, shown);
     return road.unreadable;
   }
