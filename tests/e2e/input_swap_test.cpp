@@ -103,6 +103,29 @@ TEST_P(Swap, ChallengeUploadsTheCheckedFile) {
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
 }
 
+// sslcertupload of the staged type with a key: the certificate becomes a pipe at the staging's
+// mount, the key while the staged file is moved in; the staging and the key's pass-through upload
+// (read after that command) both send the files that were checked.
+TEST(SwapUpload, StagedCertificateAndItsKeyAreTheCheckedFiles) {
+  e2e::XferHost h;
+  qortest::WriteFile(h.files.file("c.xml"), "<inventory/>\n");
+  qortest::WriteFile(h.files.file("k.pem"), "KEY\n");
+  ChangeAtFirstCopy(h, Change::Pipe, h.files.file("c.xml"));
+  h.sim.command("qorctl sslcertupload copycertfromtavor").readFromPartition("_kvxcertimport").hostPipe(
+      h.files.file("k.pem"));
+  h.sim.command("qorctl sslcertupload -f sslcertfile -t 38").expectFile(2).output("");
+  auto r = h.Qorctl({"sslcertupload", "-f", "c.xml", "-t", "38", "-k", "k.pem"});
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::string got;
+  EXPECT_TRUE(qorsim::ReceivedFile(h.sim.state(), "partition._kvxcertimport", &got));
+  EXPECT_EQ(got, "<inventory/>\n");
+  EXPECT_TRUE(qorsim::ReceivedFile(h.sim.state(), "2", &got));
+  EXPECT_EQ(got, "KEY\n");
+  EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Host, Swap, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Esxi" : "Linux"; });
 
