@@ -66,6 +66,12 @@ CommandRule& CommandRule::writeOnPartition(std::string_view name, std::string_vi
   return *this;
 }
 
+CommandRule& CommandRule::hostPipe(std::string_view path) {
+  headers_ += "host-pipe: " + std::string(path) + "\n";
+  save();
+  return *this;
+}
+
 CommandRule& CommandRule::readFromPartition(std::string_view name) {
   headers_ += "from-partition: " + std::string(name) + "\n";
   save();

@@ -38,6 +38,8 @@ class CommandRule {
   // The command writes a file onto its partition / reads one from it (sim_partfiles.h).
   CommandRule& writeOnPartition(std::string_view name, std::string_view bytes);
   CommandRule& readFromPartition(std::string_view name);
+  // The host file at this absolute path becomes a named pipe without a writer when the command runs.
+  CommandRule& hostPipe(std::string_view path);
   // Web: the reply in the compressed form, announcing rawLength raw bytes (-1: the output's).
   CommandRule& compressed(long rawLength = -1);
   const std::string& name() const { return name_; }  // "commands/003"

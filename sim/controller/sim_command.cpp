@@ -2,6 +2,8 @@
 
 #include <fnmatch.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +37,7 @@ struct Rule {
   std::vector<std::pair<std::string, std::string>> toHost;  // slot, state file
   std::vector<std::string> fromPartition;                     // names the command reads
   std::vector<std::pair<std::string, std::string>> toPartition;  // name, state file
+  std::vector<std::string> hostPipes;                            // host paths made named pipes
   std::string output;
   bool compressed = false;
   long rawLength = -1;
@@ -78,6 +81,7 @@ constexpr struct {
        r->toPartition.emplace_back(name, file);
        return true;
      }},
+    {"host-pipe", [](Rule* r, const std::string& v) { r->hostPipes.push_back(v); return !v.empty() && v[0] == '/'; }},
     {"form", [](Rule* r, const std::string& v) {
        std::istringstream in(v);
        std::string form, length;
@@ -156,6 +160,11 @@ CommandResult ApplyRule(const State& state, const Rule& rule) {
     if (!ok) RecordViolation(state, rule.name + ": file " + file + " for the partition cannot be read");
     ok = ok && PartitionPutFile(state, rule.name, name, bytes);
     r.files.push_back({true, PartitionSlot(name), ok});
+  }
+  // A host file swapped for a named pipe while the command runs (a name changed after its check).
+  for (auto& path : rule.hostPipes) {
+    if (unlink(path.c_str()) != 0 || mkfifo(path.c_str(), 0600) != 0)
+      RecordViolation(state, rule.name + ": cannot make " + path + " a named pipe");
   }
   return r;
 }

@@ -1,6 +1,10 @@
 // A user's input file, opened for reading without waiting on it: a named pipe without a writer, a
 // device such as /dev/zero, a directory or a socket is refused before a byte is read, and the size
 // is taken from the open file, so reading it always ends.
+//
+// A file that passed its check (InputFileCheck) stays open for the rest of the run, and every later
+// open of the same path reads that file, to the size the check saw: a name swapped after the check
+// (for a named pipe, another file) is never opened again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +26,15 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // Opens path and checks it; `limit` 0 sets no size limit. Ok leaves the file open at its start;
-  // TooBig leaves it closed with size() telling its size.
+  // TooBig leaves it closed with size() telling its size. A path checked in this run gives the
+  // file its check opened, with the size the check saw.
   InputFileState Open(const char* path, uint64_t limit = 0);
   // Reads from the current position, at most `room` bytes and never past the size found at open:
   // the bytes read, fewer when the file ended early (it shrank, or held less than its size said)
-  // or a read failed; *failed is set only for a failed read.
+  // or a read failed; *failed is set only for a failed read. The position is this object's own.
   size_t Read(void* buffer, size_t room, bool* failed = nullptr);
+  // Back to the start, for a read that is tried again.
+  void Rewind() { done_ = 0; }
   void Close();
 
   int fd() const { return fd_; }
@@ -39,6 +46,10 @@ class InputFile {
   uint64_t done_ = 0;
 };
 
-// Opens, checks and closes: the state, and in *size (when not null) the size of a regular file
-// (0 for the other states).
+// Opens and checks: the state, and in *size (when not null) the size of a regular file (0 for the
+// other states). A file that passes stays open for the run (above).
 InputFileState InputFileCheck(const char* path, uint64_t limit = 0, uint64_t* size = nullptr);
+// True when path passed a check in this run, so opening it reads the checked file.
+bool InputFileChecked(const char* path);
+// Closes the checked files (a run's end; tests that reuse a path).
+void InputFileForgetChecked();

@@ -6,8 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string>
 
+#include "inputfile.h"
 #include "output.h"
 #include "tracelog.h"
 
@@ -16,17 +17,30 @@ namespace {
 constexpr char kCannotRewrite[] = "Unable to open config file for writing.";
 constexpr size_t kPieceSize = 1024;  // pieces of 1023 characters
 
-// Reads one piece: a line with its newline, or the first 1023 characters of a longer one. The
-// length, 0 at the end of the file.
-size_t ReadPiece(FILE* in, char* piece) {
+// Reads one piece from *at on: a line with its newline, or the first 1023 characters of a longer
+// one. The length, 0 at the end of the text.
+size_t ReadPiece(const std::string& text, size_t* at, char* piece) {
   size_t n = 0;
-  int c;
-  while (n + 1 < kPieceSize && (c = getc(in)) != EOF) {
-    piece[n++] = static_cast<char>(c);
+  while (n + 1 < kPieceSize && *at < text.size()) {
+    const char c = text[(*at)++];
+    piece[n++] = c;
     if (c == '\n') break;
   }
   piece[n] = '\0';
   return n;
+}
+
+// The whole file with its status, read through the descriptor its check opened when it was
+// checked (to the size the check saw); false when it cannot be opened or read whole.
+bool ReadWhole(const char* path, std::string* text, struct stat* st) {
+  InputFile in;
+  if (in.Open(path) != InputFileState::Ok || fstat(in.fd(), st) != 0) return false;
+  text->resize(static_cast<size_t>(in.size()));
+  bool failed = false;
+  const size_t got = in.Read(text->data(), text->size(), &failed);
+  if (!failed && got == text->size()) return true;
+  explicit_bzero(text->data(), text->size());
+  return false;
 }
 
 }  // namespace
@@ -46,14 +60,13 @@ QorctlStatus QorctlConfigRemovePasswordsFromFile(const char* path) {
     QOR_TRACE_ASSERT();
     return QORCTL_SYNTAX;
   }
-  FILE* in = fopen(path, "r");
-  if (in == nullptr) return 17;
-  std::unique_ptr<FILE, int (*)(FILE*)> inCloser(in, fclose);
+  std::string text;
+  struct stat st;
+  if (!ReadWhole(path, &text, &st)) return 17;
   char temp[kPieceSize];
   const int tempLength = snprintf(temp, sizeof temp, "%s_qorctl.tmp", path);
-  struct stat st;
   int fd = -1;
-  if (tempLength > 0 && static_cast<size_t>(tempLength) < sizeof temp && fstat(fileno(in), &st) == 0) {
+  if (tempLength > 0 && static_cast<size_t>(tempLength) < sizeof temp) {
     // The copy is made as root beside a user's file: a leftover or a planted link is removed, and the
     // new file is created without following links, with the original's mode and owner.
     unlink(temp);
@@ -70,13 +83,15 @@ QorctlStatus QorctlConfigRemovePasswordsFromFile(const char* path) {
       close(fd);
       unlink(temp);
     }
+    explicit_bzero(text.data(), text.size());
     QorctlError("%s", kCannotRewrite);
     return 17;
   }
   char piece[kPieceSize];
   bool dropped = false;
   bool written = true;
-  for (size_t n; (n = ReadPiece(in, piece)) > 0;) {
+  size_t at = 0;
+  for (size_t n; (n = ReadPiece(text, &at, piece)) > 0;) {
     // A piece with a zero byte is judged by its text up to that byte but copied whole.
     if (QorctlIsPasswordPiece(piece)) {
       dropped = true;
@@ -85,7 +100,8 @@ QorctlStatus QorctlConfigRemovePasswordsFromFile(const char* path) {
     }
   }
   explicit_bzero(piece, sizeof piece);
-  written = written && !ferror(in) && fflush(out) == 0 && fsync(fileno(out)) == 0;
+  explicit_bzero(text.data(), text.size());
+  written = written && fflush(out) == 0 && fsync(fileno(out)) == 0;
   written = fclose(out) == 0 && written;
   if (!dropped && written) return QORCTL_SUCCESS;  // the copy stays beside the file
   // The copy replaces the file in one step; on any failure the file stays as it was.

@@ -17,7 +17,8 @@ constexpr uint64_t kProxySshKey = QORCTL_INPUT_PROXY_SSH_KEY_MAX;
 }  // namespace
 
 // Every road that reads a user's file, with its limit and the texts and statuses it has for a file
-// that is missing (or no regular file), unreadable, or too big.
+// that is missing, unreadable (or exists but is no regular file), or too big; a road without an
+// unreadable text tells the latter as missing.
 const QorctlInputRoad QORCTL_INPUT_ROADS[QORCTL_ROAD_COUNT] = {
     {"sslcertupload -f", kOnePassThroughFile, kMissing, 207, kUnreadable, 211, "Certificate file is too big.", 1},
     {"sslcertupload -f (staged)", 0, kMissing, 207, kUnreadable, 211, nullptr, 0},
@@ -58,7 +59,9 @@ QorctlStatus QorctlCheckInputFile(const QorctlInputRoad& road, const char* path,
   const char* shown = path != nullptr ? path : "";
   QOR_TRACE_DEBUG("%s: input file %s refused (state %d, %llu bytes)\n", road.road, shown, static_cast<int>(state),
                   static_cast<unsigned long long>(found));
-  if (state == InputFileState::Unreadable && road.unreadableText != nullptr) {
+  const bool unreadable = state == InputFileState::Unreadable ||
+                          (state == InputFileState::NotRegular && road.notRegularUnreadable);
+  if (unreadable && road.unreadableText != nullptr) {
     QorctlError(road.unreadableText, shown);
     return road.unreadable;
   }

@@ -1,7 +1,9 @@
 // The one check of a user's input file on every road that reads one (local, proxy and remote),
 // made before anything is sent: the file must exist, be a regular file the user can read and fit
-// the road's size limit. A named pipe, a device, a directory or a socket counts as missing. Each
-// road is a row of QORCTL_INPUT_ROADS (or, for the remote uploads, is built from its member row).
+// the road's size limit. A named pipe, a device, a directory or a socket is a file that cannot be
+// opened for reading where the road has a text for that, else it counts as missing. Each road is a
+// row of QORCTL_INPUT_ROADS (or, for the remote uploads, is built from its member row). A file that
+// passes stays open, and the road reads it through that descriptor (inputfile.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,9 @@ struct QorctlInputRoad {
   QorctlStatus unreadable;
   const char* tooBigText;      // null: as a missing file
   QorctlStatus tooBig;
+  // An existing file that is no regular file gets the unreadable text and status (when there is
+  // one); false where that text is no open failure (it is then told as a missing file).
+  bool notRegularUnreadable = true;
 };
 
 // The text of a road without a missing-file text of its own (status 2).

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "inputfile.h"
 #include "output.h"
 #include "syscore_tavor.h"
 #include "system.h"
@@ -63,7 +65,8 @@ constexpr uint64_t kWritebackStep = uint64_t{1} << 20;
 // when both files allow it; otherwise, decided at the first step, they are read and written here.
 class CopySteps {
  public:
-  CopySteps(int in, int out) : in_(in), out_(out) {}
+  // At most `limit` bytes are read from in.
+  CopySteps(int in, int out, uint64_t limit) : in_(in), out_(out), left_(limit) {}
   ~CopySteps() {
     if (buffer_ != nullptr) explicit_bzero(buffer_, kBufferStep);  // the file may hold secrets
     free(buffer_);
@@ -71,6 +74,14 @@ class CopySteps {
   CopySteps(const CopySteps&) = delete;
   CopySteps& operator=(const CopySteps&) = delete;
   ssize_t Next() {
+    const ssize_t moved = Step();
+    if (moved > 0) left_ -= static_cast<uint64_t>(moved);
+    return moved;
+  }
+
+ private:
+  size_t Cap(size_t want) const { return left_ < want ? static_cast<size_t>(left_) : want; }
+  ssize_t Step() {
     if (inKernel_) {
       ssize_t moved = InKernel();
       if (moved >= 0 || !first_ || !Unsupported(errno)) {
@@ -89,15 +100,13 @@ class CopySteps {
     first_ = false;
     return ThroughBuffer();
   }
-
- private:
   static bool Unsupported(int e) {
     return e == EXDEV || e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EBADF || e == ETXTBSY;
   }
   ssize_t InKernel() {
     size_t moved = 0;
-    while (moved < kKernelStep) {
-      ssize_t k = copy_file_range(in_, nullptr, out_, nullptr, kKernelStep - moved, 0);
+    while (moved < Cap(kKernelStep)) {
+      ssize_t k = copy_file_range(in_, nullptr, out_, nullptr, Cap(kKernelStep) - moved, 0);
       if (k == 0) break;
       if (k < 0) {
         if (errno == EINTR) continue;
@@ -110,8 +119,8 @@ class CopySteps {
   ssize_t ThroughBuffer() {
     size_t got = 0;
     int readError = 0;
-    while (got < kBufferStep) {
-      ssize_t k = read(in_, buffer_ + got, kBufferStep - got);
+    while (got < Cap(kBufferStep)) {
+      ssize_t k = read(in_, buffer_ + got, Cap(kBufferStep) - got);
       if (k == 0) break;
       if (k < 0) {
         if (errno == EINTR) continue;
@@ -135,33 +144,60 @@ class CopySteps {
 
   int in_;
   int out_;
+  uint64_t left_;
   bool inKernel_ = true;
   bool first_ = true;
   unsigned char* buffer_ = nullptr;
 };
 
-// The copy of every member of the family; member names the caller in traces.
-int ProgressCopy(const char* member, const char* source, const char* destination) {
+// The copy of every member of the family; member names the caller in traces. A checked input file
+// (inputfile.h) is read through the descriptor its check opened, to the size the check saw; one that
+// ended before it (it shrank) is a failed copy. Without progress, no line is printed (the copy that
+// stands in for the host's cp of such a file).
+int ProgressCopy(const char* member, const char* source, const char* destination, bool progress = true) {
   if (source == nullptr || destination == nullptr) return 1;
-  FILE* in = fopen(source, "rb+");
-  if (in == nullptr) {
-    QOR_TRACE_DEBUG("%s: cannot open %s: %s\n", member, source, strerror(errno));
-    return 1;
+  InputFile checked;
+  FILE* in = nullptr;
+  int inFd = -1;
+  if (InputFileChecked(source)) {
+    struct statvfs fs;
+    if (checked.Open(source) != InputFileState::Ok) return 1;
+    // The source is opened for update in the other case: on a read-only file system that fails
+    // and the copy without progress takes over, so it does here too.
+    if (progress && fstatvfs(checked.fd(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) return 1;
+    inFd = checked.fd();
+    if (lseek(inFd, 0, SEEK_SET) != 0) return 1;
+  } else {
+    in = fopen(source, "rb+");
+    if (in == nullptr) {
+      QOR_TRACE_DEBUG("%s: cannot open %s: %s\n", member, source, strerror(errno));
+      return 1;
+    }
+    inFd = fileno(in);
   }
   FILE* out = fopen(destination, "wb+");
   if (out == nullptr) {
     QOR_TRACE_DEBUG("%s: cannot create %s: %s\n", member, destination, strerror(errno));
-    fclose(in);
+    if (in != nullptr) fclose(in);
     return 1;
   }
   // The bytes go straight between the descriptors: no stdio buffer holds any of them.
-  setvbuf(in, nullptr, _IONBF, 0);
+  if (in != nullptr) setvbuf(in, nullptr, _IONBF, 0);
   setvbuf(out, nullptr, _IONBF, 0);
   int result = 0;
   off_t total = -1;
-  if (fseeko(in, 0, SEEK_END) != 0 || (total = ftello(in)) < 0 || fseeko(in, 0, SEEK_SET) != 0) result = 1;
+  uint64_t limit = UINT64_MAX;
+  if (in == nullptr) {
+    total = static_cast<off_t>(checked.size());
+    limit = checked.size();
+  } else if (fseeko(in, 0, SEEK_END) != 0 || (total = ftello(in)) < 0 || fseeko(in, 0, SEEK_SET) != 0) {
+    result = 1;
+  }
+  const auto ShowProgress = [progress](uint64_t done, off_t size) {
+    if (progress) PrintProgress(done, size);
+  };
 
-  CopySteps steps(fileno(in), fileno(out));
+  CopySteps steps(inFd, fileno(out), limit);
   uint64_t done = 0;
   uint64_t lines = 0;      // whole blocks whose line is out
   uint64_t writeback = 0;  // bytes whose device write was started
@@ -181,12 +217,17 @@ int ProgressCopy(const char* member, const char* source, const char* destination
       writeback = done;
     }
     for (; done - lines * SYSCORE_COPY_CHUNK >= SYSCORE_COPY_CHUNK; ++lines)
-      PrintProgress((lines + 1) * SYSCORE_COPY_CHUNK, total);
+      ShowProgress((lines + 1) * SYSCORE_COPY_CHUNK, total);
     if (moved == 0) {
-      if (done > lines * SYSCORE_COPY_CHUNK) PrintProgress(done, total);  // the last, partial block
-      PrintProgress(done, total);                                        // after the empty read
+      if (done > lines * SYSCORE_COPY_CHUNK) ShowProgress(done, total);  // the last, partial block
+      ShowProgress(done, total);                                        // after the empty read
       break;
     }
+  }
+  if (result == 0 && in == nullptr && done != checked.size()) {
+    QOR_TRACE_DEBUG("%s: %s ended after %llu of its %llu bytes\n", member, source,
+                    static_cast<unsigned long long>(done), static_cast<unsigned long long>(checked.size()));
+    result = 1;
   }
   // The bytes must be on the device before the caller unmounts it.
   if (result == 0 && (fflush(out) != 0 || fsync(fileno(out)) != 0)) {
@@ -194,7 +235,7 @@ int ProgressCopy(const char* member, const char* source, const char* destination
     result = 1;
   }
   if (fclose(out) != 0) result = 1;
-  fclose(in);
+  if (in != nullptr) fclose(in);
   return result;
 }
 
@@ -211,6 +252,18 @@ int CopyAttempts(const char* source, const char* name) {
 }
 
 }  // namespace
+
+int SyscoreCopyCheckedSource(const char* source, const char* destination) {
+  return InputFileChecked(source) ? ProgressCopy("SyscoreCopyCheckedSource", source, destination, false) : 1;
+}
+
+int SyscoreCopyWithTool(const char* source, const char* destination, char* command, size_t commandSize,
+                        bool discardErrors) {
+  if (source == nullptr || destination == nullptr) return 1;
+  if (InputFileChecked(source)) return SyscoreCopyCheckedSource(source, destination);
+  const char* cpArgs[] = {"cp", source, destination, nullptr};
+  return RunNoted(command, commandSize, cpArgs, discardErrors) == 0 ? 0 : 1;
+}
 
 int Syscore_CopyFileWithStatus(const char* source, const char* destination) {
   return ProgressCopy("Syscore_CopyFileWithStatus", source, destination);
@@ -325,10 +378,7 @@ int Syscore_CopyFileToLocal(char* command, const char* source, const char* name)
     // Paths that do not fit the 100-byte buffers are left to the host's copy tool.
     bool fits = destination.size() < SYSCORE_PATH_ROOM && strlen(source) < SYSCORE_PATH_ROOM;
     int copied = fits ? Syscore_CopyFileWithStatus(source, destination.c_str()) : 1;
-    if (copied != 0) {
-      const char* cpArgs[] = {"cp", source, destination.c_str(), nullptr};
-      copied = RunNoted(command, commandSize, cpArgs, false) == 0 ? 0 : 1;
-    }
+    if (copied != 0) copied = SyscoreCopyWithTool(source, destination.c_str(), command, commandSize, false);
     if (copied == 0) {
       sync();
       SyscoreUnmount(SYSCORE_MOUNT_POINT, command, commandSize);

@@ -39,13 +39,24 @@ void ClearTAVORPartitions(uint8_t* beginStatus, uint8_t* createStatus, uint8_t* 
 int Syscore_CopyFileToLocal(char* command, const char* source, const char* name);
 
 // The progress copy: 30720-byte blocks, a "Progress = N%" line per block and after the final empty
-// read. 0 when every byte was read, written and flushed to the device; 1 on any failure.
+// read. 0 when every byte was read, written and flushed to the device; 1 on any failure. A checked
+// source is read as SyscoreCopyCheckedSource says.
 int Syscore_CopyFileWithStatus(const char* source, const char* destination);
 // The same copy under the names of its other users (they differ only in their traces).
 int XMLCopyFileWithStatus(const char* source, const char* destination);
 int CopyFileWithStatus_SECUPD(const char* source, const char* destination);
 int CopyFileWithStatus(const char* source, const char* destination);
 int hwinCopyFileWithStatus(const char* source, const char* destination);
+
+// A checked input file (inputfile.h) as the source of a copy: the progress copies read it through
+// the descriptor its check opened, to the size the check saw, and so do these, which stand in for
+// the host's cp of its name. 0 when every byte was copied; 1 (also for a source that shrank, or
+// one that is no checked file).
+int SyscoreCopyCheckedSource(const char* source, const char* destination);
+// The fall-back copy: a checked source by SyscoreCopyCheckedSource, any other by the host's cp (its
+// line written into command first; with discardErrors its error output discarded). 0 or 1.
+int SyscoreCopyWithTool(const char* source, const char* destination, char* command, size_t commandSize,
+                        bool discardErrors);
 
 // Shared steps of the partition copies.
 

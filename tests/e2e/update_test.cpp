@@ -186,7 +186,8 @@ TEST(Update, FormsRefusedOrPassedThrough) {
 }
 
 // An empty image is copied whole (its single empty read shows 100 %); a host path that does not fit
-// the progress copy's 100-byte buffer is copied with the host's cp.
+// the progress copy's 100-byte buffer is copied without progress lines, in place of the host's cp,
+// from the file its check opened (no cp is given the name).
 TEST(Update, EmptyImageAndLongHostPath) {
   {
     e2e::XferHost h;
@@ -210,9 +211,7 @@ TEST(Update, EmptyImageAndLongHostPath) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out.find("Progress"), std::string::npos);
     EXPECT_EQ(h.PartitionFile(3, "fw.jed", true), "jed image");
-    bool cp = false;
-    for (const auto& call : h.ToolCalls()) cp = cp || call == "cp " + dir + "/fw.jed /tmp/usbmount/fw.jed";
-    EXPECT_TRUE(cp);
+    for (const auto& call : h.ToolCalls()) EXPECT_NE(call.rfind("cp ", 0), 0u) << call;
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }
 }

@@ -16,6 +16,7 @@
 #include "cfgmessages.h"
 #include "heapbuffer.h"
 #include "input_check.h"
+#include "inputfile.h"
 #include "inifile.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_passthr.h"
@@ -841,18 +842,13 @@ QorctlStatus LocalEnumerateSetFileOperationType(QorctlExecutionContext* /*contex
 }
 
 QorctlStatus XMLImportOverKCSPT(const char* path, int count, char** words) {
-  FILE* file = path != nullptr ? fopen(path, "rb") : nullptr;
-  if (file == nullptr) {
+  // A checked file is read through the descriptor its check opened, to the size it saw.
+  InputFile file;
+  if (file.Open(path) != InputFileState::Ok) {
     QorctlError("Unable to open specified file for reading.");
     return QORCTL_FILE_UNREADABLE;
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, fclose);
-  struct stat st;
-  if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-    QorctlError("Unable to open specified file for reading.");
-    return QORCTL_FILE_UNREADABLE;
-  }
-  const size_t size = static_cast<size_t>(st.st_size);
+  const size_t size = static_cast<size_t>(file.size());
   if (size > kMaxFileTransfer) {  // one pass-through file carries at most 65535 bytes
     QorctlError("%s", kCannotTransfer);
     return QORCTL_FAILED;
@@ -864,7 +860,8 @@ QorctlStatus XMLImportOverKCSPT(const char* path, int count, char** words) {
     NoMemory();
     return QORCTL_NO_MEMORY;
   }
-  if (fread(contents.get(), 1, size, file) != size) {
+  bool failed = false;
+  if (file.Read(contents.get(), size, &failed) != size || failed) {
     QorctlError("Unable to open specified file for reading.");
     return QORCTL_FILE_UNREADABLE;
   }

@@ -215,8 +215,8 @@ KcsPtHostFile KcsPtReadHostFile(const char* path, uint8_t* buffer, size_t max, s
     case InputFileState::Ok:
       break;
     case InputFileState::Missing:
-    case InputFileState::NotRegular:
       return KcsPtHostFile::Missing;
+    case InputFileState::NotRegular:  // it exists, but cannot be read as a file
     case InputFileState::Unreadable:
       return KcsPtHostFile::Unreadable;
     case InputFileState::TooBig:

@@ -58,9 +58,10 @@ const char* LgetFNfromPATH(const char* path);
 
 // A host file read whole for an upload.
 enum class KcsPtHostFile { Ok, Missing, Unreadable, TooBig };
-// Missing: nothing at the path, or no regular file (a pipe or device is never waited on);
-// Unreadable: it cannot be opened or read whole; TooBig: it holds more than `max` bytes (nothing is
-// read then). Ok: *size bytes in buffer, read up to the size the open file had.
+// Missing: nothing at the path; Unreadable: it cannot be opened or read whole, or it is no regular
+// file (a pipe or device is never waited on); TooBig: it holds more than `max` bytes (nothing is
+// read then). Ok: *size bytes in buffer, read up to the size the open file had (a checked file:
+// through the descriptor its check opened, inputfile.h).
 KcsPtHostFile KcsPtReadHostFile(const char* path, uint8_t* buffer, size_t max, size_t* size);
 
 // An argtable option table of these entries (in order); *numopt gets their number. Null without

@@ -20,6 +20,7 @@
 
 #include "heapbuffer.h"
 #include "input_check.h"
+#include "inputfile.h"
 #include "kcspt_esxidevice.h"
 #include "kcspt_generichandler.h"
 #include "kcspt_table.h"
@@ -159,8 +160,11 @@ bool PrintFile(const std::string& path) {
   return true;
 }
 
-// Copies between a host path and a file of a partition directory (mounted or an ESXi volume).
+// Copies between a host path and a file of a partition directory (mounted or an ESXi volume). A
+// checked host file goes up through the descriptor its check opened, never by its name.
 int CopyWithTool(const std::string& onPartition, const char* hostPath, uint32_t direction) {
+  if (direction == QORCTL_COPY_UPLOAD && InputFileChecked(hostPath))
+    return SyscoreCopyCheckedSource(hostPath, onPartition.c_str());
   const std::string host = ToolPath(hostPath);
   const char* from = direction == QORCTL_COPY_UPLOAD ? host.c_str() : onPartition.c_str();
   const char* to = direction == QORCTL_COPY_UPLOAD ? onPartition.c_str() : host.c_str();
@@ -588,7 +592,17 @@ int QorctlCopyFile_ESXi(uint32_t partitionType, const char* name, const char* ho
   const std::string raw = kEsxiRawDevices + device;
   const std::string image = std::string("::/") + name;
   int rc = 0;
-  if (direction == QORCTL_COPY_UPLOAD) {
+  if (direction == QORCTL_COPY_UPLOAD && InputFileChecked(hostPath)) {
+    // The FAT tool is given the checked bytes in a private directory of our own, never the name.
+    std::string dir;
+    rc = 1;
+    if (QorctlMakePrivateDir(&dir)) {
+      const std::string copy = dir + "/upload";
+      if (SyscoreCopyCheckedSource(hostPath, copy.c_str()) == 0)
+        rc = RunTool(nullptr, 0, {kMcopy, "-o", "-i", raw.c_str(), copy.c_str(), image.c_str()}, true);
+      QorctlRemovePrivateDir(dir, "upload");
+    }
+  } else if (direction == QORCTL_COPY_UPLOAD) {
     const std::string host = ToolPath(hostPath);
     rc = RunTool(nullptr, 0, {kMcopy, "-o", "-i", raw.c_str(), host.c_str(), image.c_str()}, true);
   } else {

@@ -61,7 +61,8 @@ QorctlInputRoad RemoteUploadRoad(const UploadMember& m) {
                          checked ? "Unable to open specified file for reading." : m.otherText,
                          checked ? m.unreadable : m.other,
                          m.tooBigText,
-                         m.tooBig};
+                         m.tooBig,
+                         checked};
 }
 
 QorctlStatus RemoteCheckUploadFile(const UploadMember& m, const char* path) {

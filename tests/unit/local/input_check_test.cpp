@@ -11,9 +11,12 @@
 
 namespace {
 
-// A road with texts of its own, and one without (the common text, status 2).
+// A road with texts of its own, one whose unreadable text is no open failure, and one without
+// texts (the common text, status 2).
 const QorctlInputRoad kOwn = {"test", 4, "Specified file %s does not exist.", 21, "Unable to open specified file.", 22,
                               "File is too big.", 23};
+const QorctlInputRoad kUploadFails = {"test", 4, "Specified file %s does not exist.", 21, "Upload failed.", 22,
+                                      "File is too big.", 23, false};
 const QorctlInputRoad kBare = {"test", 0, nullptr, 0, nullptr, 0, nullptr, 0};
 
 TEST(InputCheck, EveryKindOfPathGetsTheRoadsTextAndStatus) {
@@ -30,6 +33,7 @@ TEST(InputCheck, EveryKindOfPathGetsTheRoadsTextAndStatus) {
     uint64_t size;        // told for a regular file
   };
   const std::string missing = "ERROR: Specified file %s does not exist.\n";
+  const std::string noOpen = "ERROR: Unable to open specified file.\n";
   const Case cases[] = {
       {dir.file("fits"), 0, 0, "", 4},
       {dir.file("empty"), 0, 0, "", 0},
@@ -37,9 +41,9 @@ TEST(InputCheck, EveryKindOfPathGetsTheRoadsTextAndStatus) {
       {dir.file("nothing"), 21, 2, missing, 0},
       {dir.file("nothing/below"), 21, 2, missing, 0},
       {dir.file("fits/below"), 21, 2, missing, 0},
-      {dir.file("pipe"), 21, 2, missing, 0},
-      {dir.file("dir"), 21, 2, missing, 0},
-      {"/dev/zero", 21, 2, missing, 0},
+      {dir.file("pipe"), 22, 2, noOpen, 0},
+      {dir.file("dir"), 22, 2, noOpen, 0},
+      {"/dev/zero", 22, 2, noOpen, 0},
       {"", 21, 2, missing, 0},
   };
   for (const Case& c : cases) {
@@ -53,6 +57,11 @@ TEST(InputCheck, EveryKindOfPathGetsTheRoadsTextAndStatus) {
       EXPECT_EQ(io.Err(), own);
       EXPECT_EQ(io.Out(), "");
       EXPECT_EQ(size, c.size);
+    }
+    if (c.own == 22) {  // no regular file: told as missing where the unreadable text is no open failure
+      qortest::CaptureStdio io;
+      EXPECT_EQ(QorctlCheckInputFile(kUploadFails, c.path.c_str()), 21);
+      EXPECT_EQ(io.Err(), "ERROR: Specified file " + c.path + " does not exist.\n");
     }
     qortest::CaptureStdio io;
     EXPECT_EQ(QorctlCheckInputFile(kBare, c.path.c_str()), c.bare);

@@ -375,8 +375,8 @@ TEST(HostFiles, SizesAtTheLimit) {
   }
   size_t size = 0;
   EXPECT_EQ(KcsPtReadHostFile(dir.file("none").c_str(), buffer.data(), 10, &size), KcsPtHostFile::Missing);
-  // A directory is no file to read: refused like a missing one, before anything is read.
-  EXPECT_EQ(KcsPtReadHostFile(dir.path().c_str(), buffer.data(), 10, &size), KcsPtHostFile::Missing);
+  // A directory exists but is no file to read: refused as unreadable, before anything is read.
+  EXPECT_EQ(KcsPtReadHostFile(dir.path().c_str(), buffer.data(), 10, &size), KcsPtHostFile::Unreadable);
 }
 
 }  // namespace
