@@ -5,9 +5,11 @@
 // whose reason follows the road's own text.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "hostxfer_env.h"
@@ -40,6 +42,7 @@ struct PartRoad {
   bool fallBack = false; // a partition that cannot be had moves the file in pass-through chunks
   std::string fallBackDone = "";               // its success text when it differs
   std::map<std::string, Outcome> own = {};      // faults whose outcome is the road's own
+  bool esxi = true;                              // the road has an ESXi copy (the KVX files have none)
 };
 
 // The job of the configuration export, its status, and both ways of its file.
@@ -183,27 +186,29 @@ std::vector<PartRoad> Roads() {
          h.sim.command("qorctl sslcertdownload -f sslcertfile -t 11")
              .writeOnPartition("KVX_Factory_inventory.crt", "KVX\n");
        },
-       "Certificate Downloaded from QOR successfully.\n"},
+       "Certificate Downloaded from QOR successfully.\n", false, "", {}, false},
       {"sslcertupload -t 38", {"sslcertupload", "-f", "c.crt", "-t", "38"},
        [](e2e::XferHost& h) {
          qortest::WriteFile(h.files.file("c.crt"), "cert\n");
          h.sim.command("qorctl sslcertupload copycertfromtavor").readFromPartition("_kvxcertimport");
          h.sim.command("qorctl sslcertupload -f sslcertfile -t 38").output("");
        },
-       "Certificate successfully uploaded to the QOR.\n"},
+       "Certificate successfully uploaded to the QOR.\n", false, "", {}, false},
   };
 }
 
 // The fault of a row: the steps before the transfer fail once; the undo steps after it every time,
-// so that what cannot be removed stays and is told.
+// so that what cannot be removed stays and is told, and a delete once more, which its retry mends.
 struct StepFault {
   const char* step;
   bool beforeTransfer;
+  bool once = false;
 };
-constexpr StepFault kFaults[] = {{"begin", true},  {"create", true}, {"index", true}, {"attach", true},
-                                 {"detach", false}, {"delete", false}, {"end", false}};
+constexpr StepFault kFaults[] = {{"begin", true},   {"create", true},  {"index", true},         {"attach", true},
+                                 {"detach", false}, {"delete", false}, {"delete", false, true}, {"end", false}};
 
 Outcome Expected(const PartRoad& road, const StepFault& f) {
+  if (f.once) return {0, "", true};
   if (auto own = road.own.find(f.step); own != road.own.end()) return own->second;
   if (f.beforeTransfer) return road.fallBack ? Outcome{0, "", true} : Outcome{3, kFailedExchange, false};
   return {0, std::string(f.step) == "end" ? kSessionLeft : kPartitionLeft, true};
@@ -211,38 +216,56 @@ Outcome Expected(const PartRoad& road, const StepFault& f) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(PartitionFaults, EveryRoadTellsEachFailedStepWithItsTextAndStatus) {
-  for (const PartRoad& road : Roads()) {
-    {
-      SCOPED_TRACE(std::string(road.name) + ": no fault");
-      e2e::XferHost h;
-      road.controller(h);
-      auto r = h.Qorctl(road.args);
-      EXPECT_EQ(r.exitCode, 0) << r.err;
-      EXPECT_EQ(r.err, "");
-      EXPECT_TRUE(Contains(r.out, road.done)) << r.out;
+// One test per road and host kind: (index into Roads(), ESXi).
+class PartitionFaultsOver : public ::testing::TestWithParam<std::tuple<size_t, bool>> {};
+
+TEST_P(PartitionFaultsOver, EveryRoadTellsEachFailedStepWithItsTextAndStatus) {
+  const PartRoad road = Roads()[std::get<0>(GetParam())];
+  const bool esxi = std::get<1>(GetParam());
+  if (esxi && !road.esxi) GTEST_SKIP() << "no ESXi copy";
+  {
+    SCOPED_TRACE(std::string(road.name) + ": no fault");
+    e2e::XferHost h(esxi);
+    if (h.esxi()) h.Volumes();
+    road.controller(h);
+    auto r = h.Qorctl(road.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Contains(r.out, road.done)) << r.out;
+    EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
+  }
+  for (const StepFault& f : kFaults) {
+    SCOPED_TRACE(std::string(road.name) + ": " + f.step + (f.once ? " once" : ""));
+    e2e::XferHost h(esxi);
+    if (h.esxi()) h.Volumes();
+    road.controller(h);
+    const std::string exchange = std::string("tavor.") + f.step;
+    const bool once = f.beforeTransfer || f.once;
+    h.sim.fault(exchange, once ? qorsim::When::Nth(1) : qorsim::When::From(1), qorsim::Fault::Transport);
+    const Outcome want = Expected(road, f);
+    auto r = h.Qorctl(road.args);
+    EXPECT_EQ(r.exitCode, want.exitCode) << r.err;
+    EXPECT_EQ(r.err, want.err);
+    const std::string& done = f.beforeTransfer && road.fallBack && !road.fallBackDone.empty() ? road.fallBackDone
+                                                                                                : road.done;
+    EXPECT_EQ(Contains(r.out, done), want.done) << r.out;
+    if (once) {
+      // A step that failed once leaves nothing behind.
       EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
-    }
-    for (const StepFault& f : kFaults) {
-      SCOPED_TRACE(std::string(road.name) + ": " + f.step);
-      e2e::XferHost h;
-      road.controller(h);
-      const std::string exchange = std::string("tavor.") + f.step;
-      h.sim.fault(exchange, f.beforeTransfer ? qorsim::When::Nth(1) : qorsim::When::From(1), qorsim::Fault::Transport);
-      const Outcome want = Expected(road, f);
-      auto r = h.Qorctl(road.args);
-      EXPECT_EQ(r.exitCode, want.exitCode) << r.err;
-      EXPECT_EQ(r.err, want.err);
-      const std::string& done = f.beforeTransfer && road.fallBack && !road.fallBackDone.empty() ? road.fallBackDone
-                                                                                                  : road.done;
-      EXPECT_EQ(Contains(r.out, done), want.done) << r.out;
-      if (f.beforeTransfer) {
-        // A step that failed once leaves nothing behind.
-        EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
-      }
     }
   }
 }
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<size_t, bool>>& info) {
+  std::string name;
+  for (const char* c = Roads()[std::get<0>(info.param)].name; *c != '\0'; ++c)
+    if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name + (std::get<1>(info.param) ? "Esxi" : "Linux");
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, PartitionFaultsOver,
+                         ::testing::Combine(::testing::Range<size_t>(0, Roads().size()), ::testing::Bool()),
+                         CaseName);
 
 // A mount point that is not a root-owned directory is refused, and the run says why after the
 // road's own text.

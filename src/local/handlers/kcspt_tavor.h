@@ -35,7 +35,9 @@ extern uint32_t did_tavor_succeed;
 extern uint32_t copy_status;
 extern uint32_t copy_try;
 
-// One complete partition transfer: optional upload, the command, optional download.
+// One complete partition transfer: optional upload, the command, optional download. A partition
+// step that fails before the command's file is on the host (begin, create, index, an attach, the
+// upload's detach) is 11, the failed exchange; what the undo after the download leaves is told.
 struct TavorTransferRequest {
   uint32_t partitionType;    // 2 = "QORCTL", any other = "SECUPD"
   const char* command;

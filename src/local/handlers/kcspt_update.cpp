@@ -164,7 +164,8 @@ void KcsPtSecupdStaging::CleanUp() {
   }
   if (created == 0) {
     queryIndex();
-    if (syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status) == 0) created = 2;
+    auto remove = [this] { return syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status) == 0; };
+    if (remove() || remove()) created = 2;  // a refused delete is tried once more
   }
   const bool sessionEnded = End() || End();
   if (!sessionEnded) QOR_TRACE_DEBUG("Partition session could not end\n");

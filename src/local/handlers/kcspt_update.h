@@ -61,8 +61,9 @@ struct KcsPtSecupdStaging {
   bool Detach();
   bool End();
   // Undoes what stands: after an ended session a new one is begun when the partition was created; an
-  // attached partition is detached, a created one deleted (each after an index query), the open
-  // session ended (once more when that fails). A partition or session still left is told.
+  // attached partition is detached, a created one deleted (each after an index query; a refused
+  // delete once more), the open session ended (once more when that fails). A partition or session
+  // still left is told.
   void CleanUp();
 };
 
