@@ -158,6 +158,13 @@ std::vector<PartRoad> Roads() {
          h.sim.command("qorctl swinventory swcreate").writeOnPartition("swinvlocal", "software as a file\n");
        },
        "software as a file\n"},
+      {"eventfilters get", {"eventfilters", "get", "-c", "System.Embedded.1"},
+       [](e2e::XferHost& h) {
+         h.Generation(13, 15);
+         h.sim.command("qorctl eventfilters get -c System.Embedded.1")
+             .writeOnPartition("eventfilter", "Filter 1 = Enabled\n");
+       },
+       "Filter 1 = Enabled\n"},
       {"diagnostics export", {"diagnostics", "export", "-f", "d.txt"},
        Job("qorctl diagnostics export -f diagexportfile", "qorctl diagnostics diagcreate", "Localdiags"),
        "Remote Diagnostics Exported Successfully.\n"},
@@ -187,6 +194,11 @@ std::vector<PartRoad> Roads() {
              .writeOnPartition("KVX_Factory_inventory.crt", "KVX\n");
        },
        "Certificate Downloaded from QOR successfully.\n", false, "", {}, false},
+      {"sslcsrgen -t 38", {"sslcsrgen", "-f", "x.csr", "-t", "38"},
+       [](e2e::XferHost& h) {
+         h.sim.command("qorctl sslcsrgen -f csrfile -t 38").writeOnPartition("KVX_corvane.csr", "KVX CSR\n");
+       },
+       "CSR file downloaded from QOR successfully\n", false, "", {}, false},
       {"sslcertupload -t 38", {"sslcertupload", "-f", "c.crt", "-t", "38"},
        [](e2e::XferHost& h) {
          qortest::WriteFile(h.files.file("c.crt"), "cert\n");
@@ -222,7 +234,6 @@ class PartitionFaultsOver : public ::testing::TestWithParam<std::tuple<size_t, b
 TEST_P(PartitionFaultsOver, EveryRoadTellsEachFailedStepWithItsTextAndStatus) {
   const PartRoad road = Roads()[std::get<0>(GetParam())];
   const bool esxi = std::get<1>(GetParam());
-  if (esxi && !road.esxi) GTEST_SKIP() << "no ESXi copy";
   {
     SCOPED_TRACE(std::string(road.name) + ": no fault");
     e2e::XferHost h(esxi);
@@ -263,9 +274,18 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<size_t, bool>>& i
   return name + (std::get<1>(info.param) ? "Esxi" : "Linux");
 }
 
-INSTANTIATE_TEST_SUITE_P(Road, PartitionFaultsOver,
-                         ::testing::Combine(::testing::Range<size_t>(0, Roads().size()), ::testing::Bool()),
-                         CaseName);
+// Every road on Linux, and on ESXi where it has a copy there.
+std::vector<std::tuple<size_t, bool>> Cases() {
+  std::vector<std::tuple<size_t, bool>> cases;
+  const std::vector<PartRoad> roads = Roads();
+  for (size_t i = 0; i < roads.size(); ++i) {
+    cases.emplace_back(i, false);
+    if (roads[i].esxi) cases.emplace_back(i, true);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, PartitionFaultsOver, ::testing::ValuesIn(Cases()), CaseName);
 
 // A mount point that is not a root-owned directory is refused, and the run says why after the
 // road's own text.
