@@ -113,6 +113,10 @@ std::vector<PartRoad> Roads() {
        Report("qorctl caretrace exportlastcollection -f c.tgz", "qorctl caretrace exportlastcollection -f c.tgz -v",
               "qor_local_tsr"),
        "CareTrace exported successfully.\n", false, "", {{"end", firstEnd}}},
+      {"caretrace collect", {"caretrace", "collect", "-f", "c.tgz", "-t", "sys"},
+       Job("qorctl caretrace collect -f c.tgz -t sys", "qorctl caretrace exportlastcollection -f c.tgz -v",
+           "qor_local_tsr"),
+       "CareTrace exported successfully.\n", false, "", {{"end", firstEnd}}},
       {"qordump", {"qordump", "-g", "dlog"}, Report(nullptr, "qorctl qordump -g dlog", "dumplog_qordump.zip"),
        "Qordump logs exported successfully.\n", false, "", {{"end", firstEnd}}},
       {"qvlog export --complete", {"qvlog", "export", "-f", "q.gz", "--complete"},
@@ -139,6 +143,13 @@ std::vector<PartRoad> Roads() {
          qortest::WriteFile(h.files.file("a.xml"), kConfig);
          h.sim.command("qorctl set copyfromtavor").readFromPartition("_xmlimport").output("Staged.");
          h.sim.command("qorctl set -f \"a.xml\" -t xml").output("Import job JID_9 created.");
+       },
+       "Import job JID_9 created.\n", true},
+      {"set -t json", {"set", "-f", "a.json", "-t", "json"},
+       [](e2e::XferHost& h) {
+         qortest::WriteFile(h.files.file("a.json"), "{\"SystemConfiguration\": {}}\n");
+         h.sim.command("qorctl set copyfromtavor").readFromPartition("_xmlimport").output("Staged.");
+         h.sim.command("qorctl set -f \"a.json\" -t json").output("Import job JID_9 created.");
        },
        "Import job JID_9 created.\n", true},
       {"hwinventory export", {"hwinventory", "export", "-f", "hw.xml"},
