@@ -316,11 +316,31 @@ bool SyscoreMountPointIsOurs(const char* path) {
   return S_ISDIR(st.st_mode) && st.st_uid == 0;
 }
 
+namespace {
+std::string g_mountPointRefusal;
+}  // namespace
+
+const char* SyscoreMountPointRefusal() { return g_mountPointRefusal.empty() ? nullptr : g_mountPointRefusal.c_str(); }
+
 int SyscoreMakeMountPoint(const char* path) {
   if (path == nullptr) return 1;
-  if (mkdir(path, 0700) == 0) return SyscoreMountPointIsOurs(path) ? 0 : 1;
-  if (errno == EEXIST && SyscoreMountPointIsOurs(path)) return 0;
+  const int made = mkdir(path, 0700) == 0 ? 0 : errno;
+  if ((made == 0 || made == EEXIST) && SyscoreMountPointIsOurs(path)) return 0;
   QOR_TRACE_ERROR("Refusing mount point %s: not a directory owned by root\n", path);
+  struct stat st;
+  std::string why;
+  if (made != 0 && made != EEXIST) {
+    why = std::string("cannot be created: ") + strerror(made);
+  } else if (lstat(path, &st) != 0) {
+    why = "vanished while it was checked";
+  } else if (S_ISLNK(st.st_mode)) {
+    why = "is a symbolic link";
+  } else if (!S_ISDIR(st.st_mode)) {
+    why = "exists and is not a directory";
+  } else {
+    why = "is a directory not owned by root";
+  }
+  g_mountPointRefusal = std::string("The mount point ") + path + " " + why + "; remove it and retry the operation.";
   return 1;
 }
 
@@ -422,9 +442,15 @@ int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* be
   *createStatus = SYSCORE_STEP_DONE;
 
   if (syscore_tavorGetDynamicPartitionIndexInfo(s, k, &i, &i2, &status) != 0) {
-    QOR_TRACE_DEBUG("Partition index query failed; using %u %u\n", i, i2);
-    i = 0;
-    i2 = 1;
+    // A guessed index could name another partition: the staging stops, and a second query names
+    // this one for its removal.
+    QOR_TRACE_DEBUG("Partition index query failed\n");
+    *attachStatus = SYSCORE_STEP_FAILED;  // not attached: the partition could not be named
+    if (syscore_tavorGetDynamicPartitionIndexInfo(s, k, &i, &i2, &status) == 0) {
+      *index = i;
+      *index2 = i2;
+    }
+    return 1;
   }
   *index = i;
   *index2 = i2;
@@ -437,22 +463,27 @@ int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* be
 
   int result = CopyAttempts(source, name);
 
-  if (*attachStatus == SYSCORE_STEP_DONE) {
-    syscore_tavorDetachDynamicPartition(s, k, i, i2, &status);
-    *attachStatus = SYSCORE_STEP_NOT_TRIED;
-  }
+  // A failed detach leaves the attach status 0: the clear-up tries again before it deletes.
+  if (syscore_tavorDetachDynamicPartition(s, k, i, i2, &status) == 0) *attachStatus = SYSCORE_STEP_NOT_TRIED;
   return result;
 }
 
-void ClearTAVORPartitions(uint8_t* beginStatus, uint8_t* createStatus, uint8_t* /*attachStatus*/, uint8_t session,
+void ClearTAVORPartitions(uint8_t* beginStatus, uint8_t* createStatus, uint8_t* attachStatus, uint8_t session,
                           uint8_t key, uint8_t index, uint8_t index2) {
   uint32_t status = 0;
+  // Each step is tried once more when it fails; one that still fails keeps its status 0 (an attached
+  // partition is not deleted, a session holding a partition not ended) for the caller to tell.
+  auto twice = [](const auto& request) { return request() == 0 || request() == 0; };
+  if (attachStatus != nullptr && *attachStatus == SYSCORE_STEP_DONE) {
+    if (!twice([&] { return syscore_tavorDetachDynamicPartition(session, key, index, index2, &status); })) return;
+    *attachStatus = SYSCORE_STEP_NOT_TRIED;
+  }
   if (createStatus != nullptr && *createStatus == SYSCORE_STEP_DONE) {
-    syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status);
+    if (!twice([&] { return syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status); })) return;
     *createStatus = SYSCORE_STEP_NOT_TRIED;
   }
   if (beginStatus != nullptr && *beginStatus == SYSCORE_STEP_DONE) {
-    syscore_tavorEndSession(session, key, &status);
+    if (!twice([&] { return syscore_tavorEndSession(session, key, &status); })) return;
     *beginStatus = SYSCORE_STEP_NOT_TRIED;
   }
 }

@@ -26,11 +26,15 @@ enum : uint8_t {
 };
 
 // Stages a host file on a new "QORCTL" partition: begin, create, index, attach, copy (3 attempts,
-// 5 s apart), detach. The session and partition stay for ClearTAVORPartitions. 0 copied, 1 not.
+// 5 s apart), detach. The session and partition stay for ClearTAVORPartitions. 0 copied, 1 not
+// (also when the index query fails: the attach status is then 1, and a second query names the
+// partition for its removal).
 int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* beginStatus, uint8_t* createStatus,
                                uint8_t* attachStatus, uint8_t* session, uint8_t* key, uint8_t* index,
                                uint8_t* index2);
-// Deletes the partition and ends the session as far as the statuses say (the attach status is unused).
+// Detaches (after a failed detach), deletes the partition and ends the session as far as the
+// statuses say, each step once more when it fails; a step that still fails stops there and keeps
+// its status 0, so what is left shows in the statuses.
 void ClearTAVORPartitions(uint8_t* beginStatus, uint8_t* createStatus, uint8_t* attachStatus, uint8_t session,
                           uint8_t key, uint8_t index, uint8_t index2);
 
@@ -68,6 +72,8 @@ int SyscoreFindLabelledDevice(const char* directory, const char* label, char* de
 // Creates the mount point with mode 0700, or accepts an existing one only when it is a real directory
 // (not a symlink) owned by root. 0 usable, 1 refused.
 int SyscoreMakeMountPoint(const char* path);
+// Why the last mount point of this run was refused, as one line for the user; null when none was.
+const char* SyscoreMountPointRefusal();
 // True when path is a real directory owned by root.
 bool SyscoreMountPointIsOurs(const char* path);
 // Removes the mount point with rmdir when it is ours; never removes contents.

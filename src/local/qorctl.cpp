@@ -17,6 +17,7 @@
 #include "kcspt_table.h"
 #include "qoripmi.h"
 #include "qoripmi_init.h"
+#include "syscore_copy.h"
 #include "remote_usage.h"
 #include "system.h"
 #include "tracelog.h"
@@ -229,6 +230,8 @@ QorctlStatus LocalQorctlMain(int argc, char** argv) {
       execv(tool, argv);  // returns only on failure; the command then runs here
     }
     status = QorctlMain(argc, argv, &auth, QORCTL_INTERFACE_LOCAL);
+    // After the road's own text: why the partition could not be mounted on the host.
+    if (const char* why = SyscoreMountPointRefusal()) QorctlNotice("%s", why);
   }
   // A partition session a handler left open is undone while the controller link still stands.
   TavorRunPendingCleanup();

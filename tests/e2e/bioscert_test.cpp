@@ -147,17 +147,22 @@ TEST(BiosCertImport, CertificateNameAndAnImportWithoutFile) {
   }
 }
 
-// A failed partition step (or three failed copies) stops the import before the command: the USB
-// text, what was done undone, status 1.
+// A failed partition step (or three failed copies) stops the import before the command, with what
+// was done undone: a failed begin, create or attach is the failed exchange (exit 3); a failed copy,
+// detach or end the USB text, status 1.
 TEST(BiosCertImport, APartitionFailureIsUndoneAndFails) {
+  const std::string failedExchange =
+      "ERROR: Resource currently in use by another process. Please retry again later.\n";
   const struct {
     const char* name;
     const char* exchange;  // null: the partition never shows up on the host
     Road road;
+    int exitCode = 1;
+    std::string err = kUsbError;
   } cases[] = {
-      {"begin", "tavor.begin", {"begin"}},
-      {"create", "tavor.create", {"begin", "create", "end"}},
-      {"attach", "tavor.attach", {"begin", "create", "index", "attach", "index", "delete", "end"}},
+      {"begin", "tavor.begin", {"begin"}, 3, failedExchange},
+      {"create", "tavor.create", {"begin", "create", "end"}, 3, failedExchange},
+      {"attach", "tavor.attach", {"begin", "create", "index", "attach", "index", "delete", "end"}, 3, failedExchange},
       {"copies", nullptr, Concat({kSession1, {"index", "detach", "index", "delete", "end"}})},
       {"detach", "tavor.detach",
        Concat({kSession1, e2e::CopyRoad(false), {"detach", "index", "detach", "index", "delete", "end"}})},
@@ -171,8 +176,8 @@ TEST(BiosCertImport, APartitionFailureIsUndoneAndFails) {
     if (c.exchange != nullptr) h.sim.fault(c.exchange, 1, qorsim::Fault::Completion, 0xC1);
     else h.sim.value("tavor.present", "");
     auto r = h.Qorctl({"bioscert", "import", "-f", "db.cer"});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(r.err, kUsbError);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out.find("imported"), std::string::npos);
     EXPECT_EQ(h.Road(), c.road);
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});

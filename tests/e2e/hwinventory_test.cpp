@@ -20,6 +20,7 @@ const std::string kDisplayWait =
 const std::string kUsbText =
     "ERROR: Unable to perform the requested operation because the USB mass storage is not enumerating from the "
     "host OS.\n       Ensure that the USB mass storage is enabled in host OS and retry the operation. \n";
+const std::string kFailedExchange = "ERROR: Resource currently in use by another process. Please retry again later.\n";
 const std::string kLine = "qorctl hwinventory export -f Local_hwinv.xml";
 const std::string kInventory = "<Inventory>\n" + std::string(50000, 'i') + "\n</Inventory>\n";
 
@@ -81,6 +82,7 @@ TEST_P(HwInventoryExport, FixedLineThenTheCopyAndTheWaitBeforeTheUnmount) {
 INSTANTIATE_TEST_SUITE_P(Host, HwInventoryExport, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Esxi" : "Linux"; });
 
+// A partition step that fails is the failed exchange; a file that does not come is the USB text.
 TEST(HwInventory, ExportFailuresPrintTheUsbTextAndFail) {
   const std::string note =
       "Note: usbarbitrar is enabled.\nThese commands may not work as expected.\nPlease disable usbarbitrar by "
@@ -99,9 +101,10 @@ TEST(HwInventory, ExportFailuresPrintTheUsbTextAndFail) {
   const Road whole = {"begin", "create", "index", "cmd", "attach", "detach", "delete", "end"};
   const Case cases[] = {
       {"arbitrator", true, nullptr, nullptr, false, 1, note, kUsbText, {}},
-      {"begin", false, "tavor.begin", nullptr, false, 1, "", kUsbText, {"begin"}},
-      {"create", false, "tavor.create", nullptr, false, 1, "", kUsbText, {"begin", "create", "end"}},
-      {"attach", false, "tavor.attach", nullptr, false, 1, "", kUsbText,
+      // A failed partition step is the failed exchange, said by the dispatcher (exit 3).
+      {"begin", false, "tavor.begin", nullptr, false, 3, "", kFailedExchange, {"begin"}},
+      {"create", false, "tavor.create", nullptr, false, 3, "", kFailedExchange, {"begin", "create", "end"}},
+      {"attach", false, "tavor.attach", nullptr, false, 3, "", kFailedExchange,
        {"begin", "create", "index", "cmd", "attach", "delete", "end"}},
       {"failed revert", false, nullptr, "Tavor failed revert\n", false, 1, "", kUsbText, whole},
       {"three failed copies", false, nullptr, nullptr, true, 1, "", kUsbText, whole},

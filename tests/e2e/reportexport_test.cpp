@@ -27,6 +27,7 @@ const std::string kTsrWait =
 const std::string kCareTraceWait =
     "CareTrace export to local share in progress,Please wait till the operation completes.\n";
 const std::string kDumpWait = "Qorctl generating dumplogs. It may take several seconds to complete this operation\n";
+const std::string kFailedExchange = "ERROR: Resource currently in use by another process. Please retry again later.\n";
 const std::string kReport = std::string("PK\x03\x04report", 10) + std::string(30000, 'r');
 
 // What the three two-stage exports differ in, as a user sees it.
@@ -183,11 +184,12 @@ TEST(ReportExport, FaultsAtEachStepLeaveNothingBehind) {
     Road after;                   // the steps after stage 1 ("fill": the fill line; "copy": the host's copy)
   };
   const Case cases[] = {
-      {"create", "tavor.create", 1, 1, nullptr, false, 1, false, "", {}},
-      {"first end", "tavor.end", 1, 1, nullptr, false, 1, false, "", {"index", "delete", "end"}},
-      {"second begin", "tavor.begin", 2, 1, nullptr, false, 1, false, "",
+      // A partition step that fails before the copy is the failed exchange (exit 3).
+      {"create", "tavor.create", 1, 1, nullptr, false, 3, false, "", {}},
+      {"first end", "tavor.end", 1, 1, nullptr, false, 3, false, "", {"index", "delete", "end"}},
+      {"second begin", "tavor.begin", 2, 1, nullptr, false, 3, false, "",
        {"fill", "begin", "begin", "index", "delete", "end"}},
-      {"attach", "tavor.attach", 1, 1, nullptr, false, 1, false, "", {"fill", "begin", "index", "attach", "delete", "end"}},
+      {"attach", "tavor.attach", 1, 1, nullptr, false, 3, false, "", {"fill", "begin", "index", "attach", "delete", "end"}},
       {"detach", "tavor.detach", 1, 1, nullptr, false, 0, true, "",
        {"fill", "begin", "index", "attach", "copy", "detach", "detach", "delete", "end"}},
       {"delete", "tavor.delete", 1, 1, nullptr, false, 0, true, "",
@@ -218,7 +220,7 @@ TEST(ReportExport, FaultsAtEachStepLeaveNothingBehind) {
       EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
       std::string out = k->wait + c.printed + (c.copied ? k->done : "");
       EXPECT_EQ(r.out, out);
-      EXPECT_EQ(r.err, c.noDevice ? k->notCopied : "");
+      EXPECT_EQ(r.err, c.exitCode == 3 ? kFailedExchange : c.noDevice ? k->notCopied : "");
       EXPECT_EQ(qortest::ReadFile(h.files.file(k->hostFile)) == kReport, c.copied);
       Road expected = Concat({Queries(*k), Stage1(*k)});
       for (const auto& s : c.after) {
@@ -341,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Host, DiagnosticsOver, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Esxi" : "Linux"; });
 
 // The diagnostics partition session's failures and their statuses.
-const std::string kFailedStep = "ERROR: Resource currently in use by another process. Please retry again later.\n";
+const std::string& kFailedStep = kFailedExchange;
 
 TEST(ReportExport, DiagnosticsPartitionFailures) {
   const struct {

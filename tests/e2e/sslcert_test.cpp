@@ -210,11 +210,23 @@ TEST(SslcertUpload, InventoryOfTypeThirtyEightIsStagedOnThePartitionAndMovedIn) 
 
 TEST(SslcertUpload, TypeThirtyEightStagingOrMoveFailureReleasesThePartition) {
   {
-    e2e::XferHost h;  // the partition cannot be created: the message on standard output, status 211
+    e2e::XferHost h;  // the partition cannot be created: the failed exchange (exit 3)
     qortest::WriteFile(h.files.file("inv.xml"), "<inventory/>\n");
     h.sim.fault("tavor.create", 1, qorsim::Fault::Completion, 0xC1);
     auto r = h.Qorctl({"sslcertupload", "-f", "inv.xml", "-t", "38", "-d"});
-    EXPECT_EQ(r.out, "TAVOR operation failed, could not copy the file over to Corvane.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ERROR: Resource currently in use by another process. Please retry again later.\n");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(h.RunTexts(), Texts{});
+    EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
+  }
+  {
+    e2e::XferHost h;  // the file never reaches the partition: the message on standard output, status 211
+    qortest::WriteFile(h.files.file("inv.xml"), "<inventory/>\n");
+    h.sim.value("tavor.present", "");
+    auto r = h.Qorctl({"sslcertupload", "-f", "inv.xml", "-t", "38", "-d"});
+    EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1),
+              "TAVOR operation failed, could not copy the file over to Corvane.\n");
     EXPECT_EQ(r.exitCode, 11) << r.err;  // status 211
     EXPECT_EQ(h.RunTexts(), Texts{});
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
@@ -363,6 +375,7 @@ TEST(SslcertDownload, KvxOnEsxiWaitsThreeTimesAndFailsWithThePartitionUndone) {
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
 }
 
+// A failed partition step is the failed exchange (exit 3), with nothing left open.
 TEST(SslcertDownload, KvxPartitionStepFailuresAreFailuresWithNothingLeftOpen) {
   for (const char* step : {"tavor.begin", "tavor.create", "tavor.attach"}) {
     SCOPED_TRACE(step);
@@ -370,7 +383,8 @@ TEST(SslcertDownload, KvxPartitionStepFailuresAreFailuresWithNothingLeftOpen) {
     h.sim.command("qorctl sslcertdownload -f sslcertfile -t 11").writeOnPartition("KVX_Factory_inventory.crt", "K");
     h.sim.fault(step, 1, qorsim::Fault::Completion, 0xC1);
     auto r = h.Qorctl({"sslcertdownload", "-t", "11", "-f", "k.crt"});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.err, "ERROR: Resource currently in use by another process. Please retry again later.\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(Exists(h.files.file("k.crt")));
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});

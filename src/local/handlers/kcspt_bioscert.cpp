@@ -169,8 +169,13 @@ QorctlStatus BiosCertImport(CommandText& command, BiosCertBuffers& b) {
     QorctlStatus checked = QorctlCheckInputFile(QORCTL_ROAD_BIOSCERT_IMPORT, path);
     if (checked != QORCTL_SUCCESS) return checked;
     TavorRegisterExitHook(updateCloseTAVORSession);
-    partitionFailure = QorctlDisplayUsbarbitrarNote() != 0 || !staging.Open() ||
-                       staging.Copy(path, name, BiosCertLinuxUpload) != 0 || !staging.Detach() || !staging.End();
+    if (QorctlDisplayUsbarbitrarNote() == 0 && !staging.Open()) {
+      // A partition step that failed is the failed exchange, for the dispatcher to say.
+      staging.CleanUp();
+      return QORCTL_PT_TIMEOUT;
+    }
+    partitionFailure = staging.begun != 0 || staging.Copy(path, name, BiosCertLinuxUpload) != 0 ||
+                       !staging.Detach() || !staging.End();
   }
   QorctlStatus status = QORCTL_SUCCESS;
   if (!partitionFailure) {

@@ -698,7 +698,15 @@ struct Staging {
   int Stage(const char* path) {
     return CopyFiletoCorvaneoverTAVOR(path, kStagedName, &begun, &created, &attached, &session, &key, &index, &index2);
   }
-  void Clear() { ClearTAVORPartitions(&begun, &created, &attached, session, key, index, index2); }
+  // What the clear-up leaves is told once.
+  void Clear() {
+    const bool held = begun == SYSCORE_STEP_DONE && !told;
+    ClearTAVORPartitions(&begun, &created, &attached, session, key, index, index2);
+    if (!held) return;
+    told = created == SYSCORE_STEP_DONE || attached == SYSCORE_STEP_DONE || begun == SYSCORE_STEP_DONE;
+    TavorTellLeftOver(created == SYSCORE_STEP_DONE || attached == SYSCORE_STEP_DONE, begun == SYSCORE_STEP_DONE);
+  }
+  bool told = false;
   ~Staging() { Clear(); }
 };
 

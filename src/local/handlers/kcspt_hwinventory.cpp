@@ -84,6 +84,10 @@ QorctlStatus Export(void** table, int count, char** words) {
     case TavorFetchEnd::ErrorReply:
       QorctlPrint("%s", reply.get());
       return static_cast<QorctlStatus>(road.transport);
+    case TavorFetchEnd::NoSession:
+    case TavorFetchEnd::NoPartition:
+    case TavorFetchEnd::NotAttached:
+      return QORCTL_PT_TIMEOUT;  // the failed-exchange status, for the dispatcher to report
     default:
       // Nothing was exported: the run fails.
       QorctlError("%s", QorctlCopyFailureText(kUsbText));

@@ -32,8 +32,8 @@ TavorFetchEnd Prepare(const TavorFetch& f, const TavorSessionRecord& r, uint32_t
   *r.create = SYSCORE_STEP_DONE;
   *r.index = 0;
   *r.index2 = 1;
-  if (syscore_tavorGetDynamicPartitionIndexInfo(*r.session, *r.key, r.index, r.index2, r.status) != 0)
-    QOR_TRACE_DEBUG("Partition index query failed; using %u %u\n", *r.index, *r.index2);
+  // A partition that cannot be named cannot be had either.
+  if (!TavorQueryIndex(r)) return TavorFetchEnd::NoPartition;
   memset(f.reply, 0, f.replySize);
   *transport = QorMwProcessCmd(f.command, f.reply, f.replySize);
   if (f.waitAfterCommandMs > 0) OSSleep(f.waitAfterCommandMs);
@@ -69,7 +69,7 @@ TavorFetchResult QorctlTavorRecordedFetch(const TavorFetch& fetch, const TavorSe
       }
     }
   }
-  // A step the controller refused to undo is tried once more.
-  if (!TavorUndoSession(record)) TavorUndoSession(record);
+  // A step the controller refused to undo is tried once more; what is still left is told.
+  TavorUndoOrTell(record);
   return result;
 }

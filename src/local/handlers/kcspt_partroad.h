@@ -2,8 +2,8 @@
 // record that the exit hooks read, or a handler's own variables): the ESXi arbitrator check, begin,
 // create, index, the controller command while the partition is detached (the controller writes its
 // file), an optional wait, attach, then up to three copy attempts 5 s apart unless the reply says
-// the file was not written; detach, delete and end follow on every path. Nothing is printed here:
-// the caller reports by where the road ended.
+// the file was not written; detach, delete and end follow on every path. Nothing is printed here
+// but what the undo could not remove (TavorUndoOrTell): the caller reports by where the road ended.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,7 +14,7 @@ enum class TavorFetchEnd : uint8_t {
   Copied,         // a copy attempt succeeded
   Arbitrator,     // the ESXi USB arbitrator runs (its note was printed)
   NoSession,      // begin failed
-  NoPartition,    // create failed
+  NoPartition,    // create or index failed
   NotAttached,    // attach failed (after the command ran)
   CommandFailed,  // the command's pass-through status was not 0
   FailedRevert,   // the reply holds failedMark

@@ -227,9 +227,14 @@ struct KvxStaging {
     return CopyFiletoCorvaneoverTAVOR(path, name, &begun, &created, &attached, &session, &key, &index, &index2) ==
            0;
   }
+  // A partition step of the staging failed (not the copy).
+  bool StepFailed() const {
+    return begun == SYSCORE_STEP_FAILED || created == SYSCORE_STEP_FAILED || attached == SYSCORE_STEP_FAILED;
+  }
   void Clear() {
     if (!tried) return;
     ClearTAVORPartitions(&begun, &created, &attached, session, key, index, index2);
+    TavorTellLeftOver(created == SYSCORE_STEP_DONE || attached == SYSCORE_STEP_DONE, begun == SYSCORE_STEP_DONE);
     tried = false;
   }
   ~KvxStaging() { Clear(); }
@@ -275,6 +280,8 @@ QorctlStatus KcsPtSslcertupload(QorctlExecutionContext* context, int count, char
     if (sent != 0) return static_cast<QorctlStatus>(sent);
   } else {
     if (!staging.Stage(path, inventory ? "_kvxinventoryimport" : "_kvxcertimport")) {
+      // A partition step that failed is the failed exchange, for the dispatcher to say.
+      if (staging.StepFailed()) return QORCTL_PT_TIMEOUT;
       QorctlPrint("TAVOR operation failed, could not copy the file over to Corvane.");
       return 211;
     }

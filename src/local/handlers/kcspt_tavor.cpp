@@ -255,15 +255,14 @@ bool FindEsxiDevice(std::string* device) {
 
 struct TransferSession {
   uint8_t session = 0, key = 0, index = 0, index2 = 1;
+  uint8_t begun = SYSCORE_STEP_NOT_TRIED, created = SYSCORE_STEP_NOT_TRIED, attached = SYSCORE_STEP_NOT_TRIED;
   uint32_t status = 0;
-  bool created = false;
+
+  TavorSessionRecord Record() { return {&begun, &created, &attached, &session, &key, &index, &index2, &status}; }
 
   // Steps 1 to 5: the arbitrator check, the reply buffer, begin, create, index. 0 or the failure.
   // A begin, create or index step that failed (no answer in time, a refusal) is the failed-exchange
-  // status, for the dispatcher to report. The partition created before a failed index query is
-  // deleted when a second query names it (a guessed index could name another); when that fails
-  // too, the session ends and a new one, whose index query adopts the partition left without a
-  // session, deletes it.
+  // status, for the dispatcher to report; what was done is undone (TavorQueryIndex).
   QorctlStatus Open(uint32_t partitionType, HeapBuffer* reply) {
     if (QorctlDisplayUsbarbitrarNote() == 1) return QORCTL_SYNTAX;
     *reply = HeapBufferZeroed(kTransferReplySize);
@@ -271,11 +270,11 @@ struct TransferSession {
       QorctlError(KCSPT_NO_MEMORY);
       return QORCTL_PT_FAILED;
     }
-    uint32_t begun = syscore_tavorBeginSession(&session, &key, &status);
-    if (begun != 0) {
+    if (syscore_tavorBeginSession(&session, &key, &status) != 0) {
       QOR_TRACE_DEBUG("Partition session could not begin\n");
       return QORCTL_PT_TIMEOUT;
     }
+    begun = SYSCORE_STEP_DONE;
     const bool ordinary = partitionType == QORCTL_PARTITION_QORCTL;
     uint32_t rc = ordinary ? syscore_tavorCreateDynamicPartition(session, key, 0, SYSCORE_LABEL_QORCTL,
                                                                  SYSCORE_PARTITION_SIZE, &status)
@@ -283,48 +282,33 @@ struct TransferSession {
                                                                        SYSCORE_PARTITION_SIZE, &status);
     if (rc != 0) {
       QOR_TRACE_DEBUG("Partition could not be created\n");
-      syscore_tavorEndSession(session, key, &status);
+      Close();
       return QORCTL_PT_TIMEOUT;
     }
-    created = true;
-    uint32_t indexed = syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status);
-    if (indexed != 0) {
-      QOR_TRACE_DEBUG("Partition index query failed; using 0 1\n");
-      index = 0;
-      index2 = 1;
-      if (indexed == QOR_IPMI_COMMAND_FAILED) {
-        created = syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) == 0;
-        const bool unnamed = !created;
-        Close();
-        if (unnamed) DeleteInNewSession();
-        return QORCTL_PT_TIMEOUT;
-      }
+    created = SYSCORE_STEP_DONE;
+    if (!TavorQueryIndex(Record())) {
+      Close();
+      return QORCTL_PT_TIMEOUT;
     }
     return QORCTL_SUCCESS;
   }
   bool Attach() {
-    if (syscore_tavorAttachDynamicPartition(session, key, index, index2, &status) == 0) return true;
+    if (syscore_tavorAttachDynamicPartition(session, key, index, index2, &status) == 0) {
+      attached = SYSCORE_STEP_DONE;
+      return true;
+    }
     QOR_TRACE_DEBUG("Partition could not be attached\n");
     return false;
   }
-  void Detach() { syscore_tavorDetachDynamicPartition(session, key, index, index2, &status); }
-  // A partition this run created but could not name: a new session's index query adopts it (it
-  // belongs to no session now), and that session deletes it and ends.
-  void DeleteInNewSession() {
-    if (syscore_tavorBeginSession(&session, &key, &status) != 0) {
-      QOR_TRACE_DEBUG("No session to delete the unnamed partition\n");
-      return;
-    }
-    created = syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) == 0;
-    if (!created) QOR_TRACE_DEBUG("The unnamed partition stays: its index cannot be had\n");
-    Close();
+  // A detach that fails leaves the partition marked attached: Close tries again and, failing, keeps
+  // it (an attached partition is not deleted) and says so.
+  bool Detach() {
+    if (syscore_tavorDetachDynamicPartition(session, key, index, index2, &status) != 0) return false;
+    attached = SYSCORE_STEP_NOT_TRIED;
+    return true;
   }
-  // Delete and end; after this the session is gone.
-  void Close() {
-    if (created) syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status);
-    syscore_tavorEndSession(session, key, &status);
-    created = false;
-  }
+  // Detach, delete and end as far as done; after this the session is gone, or what is left is told.
+  void Close() { TavorUndoOrTell(Record()); }
 };
 
 // Up to three copy attempts, each after the wait; 0 at the first success. The host-file failure is
@@ -652,7 +636,11 @@ QorctlStatus QorctlTavorFileTransfer(const TavorTransferRequest* request) {
     // A failed upload is not reported here: the command still runs and says what it misses.
     if (CopyAttempts([&] { return CopyFile(type, request->uploadName, request->uploadPath, QORCTL_COPY_UPLOAD); }))
       QOR_TRACE_DEBUG("Upload of %s failed\n", request->uploadName);
-    t.Detach();
+    // The controller reads the partition only once the host has let it go.
+    if (!t.Detach()) {
+      t.Close();
+      return QORCTL_PT_TIMEOUT;
+    }
   }
 
   uint32_t rc = QorMwProcessCmd(request->command, reply.get(), kTransferReplySize);
@@ -762,12 +750,13 @@ QorctlStatus QorctlKvxDownload(const char* command, const char* hostPath, const 
   }
   TransferSession t;
   HeapBuffer reply;
-  // A partition that cannot be had is a failed download (nothing to report beyond the traces).
-  if (t.Open(QORCTL_PARTITION_QORCTL, &reply) != QORCTL_SUCCESS) return QORCTL_FAILED;
+  // A partition that cannot be had is the failed exchange, for the dispatcher to say.
+  if (const QorctlStatus opened = t.Open(QORCTL_PARTITION_QORCTL, &reply); opened != QORCTL_SUCCESS)
+    return opened == QORCTL_PT_TIMEOUT ? opened : QORCTL_FAILED;
   const uint32_t rc = QorMwProcessCmd(command, reply.get(), kTransferReplySize);
   if (!t.Attach()) {
     t.Close();
-    return QORCTL_FAILED;
+    return QORCTL_PT_TIMEOUT;
   }
   QorctlStatus result = QORCTL_FAILED;
   if (rc != 0) {

@@ -35,7 +35,9 @@ extern uint32_t did_tavor_succeed;
 extern uint32_t copy_status;
 extern uint32_t copy_try;
 
-// One complete partition transfer: optional upload, the command, optional download.
+// One complete partition transfer: optional upload, the command, optional download. A partition
+// step that fails before the command's file is on the host (begin, create, index, an attach, the
+// upload's detach) is 11, the failed exchange; what the undo after the download leaves is told.
 struct TavorTransferRequest {
   uint32_t partitionType;    // 2 = "QORCTL", any other = "SECUPD"
   const char* command;
@@ -159,8 +161,9 @@ int kvx_CopyFileToLocal(char* devicePath, char* command, const char* hostPath, c
 inline constexpr size_t QORCTL_KVX_PATH_MAX = 64;
 // A KVX file the controller writes onto a new "QORCTL" partition while the command runs, copied to
 // hostPath (Linux only: an ESXi host fails each attempt). Registers KvxCloseTAVORSession first. A
-// path over QORCTL_KVX_PATH_MAX: "File path too long.", 2, no partition request. Then 1 when the
-// partition cannot be set up or attached (silent), the command failed (its non-empty reply shown),
+// path over QORCTL_KVX_PATH_MAX: "File path too long.", 2, no partition request. Then 11 (the
+// failed exchange) when the partition cannot be set up or attached; 1 when the arbitrator note was
+// printed, the command failed (its non-empty reply shown),
 // the reply says "Tavor failed revert" (silent) or holds "ERROR: " (shown), or three copies 5 s
 // apart failed (silent); 0 after `success` is printed. The partition is undone before returning.
 QorctlStatus QorctlKvxDownload(const char* command, const char* hostPath, const char* name, const char* success);

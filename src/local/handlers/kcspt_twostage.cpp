@@ -20,31 +20,47 @@ struct Partition {
   uint8_t index = 0;
   uint8_t index2 = 1;
   uint32_t status = 0;
+  // The steps of the session open now (0 done, 2 not done or undone).
+  uint8_t begun = SYSCORE_STEP_NOT_TRIED, created = SYSCORE_STEP_NOT_TRIED, attached = SYSCORE_STEP_NOT_TRIED;
 
-  bool Begin() { return syscore_tavorBeginSession(&session, &key, &status) == 0; }
-  bool End() { return syscore_tavorEndSession(session, key, &status) == 0; }
-  bool Delete() { return syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status) == 0; }
-  bool Detach() { return syscore_tavorDetachDynamicPartition(session, key, index, index2, &status) == 0; }
-  bool Attach() { return syscore_tavorAttachDynamicPartition(session, key, index, index2, &status) == 0; }
-  void Index() {
-    if (syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) != 0)
-      QOR_TRACE_DEBUG("Partition index query failed; using %u %u\n", index, index2);
+  TavorSessionRecord Record() { return {&begun, &created, &attached, &session, &key, &index, &index2, &status}; }
+  bool Begin() {
+    if (syscore_tavorBeginSession(&session, &key, &status) != 0) return false;
+    begun = SYSCORE_STEP_DONE;
+    return true;
+  }
+  // Ends the first session: the partition stays, with no session, for the controller to fill.
+  bool End() {
+    if (syscore_tavorEndSession(session, key, &status) != 0) return false;
+    begun = created = SYSCORE_STEP_NOT_TRIED;
+    return true;
+  }
+  bool Attach() {
+    if (syscore_tavorAttachDynamicPartition(session, key, index, index2, &status) != 0) return false;
+    attached = SYSCORE_STEP_DONE;
+    return true;
   }
   bool Create(bool secupd) {
-    return (secupd ? syscore_tavorCreateDynamicPartitionSECUPD(session, key, 0, SYSCORE_LABEL_SECUPD,
-                                                               SYSCORE_PARTITION_SIZE, &status)
-                   : syscore_tavorCreateDynamicPartition(session, key, 0, SYSCORE_LABEL_SECUPD,
-                                                         SYSCORE_PARTITION_SIZE, &status)) == 0;
+    if ((secupd ? syscore_tavorCreateDynamicPartitionSECUPD(session, key, 0, SYSCORE_LABEL_SECUPD,
+                                                            SYSCORE_PARTITION_SIZE, &status)
+                : syscore_tavorCreateDynamicPartition(session, key, 0, SYSCORE_LABEL_SECUPD, SYSCORE_PARTITION_SIZE,
+                                                      &status)) != 0)
+      return false;
+    created = SYSCORE_STEP_DONE;
+    return true;
   }
+  // Undoes what the open session holds (each failed step once more); what is left is told.
+  void Undo() { TavorUndoOrTell(Record()); }
   // The partition exists with no session: a session of its own to delete it.
   void CleanUp() {
     if (!Begin()) {
       QOR_TRACE_DEBUG("Clean-up session could not begin\n");
+      TavorTellLeftOver(true, false);
       return;
     }
-    Index();
-    if (!Delete()) QOR_TRACE_DEBUG("Clean-up delete failed\n");
-    End();
+    created = SYSCORE_STEP_DONE;
+    TavorQueryIndex(Record());
+    Undo();
   }
 };
 
@@ -64,21 +80,22 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
   }
   if (QorctlDisplayUsbarbitrarNote() != 0) return QORCTL_FAILED;
 
+  // A partition step that fails is the failed exchange, for the dispatcher to say; what was done
+  // is undone first.
   Partition part;
-  if (!part.Begin()) return QORCTL_FAILED;
+  if (!part.Begin()) return QORCTL_PT_TIMEOUT;
   uint32_t queries = 0;
   const bool secupd = p.secupdKind ? p.secupdKind(&queries) : true;
   QOR_TRACE_DEBUG("Partition kind %s (queries %u)\n", secupd ? "SECUPD" : "dynamic", queries);
   if (!part.Create(secupd)) {
-    part.End();
-    return QORCTL_FAILED;
+    part.Undo();
+    return QORCTL_PT_TIMEOUT;
   }
   if (!part.End()) {
     // The session is still open: the index it answers names the partition to delete.
-    part.Index();
-    part.Delete();
-    part.End();
-    return QORCTL_FAILED;
+    TavorQueryIndex(part.Record());
+    part.Undo();
+    return QORCTL_PT_TIMEOUT;
   }
 
   memset(p.reply, 0, p.replySize);
@@ -90,15 +107,18 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
     QorctlPrint("%s", p.reply);
     result = QORCTL_FAILED;
   }
-  if (result != QORCTL_SUCCESS || !part.Begin()) {
+  if (result != QORCTL_SUCCESS) {
     part.CleanUp();
-    return result != QORCTL_SUCCESS ? result : QORCTL_FAILED;
+    return result;
   }
-  part.Index();
-  if (!part.Attach()) {
-    part.Delete();
-    part.End();
-    return QORCTL_FAILED;
+  if (!part.Begin()) {
+    part.CleanUp();
+    return QORCTL_PT_TIMEOUT;
+  }
+  part.created = SYSCORE_STEP_DONE;  // the index query of this session names the partition
+  if (!TavorQueryIndex(part.Record()) || !part.Attach()) {
+    part.Undo();
+    return QORCTL_PT_TIMEOUT;
   }
 
   bool copied = false;
@@ -113,15 +133,7 @@ QorctlStatus KcsPtTwoStageExport(const KcsPtTwoStagePolicy& p) {
     result = QORCTL_FAILED;
   }
 
-  if (!part.Detach()) {
-    part.Detach();
-    part.Delete();
-    part.End();
-  } else if (!part.Delete()) {
-    part.Delete();
-    part.End();
-  } else if (!part.End()) {
-    part.End();  // the partition is gone already: only the session is left
-  }
+  // The copy's outcome stands; a partition or session the undo could not remove is told.
+  part.Undo();
   return result;
 }

@@ -8,14 +8,14 @@
 // Each failure after the create removes the partition again: a failed first end queries the index,
 // deletes and ends once more; a failed command (status, "Tavor failed revert" as the whole
 // reply, or a reply holding "ERROR: ", which is printed) and a failed second begin run the clean-up
-// session (begin, index, delete, end); a failed attach deletes and ends. In the second stage a
-// failed detach is tried once more before delete and end, a failed delete once more before end, a
-// failed end once more.
+// session (begin, index, delete, end); a failed index query or attach deletes and ends. Each undo
+// step that fails is tried once more; what is still left on the controller is told on stderr.
 //
-// The statuses: 1 for the ESXi USB arbitrator (its note printed), any failed partition step before
-// the copy, "Tavor failed revert", an "ERROR: " reply, and three failed copies; the command's own
-// status when it fails; 0 once a copy succeeded (whatever the second-stage undo steps answer).
-// Nothing outlives the call and no exit hook is registered.
+// The statuses: 11 (the failed exchange, said by the dispatcher) for a partition step that failed
+// before the copy; 1 for the ESXi USB arbitrator (its note printed), "Tavor failed revert", an
+// "ERROR: " reply, and three failed copies; the command's own status when it fails; 0 once a copy
+// succeeded (whatever the second-stage undo steps answer). Nothing outlives the call and no exit
+// hook is registered.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -113,11 +113,8 @@ bool KcsPtSecupdStaging::Open() {
                 ? 0
                 : 1;
   if (created != 0) return false;
-  if (syscore_tavorGetDynamicPartitionIndexInfo(session, key, &index, &index2, &status) != 0) {
-    QOR_TRACE_DEBUG("Partition index query failed; using 0 1\n");
-    index = 0;
-    index2 = 1;
-  }
+  // A partition that cannot be named cannot be used either (what it leaves CleanUp removes).
+  if (!TavorQueryIndex({&begun, &created, &attached, &session, &key, &index, &index2, &status})) return false;
   attached = syscore_tavorAttachDynamicPartition(session, key, index, index2, &status) == 0 ? 0 : 1;
   return attached == 0;
 }
@@ -167,9 +164,12 @@ void KcsPtSecupdStaging::CleanUp() {
   }
   if (created == 0) {
     queryIndex();
-    if (syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status) == 0) created = 2;
+    auto remove = [this] { return syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status) == 0; };
+    if (remove() || remove()) created = 2;  // a refused delete is tried once more
   }
-  if (!End() && !End()) QOR_TRACE_DEBUG("Partition session could not end\n");
+  const bool sessionEnded = End() || End();
+  if (!sessionEnded) QOR_TRACE_DEBUG("Partition session could not end\n");
+  TavorTellLeftOver(created == 0, !sessionEnded);
 }
 
 // ---- update ----

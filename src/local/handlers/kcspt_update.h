@@ -52,7 +52,7 @@ struct KcsPtSecupdStaging {
   uint32_t status = 0;
   uint8_t begun = 2, created = 2, attached = 2, detached = 2, ended = 2;
 
-  // Begin, create (size byte 64), index (a failure keeps 0 and 1), attach; false at the first failure.
+  // Begin, create (size byte 64), index (TavorQueryIndex), attach; false at the first failure.
   bool Open();
   // "Copying..", then up to three attempts 5 s apart (ESXi: the ESXi copy of the "SECUPD" volume;
   // elsewhere linuxCopy(hostPath, name)). 0 at the first attempt that does not fail.
@@ -61,8 +61,9 @@ struct KcsPtSecupdStaging {
   bool Detach();
   bool End();
   // Undoes what stands: after an ended session a new one is begun when the partition was created; an
-  // attached partition is detached, a created one deleted (each after an index query), the open
-  // session ended (once more when that fails). Results are only traced.
+  // attached partition is detached, a created one deleted (each after an index query; a refused
+  // delete once more), the open session ended (once more when that fails). A partition or session
+  // still left is told.
   void CleanUp();
 };
 

@@ -39,6 +39,20 @@ bool TavorUndoSession(const TavorSessionRecord& record);
 // The same on the shared record.
 void TavorUndoRecordedSession();
 
+// What a road could not undo is said on standard error, after or beside its own outcome, which
+// stands: the partition when it is still there (attached or not deleted), else the open session.
+extern const char TAVOR_PARTITION_LEFT_TEXT[];
+extern const char TAVOR_SESSION_LEFT_TEXT[];
+void TavorTellLeftOver(bool partitionLeft, bool sessionLeft);
+// TavorUndoSession, once more when a step failed; what is still left is told. True when nothing is.
+bool TavorUndoOrTell(const TavorSessionRecord& record);
+// The index query of a created partition. A failed one is asked once more only to name the
+// partition for its removal: a guessed index could name another, so the road stops either way.
+// True when the first query answered. False: the record is left for the caller's undo to remove
+// what stands; a partition the second query could not name is removed (or told) here, through a
+// new session whose index query adopts it.
+bool TavorQueryIndex(const TavorSessionRecord& record);
+
 // The exit hooks (one body; they differ only in their traces). KvxCloseTAVORSession only traces.
 void KvxCloseTAVORSession();
 void CloseTAVORSession();
