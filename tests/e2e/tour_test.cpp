@@ -385,6 +385,8 @@ constexpr Refusal kRefusals[] = {
     // Local mode reads the controller log as the provisioning log's audit category, where -i must
     // stand alone: the client itself refuses the line before anything is sent.
     {"local", "getqorlog -i", 4, "QOR917 : The syntax of the specified command is not correct."},
+    // The relayed controller log takes -c, -s and --more only.
+    {"relay", "getqorlog -i --proxy", 4, "QOR917 : The syntax of the specified command is not correct."},
 };
 
 // Lines the client sends to learn what the controller offers, where the default controller plays
@@ -437,6 +439,24 @@ TEST(Tour, EveryUsageExampleLocally) {
   const std::vector<std::vector<std::string>> help = HelpExamples(run);
   examples.insert(examples.end(), help.begin(), help.end());
   RunExamples("local", examples, run, h.dir());
+}
+
+// Through the chassis relay: the examples of the subcommands the relayed stops cover.
+TEST(Tour, EveryUsageExampleThroughTheRelay) {
+  e2e::XferHost h;
+  QorsimInit(h.dir());
+  HostFiles(h.files.path());
+  const QorctlRun run = [&h](const std::vector<std::string>& args) { return h.Qorctl(args); };
+  std::vector<std::vector<std::string>> examples;
+  for (std::vector<std::string> example : HelpExamples(run)) {
+    bool relayed = false;
+    for (const Stop& stop : ProxyStops()) relayed = relayed || stop.args[0] == example[0];
+    if (!relayed) continue;
+    example.push_back("--proxy");
+    examples.push_back(example);
+  }
+  EXPECT_GT(examples.size(), ProxyStops().size()) << "the relayed subcommands show few examples";
+  RunExamples("relay", examples, run, h.dir());
 }
 
 TEST(Tour, EveryUsageExampleRemotely) {
