@@ -379,18 +379,18 @@ bool HasWord(std::string_view text, std::string_view word) {
 
 // The sections the flags select (all of them with none but -A); -A shows the values quoted, without labels.
 bool SysInfoSections(const State& state, std::string_view text, CommandResult* r) {
+  auto flagged = [text](const char* flags) {
+    std::istringstream in(flags);
+    for (std::string f; in >> f;)
+      if (HasWord(text, f)) return true;
+    return false;
+  };
   bool any = false;
-  for (const auto& section : kSysInfoSections) {
-    std::istringstream flags(section.flags);
-    for (std::string f; flags >> f;) any = any || HasWord(text, f);
-  }
+  for (const auto& section : kSysInfoSections) any = any || flagged(section.flags);
   const bool quoted = HasWord(text, "-A");
   std::string out;
   for (const auto& section : kSysInfoSections) {
-    bool selected = !any;
-    std::istringstream flags(section.flags);
-    for (std::string f; flags >> f;) selected = selected || HasWord(text, f);
-    if (!selected) continue;
+    if (any && !flagged(section.flags)) continue;
     if (quoted) {
       out += std::string(out.empty() ? "" : " ") + "\"" + section.title + ":\"";
     } else {
@@ -448,16 +448,30 @@ std::vector<std::string> Records(const std::string& log) {
   return records;
 }
 
+// A record as -A (values without their labels) and -o (the record on one line) show it.
+std::string RecordForm(const std::string& record, bool values, bool oneLine) {
+  std::string out;
+  std::istringstream in(record);
+  for (std::string line; std::getline(in, line);) {
+    const size_t colon = line.find(": ");
+    if (values && colon != std::string::npos) line = line.substr(line.find_first_not_of(' ', colon + 1));
+    out += (oneLine && !out.empty() ? " " : "") + line + (oneLine ? "" : "\n");
+  }
+  return oneLine ? out + "\n" : out;
+}
+
 std::string SelectRecords(const std::string& log, std::string_view text) {
   const std::string start = Option(text, "-s"), count = Option(text, "-c");
-  if (start.empty() && count.empty()) return log;
+  const bool values = HasWord(text, "-A"), oneLine = HasWord(text, "-o");
+  if (start.empty() && count.empty() && !values && !oneLine) return log;
   const std::vector<std::string> records = Records(log);
   const size_t first = start.empty() ? 1 : strtoul(start.c_str(), nullptr, 10);
   const size_t n = count.empty() ? records.size() : strtoul(count.c_str(), nullptr, 10);
-  const std::string separator = log.find("\n---") != std::string::npos ? std::string(79, '-') + "\n" : "";
+  const bool blocks = log.find("\n---") != std::string::npos;
+  const std::string separator = blocks && !oneLine ? std::string(79, '-') + "\n" : "";
   std::string out;
   for (size_t i = first == 0 ? 0 : first - 1; i < records.size() && i + 1 < first + n; ++i)
-    out += (out.empty() ? "" : separator) + records[i];
+    out += (out.empty() ? "" : separator) + RecordForm(records[i], values && blocks, oneLine);
   return out;
 }
 

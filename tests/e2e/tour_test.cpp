@@ -171,6 +171,12 @@ const std::vector<Stop>& LocalStops() {
       {{"qorresetcfg"}, 0, "reset to the defaults"},
       {{"getqortime"}, 0, "2026"},
       {{"getversion"}, 0, "Controller Version"},
+      // Options in another order move the same files; flags select what the views show.
+      {{"get", "-f", "o.xml", "-t", "xml"}, 0, "Job ID = JID_", "o.xml", "config.export"},
+      {{"set", "-t", "xml", "-f", "o.xml"}, 0, "settings applied"},
+      {{"sslcertdownload", "-t", "1", "-f", "o.pem"}, 0, "downloaded", "o.pem", "sslcert.1"},
+      {{"getsel", "-c", "1", "-s", "2"}, 0, "Record:      2\nDate/Time:   12/27/2026 02:05:13"},
+      {{"getsysinfo", "-w"}, 0, "Watchdog Information:\nRecovery Action         = Hard Reset"},
   };
   return stops;
 }
@@ -240,8 +246,10 @@ const std::vector<RemoteStop>& RemoteStops() {
       {RemoteQorctlGetconfig, {{"getconfig", "-f", "g.ini"}, 0, "QOR configuration saved to file successfully"}},
       {RemoteQorctlGetconfig, {{"get", "-t", "json", "-f", "e.json"}, 0, "Job ID = JID_", "e.json", "config.export"}},
       {RemoteQorctlGetconfig, {{"get", "-t", "xml", "-f", "c.xml"}, 0, "Job ID = JID_", "c.xml", "config.export"}},
+      {RemoteQorctlGetconfig, {{"get", "-f", "o.xml", "-t", "xml"}, 0, "Job ID = JID_", "o.xml", "config.export"}},
       {nullptr, {{"set", "Corvane.Info.Name", "qor-other"}, 0, "Object value modified successfully."}},
       {RemoteQorctlConfig, {{"set", "-f", "c.xml", "-t", "xml"}, 0, "settings applied"}},
+      {RemoteQorctlConfig, {{"set", "-t", "xml", "-f", "o.xml"}, 0, "settings applied"}},
       {nullptr, {{"get", "Corvane.Info.Name"}, 0, "Name=qor-web"}},
       {RemoteQorctlSslcertupload, {{"sslcertupload", "-f", "cert.pem", "-t", "1"}, 0, "uploaded", "cert.pem", "sslcert.1"}},
       {RemoteQorctlSslcertdownload,
@@ -275,6 +283,7 @@ const std::vector<RemoteStop>& RemoteStops() {
         "ERROR: The -p option is not currently supported for remote QORCTL and the operating\nsystem being used."}},
       // Logs, reports, inventories, views in pieces.
       {RemoteQorctlGetsel, {{"getsel"}, 0, "Description: Log area reset/cleared."}},
+      {RemoteQorctlGetsel, {{"getsel", "--count", "1", "-s", "2"}, 0, "Record:      2\nDate/Time:   12/27/2026 02:05:13"}},
       {RemoteQorctlGettracelog, {{"gettracelog"}, 0, "controller started"}},
       {RemoteQorctlGetqorlog, {{"getqorlog"}, 0, "Category = Audit"}},
       {RemoteQorctlQvlog, {{"qvlog", "export", "-f", "q.log"}, 0, "QVLog exported successfully.", "q.log", "qvlog"}},

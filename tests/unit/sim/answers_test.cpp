@@ -63,6 +63,11 @@ TEST(DefaultAnswers, LogViewsCutToTheRecordsStartAndCountSelect) {
       {"qorctl getsel --count 1", "Record:      1\n", "Record:      2"},
       {"qorctl getsel -c 1 -s 2", "Record:      2\n", "------"},
       {"qorctl gettracelog -c 1", "Dec 27 02:00:00 qor-sim kernel: controller started\n", "webserver"},
+      // -o: a record a line; -A: the values without their labels.
+      {"qorctl getsel -o", "Record:      1 Date/Time:   12/27/2026 02:00:00 Source:      system Severity:    Ok "
+       "Description: Log area reset/cleared.\nRecord:      2 Date", "------"},
+      {"qorctl getsel -A -s 2 -o", "2 12/27/2026 02:05:13 system Non-Critical The chassis is open while the power "
+       "is off.\n", "Record"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
