@@ -56,7 +56,7 @@ std::vector<std::string> TextWords(std::string_view text) {
 }
 
 bool ParseForm(std::string_view text, Form* form) {
-  Option* current = nullptr;  // the option whose values follow
+  Option* current = nullptr;  // the option whose values may follow (the last one read)
   bool inBrackets = false;
   for (std::string token : Split(text)) {
     bool opens = token.front() == '[', closes = token.back() == ']';
@@ -76,8 +76,7 @@ bool ParseForm(std::string_view text, Form* form) {
       o.optional = opens;
       form->options.push_back(o);
       current = &form->options.back();
-    } else if (current != nullptr && (inBrackets || opens == false) && token != "..." &&
-               !(token == "*" && !inBrackets)) {
+    } else if (current != nullptr && (inBrackets || !opens) && token != "..." && token != "*") {
       current->values.push_back(token);
     } else if (token == "...") {
       form->rest = true;
@@ -95,7 +94,7 @@ bool ParseForm(std::string_view text, Form* form) {
   return !inBrackets;
 }
 
-// The option a word of the text names, or null; `inline` receives a "--long=value" value.
+// The option a word of the text names, or null; `inlineValue` receives the value of "--long=value".
 const Option* FindOption(const Form& form, const std::string& word, std::string* inlineValue, bool* hasInline) {
   *hasInline = false;
   if (word.rfind("--", 0) == 0 && word.size() > 2) {
