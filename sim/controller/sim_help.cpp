@@ -66,10 +66,9 @@ constexpr Help kHelp[] = {
      "delete --all", "-i : display one job\n--all : delete every job",
      "qorctl jobqueue view\nqorctl jobqueue delete --all"},
     {"getsel", "display the records of the system event log",
-     "qorctl getsel [-s <start>] [-c <count>] [-A] [-o] [-E] [-R]\nqorctl getsel -i",
+     "qorctl getsel [-s <start>] [-c <count>] [-A] [-o]\nqorctl getsel -i",
      "-s : the first record to display\n-c : the number of records to display\n-i : display the number of "
-     "records\n-A : do not display headers or labels\n-o : display each record on one line\n-E : display the raw "
-     "data along with the record\n-R : display only the raw data of each record",
+     "records\n-A : do not display headers or labels\n-o : display each record on one line",
      "qorctl getsel\nqorctl getsel -i\nqorctl getsel -s 2\nqorctl getsel -c 1\nqorctl getsel -c 1 -s 2\nqorctl "
      "getsel -o\nqorctl getsel -A"},
     {"gettracelog", "display the controller's trace log",
