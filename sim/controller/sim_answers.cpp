@@ -1,5 +1,7 @@
 #include "sim_answers.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -238,7 +240,9 @@ struct FileStep {
   const char* where = nullptr;
   const char* kept = nullptr;
   bool base64 = false;   // a file for the host goes Base64-encoded (the BIOS certificates)
-  bool records = false;  // a log for the host is cut to the records of the text's -s and -c
+  // A log for the host is cut to the records its view selects: the options naming the first record
+  // (from 1), how many, and the category ("-s -c", "-q -n -c").
+  const char* range = nullptr;
 };
 
 std::string Base64(std::string_view in) {
@@ -426,16 +430,22 @@ bool HelpOf(const State&, std::string_view text, CommandResult* r) {
   return true;
 }
 
-// ---- logs: the records a view's -s (first, from 1) and -c (how many) select ----
+// ---- logs: the records a view selects (the first, how many, a category) ----
 
-// The records of a log: blocks between lines of dashes (the SEL), else lines.
+constexpr char kSequenced[] = "SeqNumber = ";
+
+// The records of a log: blocks between lines of dashes (the SEL), blocks from one sequence number to
+// the next (the provisioning log), else lines.
 std::vector<std::string> Records(const std::string& log) {
   std::vector<std::string> records;
-  const bool blocks = log.find("\n---") != std::string::npos;
+  const bool blocks = log.find("\n---") != std::string::npos, sequenced = log.rfind(kSequenced, 0) == 0;
   std::istringstream in(log);
   std::string record;
   for (std::string line; std::getline(in, line);) {
-    if (!blocks) {
+    if (sequenced) {
+      if (line.rfind(kSequenced, 0) == 0 && !record.empty()) records.push_back(record), record.clear();
+      record += line + "\n";
+    } else if (!blocks) {
       records.push_back(line + "\n");
     } else if (line.rfind("---", 0) == 0) {
       records.push_back(record);
@@ -460,13 +470,28 @@ std::string RecordForm(const std::string& record, bool values, bool oneLine) {
   return oneLine ? out + "\n" : out;
 }
 
-std::string SelectRecords(const std::string& log, std::string_view text) {
-  const std::string start = Option(text, "-s"), count = Option(text, "-c");
+// Whether a provisioning-log record is of the category (case ignored).
+bool OfCategory(const std::string& record, const std::string& category) {
+  static constexpr char kLabel[] = "\nCategory = ";
+  const size_t at = record.find(kLabel);
+  if (at == std::string::npos) return false;
+  const size_t from = at + strlen(kLabel), end = record.find('\n', from);
+  return strcasecmp(record.substr(from, end - from).c_str(), category.c_str()) == 0;
+}
+
+std::string SelectRecords(const std::string& log, std::string_view text, const char* range) {
+  std::istringstream names(range);
+  std::string firstName, countName, categoryName;
+  names >> firstName >> countName >> categoryName;
+  const std::string start = Option(text, firstName), many = Option(text, countName);
+  const std::string category = categoryName.empty() ? "" : Option(text, categoryName);
   const bool values = HasWord(text, "-A"), oneLine = HasWord(text, "-o");
-  if (start.empty() && count.empty() && !values && !oneLine) return log;
-  const std::vector<std::string> records = Records(log);
+  if (start.empty() && many.empty() && category.empty() && !values && !oneLine) return log;
+  std::vector<std::string> records;
+  for (const std::string& record : Records(log))
+    if (category.empty() || OfCategory(record, category)) records.push_back(record);
   const size_t first = start.empty() ? 1 : strtoul(start.c_str(), nullptr, 10);
-  const size_t n = count.empty() ? records.size() : strtoul(count.c_str(), nullptr, 10);
+  const size_t n = many.empty() ? records.size() : strtoul(many.c_str(), nullptr, 10);
   const bool blocks = log.find("\n---") != std::string::npos;
   const std::string separator = blocks && !oneLine ? std::string(79, '-') + "\n" : "";
   std::string out;
@@ -582,7 +607,8 @@ constexpr char kDumpStatusName[] = "qordump.status";
 constexpr char kChallengeResponseName[] = "challenge.response";
 
 constexpr FileStep Give(const char* slot, const char* kept) { return {Move::ToHost, slot, kept}; }
-constexpr FileStep GiveRecords(const char* slot, const char* kept) { return {Move::ToHost, slot, kept, false, true}; }
+constexpr FileStep GiveRecords(const char* slot, const char* kept) { return {Move::ToHost, slot, kept, false, "-s -c"}; }
+constexpr char kQvlogRange[] = "-q -n -c";  // a provisioning-log view: from a sequence number, a count, a category
 constexpr FileStep GiveBase64(const char* slot, const char* kept) { return {Move::ToHost, slot, kept, true}; }
 constexpr FileStep Take(const char* slot, const char* kept) { return {Move::FromHost, slot, kept}; }
 constexpr FileStep Read(const char* file, const char* kept) { return {Move::FromPartition, file, kept}; }
@@ -647,7 +673,8 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl faultlist view", 0, "No faults found."},
     {"qorctl jobqueue delete [--all] [-i <job>]", 0, "", {}, JobQueueDelete},
     // The logs. getsel and gettracelog hand the log over as pass-through file 11, cut to the records
-    // that -s (first, from 1) and -c (how many) select.
+    // that -s (first, from 1) and -c (how many) select; a provisioning-log view selects with -q (the
+    // first), -n (how many) and -c (a category).
     {"qorctl getsel " LOG_RANGE " [-E] [-R]", 0, "", {GiveRecords("11", "sel")}, nullptr, {"gimmesellog"}},
     {"qorctl getsel -i [-A]", 0, "Total Records: 2"},
     {"qorctl gettracelog " LOG_RANGE, 0, "", {GiveRecords("11", "tracelog")}, nullptr, {"gimmesellog"}},
@@ -658,9 +685,10 @@ const AnswerRow kAnswerRows[] = {
     // The provisioning log: written onto the partition as "remoteviewqvlog" for view and export, or
     // handed over as pass-through file 8 for the lines with " -v". "view -i" counts the records.
     {"qorctl qvlog view -i", 0, "Start = 1, End = 2"},
-    {"qorctl qvlog view " QVLOG_VIEW " -v", 0, "", {Give("8", "qvlog")}},
-    {"qorctl qvlog view " QVLOG_VIEW, 0, "", {Write("remoteviewqvlog", "qvlog")}},
-    {"qorctl qvlog qvlogview ...", 0, "", {Serve("qvlog")}, nullptr, {"gimmelog"}},
+    {"qorctl qvlog view " QVLOG_VIEW " -v", 0, "", {{Move::ToHost, "8", "qvlog", false, kQvlogRange}}},
+    {"qorctl qvlog view " QVLOG_VIEW, 0, "", {{Move::ToPartition, "remoteviewqvlog", "qvlog", false, kQvlogRange}}},
+    {"qorctl qvlog qvlogview " QVLOG_VIEW, 0, "", {{Move::Serve, "", "qvlog", false, kQvlogRange}}, nullptr,
+     {"gimmelog"}},
     {"qorctl qvlog export -f <file> " SHARE " [--complete] -v", 0, "", {Give("8", "qvlog")}, nullptr, {"gimmelog"}},
     {"qorctl qvlog export -f <file> " SHARE " [--complete]", 0, "", {Write("remoteviewqvlog", "qvlog")}, nullptr,
      {"gimmelog"}},
@@ -861,7 +889,7 @@ bool RunStep(const State& state, const AnswerRow& row, const FileStep& step, std
     }
     case Move::ToHost:
       ok = ReadForHost(state, step, kept, &bytes);
-      if (step.records) bytes = SelectRecords(bytes, text);
+      if (step.range != nullptr) bytes = SelectRecords(bytes, text, step.range);
       ok = ok && state.write(std::string(kFilesDir) + "/to-host." + where, bytes);
       result->files.push_back({true, where, ok});
       return ok;
@@ -871,7 +899,9 @@ bool RunStep(const State& state, const AnswerRow& row, const FileStep& step, std
       result->files.push_back({false, PartitionSlot(where), ok});
       return ok;
     case Move::ToPartition:
-      ok = ReadKept(state, kept, &bytes) && PartitionPutFile(state, "answers", where, bytes);
+      ok = ReadKept(state, kept, &bytes);
+      if (step.range != nullptr) bytes = SelectRecords(bytes, text, step.range);
+      ok = ok && PartitionPutFile(state, "answers", where, bytes);
       result->files.push_back({true, PartitionSlot(where), ok});
       return ok;
   }
@@ -882,11 +912,11 @@ bool RunRemoteStep(const State& state, const AnswerRow& row, const FileStep& ste
                    Channel channel, CommandResult* result) {
   std::string kept = Expand(step.kept, text);
   const std::string sub = Subcommand(text);
-  if (step.records && step.move == Move::ToHost) {  // the records selected, kept where the pieces read them
+  if (step.range != nullptr) {  // the records selected, kept where the pieces read them
     std::string log;
     ReadKept(state, kept, &log);
     kept += ".view";
-    if (!Keep(state, kept, SelectRecords(log, text))) return false;
+    if (!Keep(state, kept, SelectRecords(log, text, step.range))) return false;
   }
   if (step.move == Move::FromHost || step.move == Move::FromPartition || step.move == Move::Upload) {
     const char* name = nullptr;

@@ -48,7 +48,8 @@ TEST(DefaultAnswers, OnlyWhenOnAndAfterTheRules) {
 }
 
 // getsel and gettracelog hand over the records that -s (first) and -c (how many) select, locally in
-// the pass-through slot and over the web server in the pieces of the view.
+// the pass-through slot and over the web server in the pieces of the view; the provisioning log
+// those of its category, first and count.
 TEST(DefaultAnswers, LogViewsCutToTheRecordsStartAndCountSelect) {
   qortest::TempDir dir("answers-logs");
   qorsim::ScenarioWriter sim(dir.path());
@@ -81,6 +82,13 @@ TEST(DefaultAnswers, LogViewsCutToTheRecordsStartAndCountSelect) {
   const std::string piece = qorsim::RunCommand(sim.state(), "qorctl gimmesellog 0", qorsim::Channel::Web).output;
   EXPECT_EQ(piece.rfind("Record:      2\n", 0), 0u) << piece;
   EXPECT_EQ(piece.find("Record:      1"), std::string::npos) << piece;
+  // A provisioning-log view: -c the category, -q the first, -n how many.
+  for (const char* view : {"qorctl qvlog qvlogview -c configuration", "qorctl qvlog qvlogview -q 2 -n 1"}) {
+    ASSERT_EQ(qorsim::RunCommand(sim.state(), view, qorsim::Channel::Web).exitStatus, 0) << view;
+    const std::string log = qorsim::RunCommand(sim.state(), "qorctl gimmelog 0", qorsim::Channel::Web).output;
+    EXPECT_EQ(log.rfind("SeqNumber = 2\nCategory = Configuration\n", 0), 0u) << view << ": " << log;
+    EXPECT_EQ(log.find("SeqNumber = 1"), std::string::npos) << view << ": " << log;
+  }
 }
 
 // getsysinfo's flags select its sections from the controller's state; -A shows the values quoted.
