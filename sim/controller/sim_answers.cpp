@@ -1,19 +1,23 @@
 #include "sim_answers.h"
 
-#include <fnmatch.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sim_chassis.h"
 #include "sim_fault.h"
+#include "sim_forms.h"
+#include "sim_help.h"
 #include "sim_ledger.h"
 #include "sim_legacy.h"
 #include "sim_partfiles.h"
 #include "sim_settings.h"
+#include "sim_sysinfo.h"
 
 namespace qorsim {
 namespace {
@@ -235,7 +239,10 @@ struct FileStep {
   Move move = Move::None;
   const char* where = nullptr;
   const char* kept = nullptr;
-  bool base64 = false;  // a file for the host goes Base64-encoded (the BIOS certificates)
+  bool base64 = false;   // a file for the host goes Base64-encoded (the BIOS certificates)
+  // A log for the host is cut to the records its view selects: the options naming the first record
+  // (from 1), how many, and the category ("-s -c", "-q -n -c").
+  const char* range = nullptr;
 };
 
 std::string Base64(std::string_view in) {
@@ -271,7 +278,7 @@ struct WebPieces {
 };
 
 struct AnswerRow {
-  const char* glob;
+  const char* form;  // sim_forms.h
   int exit;
   const char* output;
   FileStep steps[2] = {};
@@ -279,14 +286,218 @@ struct AnswerRow {
   WebPieces pieces = {};
 };
 
-// "getsysinfo -d": the controller's part of getsysinfo.
-bool SysInfoBrief(const State& state, std::string_view, CommandResult* r) {
-  char text[256];
-  snprintf(text, sizeof text, "Controller Information:\n%-24s= %s\n%-24s= %s\n%-24s= %s", "Firmware Version",
-           ControllerValue(state, "firmware.version").c_str(), "Firmware Build", ControllerValue(state, "firmware.build").c_str(),
-           "Controller Name", ControllerValue(state, "controller.name").c_str());
-  r->output = text;
+// ---- getsysinfo with options: the sections its flags select ----
+//
+// A row of a section: its label and where its value comes from (a field of SysInfoField, or a text
+// made from the state).
+struct SysInfoLine {
+  const char* label;
+  const char* field = nullptr;
+  std::string (*make)(const State&) = nullptr;
+};
+
+std::string Setting(const State& state, const char* attribute) {
+  std::string value;
+  return SettingValue(state, attribute, &value) ? value : "";
+}
+
+// The link-local address the controller forms from its MAC address (modified EUI-64).
+std::string LinkLocal(const State& state) {
+  unsigned m[6] = {};
+  if (sscanf(ControllerValue(state, "nic.mac").c_str(), "%x:%x:%x:%x:%x:%x", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]) != 6)
+    return "::";
+  char text[64];
+  snprintf(text, sizeof text, "fe80::%x:%x:%x:%x/64", ((m[0] ^ 2u) << 8) | m[1], (m[2] << 8) | 0xffu, 0xfe00u | m[3],
+           (m[4] << 8) | m[5]);
+  return text;
+}
+
+// The watchdog's action and countdowns, from the Get Watchdog Timer bytes the IPMI reads see.
+std::string WatchdogAction(const State& state) {
+  static constexpr const char* kActions[] = {"No action", "Hard Reset", "Power Down", "Power Cycle"};
+  const std::vector<uint8_t> w = WatchdogTimer(state);
+  return w.size() > 1 && (w[1] & 7) < 4 ? kActions[w[1] & 7] : "Unknown";
+}
+std::string Countdown(const std::vector<uint8_t>& w, size_t at) {
+  return w.size() > at + 1 ? std::to_string((w[at] | w[at + 1] << 8) / 10) + " seconds" : "0 seconds";
+}
+std::string WatchdogInitial(const State& state) { return Countdown(WatchdogTimer(state), 4); }
+std::string WatchdogPresent(const State& state) { return Countdown(WatchdogTimer(state), 6); }
+std::string DnsName(const State& state) { return Setting(state, "Corvane.NIC.DNSQorName"); }
+std::string DnsDomain(const State& state) { return Setting(state, "Corvane.NIC.DNSDomainName"); }
+std::string Zero(const State&) { return "0"; }
+std::string NoAddress(const State&) { return "0.0.0.0"; }
+std::string NoAddress6(const State&) { return "::"; }
+std::string NicMac(const State&) { return "00:1a:2b:3c:4d:5f"; }  // the embedded NIC of the inventory
+
+constexpr SysInfoLine kControllerLines[] = {{"Firmware Version", "firmware.version"},
+                                            {"Firmware Build", "firmware.build"},
+                                            {"Controller Name", "controller.name"},
+                                            {"MAC Address", "nic.mac"}};
+constexpr SysInfoLine kCommonLines[] = {{"Register DNS QOR Name", nullptr, Zero},
+                                        {"DNS QOR Name", nullptr, DnsName},
+                                        {"Current DNS Domain", nullptr, DnsDomain},
+                                        {"Domain Name from DHCP", nullptr, Zero}};
+constexpr SysInfoLine kIPv4Lines[] = {{"Enabled", "nic.ipv4.enabled"},
+                                      {"Current IP Address", "nic.ipv4.address"},
+                                      {"Current IP Gateway", "nic.ipv4.gateway"},
+                                      {"Current IP Netmask", "nic.ipv4.netmask"},
+                                      {"DHCP Enabled", "nic.ipv4.dhcp"},
+                                      {"Current DNS Server 1", nullptr, NoAddress},
+                                      {"Current DNS Server 2", nullptr, NoAddress},
+                                      {"DNS Servers from DHCP", nullptr, Zero}};
+constexpr SysInfoLine kIPv6Lines[] = {{"Enabled", "nic.ipv6.enabled"},
+                                      {"Current IP Address 1", nullptr, NoAddress6},
+                                      {"Current IP Gateway", nullptr, NoAddress6},
+                                      {"Link Local IP Address", nullptr, LinkLocal},
+                                      {"DNS Servers from DHCPv6", nullptr, Zero},
+                                      {"Current DNS Server 1", nullptr, NoAddress6},
+                                      {"Current DNS Server 2", nullptr, NoAddress6}};
+constexpr SysInfoLine kSystemLines[] = {{"System Model", "sysinfo.d1"}, {"System Revision", "sysinfo.f4"},
+                                        {"System BIOS Version", "sysinfo.01"}, {"Unit Tag", "sysinfo.c5"},
+                                        {"Host Name", "sysinfo.02"},       {"OS Name", "sysinfo.04"},
+                                        {"Power Status", "chassis.power"}};
+constexpr SysInfoLine kWatchdogLines[] = {{"Recovery Action", nullptr, WatchdogAction},
+                                          {"Present countdown value", nullptr, WatchdogPresent},
+                                          {"Initial countdown value", nullptr, WatchdogInitial}};
+constexpr SysInfoLine kMacLines[] = {{"NIC1 Ethernet", nullptr, NicMac}};
+
+// The sections in the order they are shown, each with the flags that select it.
+constexpr struct {
+  const char* title;
+  std::span<const SysInfoLine> lines;
+  const char* flags;
+} kSysInfoSections[] = {
+    {"Controller Information", kControllerLines, "-d -r"}, {"Common settings", kCommonLines, "-c"},
+    {"IPv4 settings", kIPv4Lines, "-4"},                   {"IPv6 settings", kIPv6Lines, "-6"},
+    {"System Information", kSystemLines, "-s"},            {"Watchdog Information", kWatchdogLines, "-w"},
+    {"Embedded NIC MAC Addresses", kMacLines, "-s"},
+};
+
+bool HasWord(std::string_view text, std::string_view word) {
+  std::istringstream in{std::string(text)};
+  for (std::string w; in >> w;)
+    if (w == word) return true;
+  return false;
+}
+
+// The sections the flags select (all of them with none but -A); -A shows the values quoted, without labels.
+bool SysInfoSections(const State& state, std::string_view text, CommandResult* r) {
+  auto flagged = [text](const char* flags) {
+    std::istringstream in(flags);
+    for (std::string f; in >> f;)
+      if (HasWord(text, f)) return true;
+    return false;
+  };
+  bool any = false;
+  for (const auto& section : kSysInfoSections) any = any || flagged(section.flags);
+  const bool quoted = HasWord(text, "-A");
+  std::string out;
+  for (const auto& section : kSysInfoSections) {
+    if (any && !flagged(section.flags)) continue;
+    if (quoted) {
+      out += std::string(out.empty() ? "" : " ") + "\"" + section.title + ":\"";
+    } else {
+      out += std::string(out.empty() ? "" : "\n\n") + section.title + ":";
+    }
+    for (const SysInfoLine& line : section.lines) {
+      const std::string value = line.field != nullptr ? SysInfoField(state, line.field) : line.make(state);
+      char row[256];
+      if (quoted) {
+        snprintf(row, sizeof row, " \"%s\"", value.c_str());
+      } else {
+        snprintf(row, sizeof row, "\n%-24s= %s", line.label, value.c_str());
+      }
+      out += row;
+    }
+  }
+  r->output = out;
   return true;
+}
+
+// ---- help ----
+
+bool HelpList(const State&, std::string_view, CommandResult* r) {
+  r->output = HelpListing();
+  return true;
+}
+
+bool HelpOf(const State&, std::string_view text, CommandResult* r) {
+  std::istringstream in{std::string(text)};
+  std::string q, help, name;
+  in >> q >> help >> name;
+  if (!HelpText(name, &r->output)) r->output = kNoHelpText;
+  return true;
+}
+
+// ---- logs: the records a view selects (the first, how many, a category) ----
+
+constexpr char kSequenced[] = "SeqNumber = ";
+
+// The records of a log: blocks between lines of dashes (the SEL), blocks from one sequence number to
+// the next (the provisioning log), else lines.
+std::vector<std::string> Records(const std::string& log) {
+  std::vector<std::string> records;
+  const bool blocks = log.find("\n---") != std::string::npos, sequenced = log.rfind(kSequenced, 0) == 0;
+  std::istringstream in(log);
+  std::string record;
+  for (std::string line; std::getline(in, line);) {
+    if (sequenced) {
+      if (line.rfind(kSequenced, 0) == 0 && !record.empty()) records.push_back(record), record.clear();
+      record += line + "\n";
+    } else if (!blocks) {
+      records.push_back(line + "\n");
+    } else if (line.rfind("---", 0) == 0) {
+      records.push_back(record);
+      record.clear();
+    } else {
+      record += line + "\n";
+    }
+  }
+  if (!record.empty()) records.push_back(record);
+  return records;
+}
+
+// A record as -A (values without their labels) and -o (the record on one line) show it.
+std::string RecordForm(const std::string& record, bool values, bool oneLine) {
+  std::string out;
+  std::istringstream in(record);
+  for (std::string line; std::getline(in, line);) {
+    const size_t colon = line.find(": ");
+    if (values && colon != std::string::npos) line = line.substr(line.find_first_not_of(' ', colon + 1));
+    out += (oneLine && !out.empty() ? " " : "") + line + (oneLine ? "" : "\n");
+  }
+  return oneLine ? out + "\n" : out;
+}
+
+// Whether a provisioning-log record is of the category (case ignored).
+bool OfCategory(const std::string& record, const std::string& category) {
+  static constexpr char kLabel[] = "\nCategory = ";
+  const size_t at = record.find(kLabel);
+  if (at == std::string::npos) return false;
+  const size_t from = at + strlen(kLabel), end = record.find('\n', from);
+  return strcasecmp(record.substr(from, end - from).c_str(), category.c_str()) == 0;
+}
+
+std::string SelectRecords(const std::string& log, std::string_view text, const char* range) {
+  std::istringstream names(range);
+  std::string firstName, countName, categoryName;
+  names >> firstName >> countName >> categoryName;
+  const std::string start = Option(text, firstName), many = Option(text, countName);
+  const std::string category = categoryName.empty() ? "" : Option(text, categoryName);
+  const bool values = HasWord(text, "-A"), oneLine = HasWord(text, "-o");
+  if (start.empty() && many.empty() && category.empty() && !values && !oneLine) return log;
+  std::vector<std::string> records;
+  for (const std::string& record : Records(log))
+    if (category.empty() || OfCategory(record, category)) records.push_back(record);
+  const size_t first = start.empty() ? 1 : strtoul(start.c_str(), nullptr, 10);
+  const size_t n = many.empty() ? records.size() : strtoul(many.c_str(), nullptr, 10);
+  const bool blocks = log.find("\n---") != std::string::npos;
+  const std::string separator = blocks && !oneLine ? std::string(79, '-') + "\n" : "";
+  std::string out;
+  for (size_t i = first == 0 ? 0 : first - 1; i < records.size() && i + 1 < first + n; ++i)
+    out += (out.empty() ? "" : separator) + RecordForm(records[i], values && blocks, oneLine);
+  return out;
 }
 
 // A job-starting export: the job identifier is the reply.
@@ -393,28 +604,11 @@ bool CorvaneInfo(const State&, std::string_view, CommandResult* r) {
 constexpr char kSshKeyName[] = "sshkey";
 constexpr char kHwInvName[] = "hwinv";
 constexpr char kDumpStatusName[] = "qordump.status";
-
-constexpr char kHelpListing[] =
-    "help                 -- display a list of subcommands or the help of one\n"
-    "getsysinfo           -- display general controller and system information\n"
-    "getniccfg            -- display the current network settings\n"
-    "setniccfg            -- modify the network settings\n"
-    "getconfig            -- display the controller's configuration groups\n"
-    "config               -- modify the controller's configuration groups\n"
-    "get                  -- display or export the controller's configuration\n"
-    "set                  -- modify or import the controller's configuration\n"
-    "getqortime           -- display the controller's time\n"
-    "getsel               -- display the records of the system event log\n"
-    "gettracelog          -- display the controller's trace log\n"
-    "getqorlog            -- display the controller's log\n"
-    "getversion           -- display the firmware versions\n"
-    "jobqueue             -- display and delete the controller's jobs\n"
-    "sslcertdownload      -- download a certificate of the controller\n"
-    "sslcertupload        -- upload a certificate to the controller\n"
-    "techsupreport        -- export the tech support report\n"
-    "version              -- display the version of this tool\n";
+constexpr char kChallengeResponseName[] = "challenge.response";
 
 constexpr FileStep Give(const char* slot, const char* kept) { return {Move::ToHost, slot, kept}; }
+constexpr FileStep GiveRecords(const char* slot, const char* kept) { return {Move::ToHost, slot, kept, false, "-s -c"}; }
+constexpr char kQvlogRange[] = "-q -n -c";  // a provisioning-log view: from a sequence number, a count, a category
 constexpr FileStep GiveBase64(const char* slot, const char* kept) { return {Move::ToHost, slot, kept, true}; }
 constexpr FileStep Take(const char* slot, const char* kept) { return {Move::FromHost, slot, kept}; }
 constexpr FileStep Read(const char* file, const char* kept) { return {Move::FromPartition, file, kept}; }
@@ -422,50 +616,24 @@ constexpr FileStep Write(const char* file, const char* kept) { return {Move::ToP
 constexpr FileStep Upload(const char* kept) { return {Move::Upload, "", kept}; }
 constexpr FileStep Serve(const char* kept) { return {Move::Serve, "", kept}; }
 
-// One row per text (a glob over the whole command text, case ignored), tried in order after the
-// settings (sim_settings.h): the exit status, the output, the files it moves, its own work, and the
-// stem the web server serves its download under.
-// A subcommand the default controller learns is a row here.
+// The options that share a network location with a file option, and those of a provisioning-log view.
+#define SHARE "[-l <share>] [-u <user>] [-p <password>]"
+#define QVLOG_VIEW                                                                                         \
+  "[-a <agent>] [-b <sub-category>] [-c <category>] [-e <end>] [-n <count>] [-q <sequence>] [-r <start>] " \
+  "[-s <severity>] [-k <filter>]"
+#define LOG_RANGE "[-s|--start <start>] [-c|--count <count>] [-A] [-o] [-d|--delay <delay>]"
+
+// One row per command form (sim_forms.h: the words and options the controller reads, in any order),
+// tried in order after the settings (sim_settings.h): the exit status, the output, the files it
+// moves, its own work, and the stem the web server serves its download under. Steps and work see the
+// text as the form rebuilds it (its options in the form's order and spelling).
+// A subcommand the default controller learns is a row here and an entry in its help (sim_help.cpp).
 const AnswerRow kAnswerRows[] = {
     // The help listing and the help of each subcommand it lists.
-    {"qorctl help", 0, kHelpListing},
-    {"qorctl help help", 0, "help -- display a list of subcommands or the help of one\n\nUsage:\n\nqorctl help\nqorctl help <subcommand>"},
-    {"qorctl help getsysinfo", 0,
-     "getsysinfo -- display general controller and system information\n\nUsage:\n\nqorctl getsysinfo [-d] [-s] [-w] [-A] [-c] [-4] [-6]"},
-    {"qorctl help getniccfg", 0, "getniccfg -- display the current network settings\n\nUsage:\n\nqorctl getniccfg"},
-    {"qorctl help setniccfg", 0,
-     "setniccfg -- modify the network settings\n\nUsage:\n\nqorctl setniccfg -d\nqorctl setniccfg -s <IPv4 Address> <netmask> "
-     "<IPv4 gateway>\nqorctl setniccfg -o"},
-    {"qorctl help getconfig", 0,
-     "getconfig -- display the controller's configuration groups\n\nUsage:\n\nqorctl getconfig -g <groupName> [-o <objectName>] "
-     "[-i <index>]\nqorctl getconfig -f <filename>"},
-    {"qorctl help config", 0,
-     "config -- modify the controller's configuration groups\n\nUsage:\n\nqorctl config -g <groupName> -o <objectName> [-i "
-     "<index>] <value>\nqorctl config -f <filename>"},
-    {"qorctl help get", 0,
-     "get -- display or export the controller's configuration\n\nUsage:\n\nqorctl get <attribute>\nqorctl get -f <filename> "
-     "[-t xml|json]"},
-    {"qorctl help set", 0,
-     "set -- modify or import the controller's configuration\n\nUsage:\n\nqorctl set <attribute> <value>\nqorctl set -f "
-     "<filename> [-t xml|json]"},
-    {"qorctl help getqortime", 0, "getqortime -- display the controller's time\n\nUsage:\n\nqorctl getqortime [-d]"},
-    {"qorctl help getsel", 0, "getsel -- display the records of the system event log\n\nUsage:\n\nqorctl getsel [-i] [-s <start>] [-c <count>]"},
-    {"qorctl help gettracelog", 0, "gettracelog -- display the controller's trace log\n\nUsage:\n\nqorctl gettracelog [-i]"},
-    {"qorctl help getqorlog", 0, "getqorlog -- display the controller's log\n\nUsage:\n\nqorctl getqorlog [-i]"},
-    {"qorctl help getversion", 0, "getversion -- display the firmware versions\n\nUsage:\n\nqorctl getversion"},
-    {"qorctl help jobqueue", 0,
-     "jobqueue -- display and delete the controller's jobs\n\nUsage:\n\nqorctl jobqueue view [-i <jobid>]\nqorctl jobqueue "
-     "delete --all"},
-    {"qorctl help sslcertdownload", 0,
-     "sslcertdownload -- download a certificate of the controller\n\nUsage:\n\nqorctl sslcertdownload -t <type> -f <filename>"},
-    {"qorctl help sslcertupload", 0,
-     "sslcertupload -- upload a certificate to the controller\n\nUsage:\n\nqorctl sslcertupload -t <type> -f <filename>"},
-    {"qorctl help techsupreport", 0,
-     "techsupreport -- export the tech support report\n\nUsage:\n\nqorctl techsupreport export -f <filename>"},
-    {"qorctl help version", 0, "version -- display the version of this tool\n\nUsage:\n\nqorctl version"},
-    {"qorctl help *", 0, "No detailed help is available for this subcommand on this controller."},
+    {"qorctl help", 0, "", {}, HelpList},
+    {"qorctl help *", 0, "", {}, HelpOf},
     // The other usage examples.
-    {"qorctl getsysinfo -d", 0, "", {}, SysInfoBrief},
+    {"qorctl getsysinfo [-d] [-c] [-4] [-6] [-r] [-w] [-s] [-A]", 0, "", {}, SysInfoSections},
     {"getsysinfo_nup", 0, "Unit Tag = SVC1234"},  // the remote query without credentials
     {"qorctl getqortime", 0, "Sun Dec 27 03:00:00 2026"},
     {"qorctl getqortime -d", 0, "20261227030000.000000+000"},
@@ -473,20 +641,25 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl getconfig", 0, ""},
     {"qorctl config", 0, ""},
     {"qorctl get inisupport", 0, ""},
-    {"qorctl qorinternalversion -l *", 0, "Version = 3"},
+    {"qorctl qorinternalversion -l <level>", 0, "Version = 3"},
     {"qorctl getconfig -g corvaneInfo", 0, "", {}, CorvaneInfo},
-    {"qorctl getconfig -g *", 3, "ERROR: The specified group is not known to this controller."},
+    {"qorctl getconfig -g <group> [-o <object>] [-i <index>] [-v]", 3,
+     "ERROR: The specified group is not known to this controller."},
     // The configuration export and import (XML, JSON): a job, then the file on the partition (or
     // in pass-through chunks with " -v 1"); the import taken from the partition.
-    {"qorctl get -t * -f *", 0, "", {Serve("config.export")}, StartJob, {"getxmlconfig"}},
-    {"qorctl get xmlstatus *", 0, "", {}, JobStatus},
+    {"qorctl get -t <type> -f <file> " SHARE " [-c <FQDD>] [--clone] [--includero] [--includeph] "
+     "[--includeCustomTelemetry] [--replace] [--customdefaults]",
+     0, "", {Serve("config.export")}, StartJob, {"getxmlconfig"}},
+    {"qorctl get xmlstatus <job> [-v]", 0, "", {}, JobStatus},
     {"qorctl get copytotavor", 0, "", {Write("_xmlconfig", "config.export")}},
     {"qorctl get removefile", 0, ""},
     {"qorctl set copyfromtavor", 0, "", {Read("_xmlimport", "config.import")}},
-    {"qorctl set -f * -t *", 0, "", {Upload("config.import")}, ImportJob},
+    {"qorctl set -f <file> -t <type> " SHARE " [-b <reboot-type>] [-w <wait>] [-s <end-state>] [-c <FQDD>] "
+     "[--preview] [--customdefaults]",
+     0, "", {Upload("config.import")}, ImportJob},
     {"qorctl eventfilters get -c dummy -f", 0, ""},
     // The job queue.
-    {"qorctl jobqueue view*", 0, "", {Serve("jobqueue")}, JobQueue, {"jobqview"}},
+    {"qorctl jobqueue view [-i <job>]", 0, "", {Serve("jobqueue")}, JobQueue, {"jobqview"}},
     {"qorctl getcmdparsestatus", 0, "ParseComplete"},
     {"qorctl hwinventory export newcmdsupport", 0, "Supported"},
     {"qorctl hwinventory getparsestatus", 0, "ParseComplete XmlCreated"},
@@ -495,95 +668,123 @@ const AnswerRow kAnswerRows[] = {
     {"qorctl * getcopystatus remove", 0, ""},
     {"qorctl faultlist swcreate", 0, "", {Serve("faultlist")}, nullptr, {"flview"}},
     {"qorctl faultlist view", 0, "No faults found."},
-    {"qorctl jobqueue delete*", 0, "", {}, JobQueueDelete},
-    // The logs. getsel and gettracelog hand the log over as pass-through file 11.
-    {"qorctl getsel", 0, "", {Give("11", "sel")}, nullptr, {"gimmesellog"}},
-    {"qorctl getsel -i", 0, "Total Records: 2"},
-    {"qorctl gettracelog", 0, "", {Give("11", "tracelog")}, nullptr, {"gimmesellog"}},
-    {"qorctl gettracelog -i", 0, "Total Records: 2"},
-    {"qorctl getqorlog", 0,
+    {"qorctl jobqueue delete [--all] [-i <job>]", 0, "", {}, JobQueueDelete},
+    // The logs. getsel and gettracelog hand the log over as pass-through file 11, cut to the records
+    // that -s (first, from 1) and -c (how many) select; a provisioning-log view selects with -q (the
+    // first), -n (how many) and -c (a category).
+    {"qorctl getsel " LOG_RANGE " [-E] [-R]", 0, "", {GiveRecords("11", "sel")}, nullptr, {"gimmesellog"}},
+    {"qorctl getsel -i [-A]", 0, "Total Records: 2"},
+    {"qorctl gettracelog " LOG_RANGE, 0, "", {GiveRecords("11", "tracelog")}, nullptr, {"gimmesellog"}},
+    {"qorctl gettracelog -i [-A]", 0, "Total Records: 2"},
+    {"qorctl getqorlog [-s|--start <start>] [-c|--count <count>]", 0,
      "12/27/2026 02:00:00 Login from 192.168.0.10 (root) succeeded\n12/27/2026 02:05:00 Logout of root"},
     {"qorctl getqorlog -i", 0, "Total Records: 2"},
     // The provisioning log: written onto the partition as "remoteviewqvlog" for view and export, or
     // handed over as pass-through file 8 for the lines with " -v". "view -i" counts the records.
-    {"qorctl qvlog view -i", 0, "Total Records: 2"},
-    {"qorctl qvlog view* -v", 0, "", {Give("8", "qvlog")}},
-    {"qorctl qvlog view*", 0, "", {Write("remoteviewqvlog", "qvlog")}},
-    {"qorctl qvlog qvlogview*", 0, "", {Serve("qvlog")}, nullptr, {"gimmelog"}},
-    {"qorctl qvlog export -f * -v", 0, "", {Give("8", "qvlog")}, nullptr, {"gimmelog"}},
-    {"qorctl qvlog export -f *", 0, "", {Write("remoteviewqvlog", "qvlog")}, nullptr, {"gimmelog"}},
-    {"qorctl qvlog worknote add -m *", 0, "The work note is added."},
+    {"qorctl qvlog view -i", 0, "Start = 1, End = 2"},
+    {"qorctl qvlog view " QVLOG_VIEW " -v", 0, "", {{Move::ToHost, "8", "qvlog", false, kQvlogRange}}},
+    {"qorctl qvlog view " QVLOG_VIEW, 0, "", {{Move::ToPartition, "remoteviewqvlog", "qvlog", false, kQvlogRange}}},
+    {"qorctl qvlog qvlogview " QVLOG_VIEW, 0, "", {{Move::Serve, "", "qvlog", false, kQvlogRange}}, nullptr,
+     {"gimmelog"}},
+    {"qorctl qvlog export -f <file> " SHARE " [--complete] -v", 0, "", {Give("8", "qvlog")}, nullptr, {"gimmelog"}},
+    {"qorctl qvlog export -f <file> " SHARE " [--complete]", 0, "", {Write("remoteviewqvlog", "qvlog")}, nullptr,
+     {"gimmelog"}},
+    {"qorctl qvlog worknote add -m <text>", 0, "The work note is added."},
     // The generation probe of the file-based subcommands answers from the settings (Info.ServerGen).
     // Certificates, keys and the CSR in pass-through files: 0 certificate, 1 keytab, 2 key,
     // 5 SSH key, 6 CSR; the upload is kept where the download reads it.
-    {"qorctl sslcertdownload -f sslcertfile -t *", 0, "Certificate successfully downloaded from the QOR.", {Give("0", "sslcert.$t")}},
-    {"qorctl sslcertupload -f sslcertfile -k pvtkeyfile -t *", 0,
+    {"qorctl sslcertdownload -f <file> -t <type> [-i <instance>]", 0, "Certificate successfully downloaded from the QOR.",
+     {Give("0", "sslcert.$t")}},
+    {"qorctl sslcertupload -f <file> -k <key-file> -t <type> [-i <instance>] [-d] [-e <n>] [-p <PIN>]", 0,
      "Certificate and key successfully uploaded to the QOR.", {Take("0", "sslcert.$t"), Take("2", "sslkey.$t")}},
-    {"qorctl sslcertupload -f sslcertfile -t *", 0, "Certificate successfully uploaded to the QOR.",
-     {Take("0", "sslcert.$t")}},
-    {"qorctl sslkeyupload -f sslcertfile -t *", 0, "", {Take("2", "sslkey.$t")}},
-    {"qorctl sslcsrgen -g*", 0, "", {}},
-    {"qorctl sslcsrgen -f csrfile*", 0, "", {Give("6", "csr")}},
-    {"qorctl krbkeytabupload -f krbkeytabfile", 0, "", {Take("1", "keytab")}},
-    {"qorctl usercertupload -f usercertfile -t * -i *", 0, "User certificate successfully uploaded to the QOR.", {Take("0", "usercert.$i.$t")}},
-    {"qorctl sshpkauth * -f *", 0, "Key file successfully uploaded.", {Take("5", "sshkey")}},
-    {"qorctl sshpkauth *-v*", 0, "", {}, ShowKept<kSshKeyName>},
-    {"qorctl sshpkauth * -d*", 0, "Key deleted successfully."},
+    {"qorctl sslcertupload -f <file> -t <type> [-i <instance>] [-d] [-e <n>] [-p <PIN>]", 0,
+     "Certificate successfully uploaded to the QOR.", {Take("0", "sslcert.$t")}},
+    {"qorctl sslkeyupload -f <file> -t <type>", 0, "", {Take("2", "sslkey.$t")}},
+    {"qorctl sslcsrgen -g [-t <type>]", 0, ""},
+    {"qorctl sslcsrgen -f <file> [-t <type>]", 0, "", {Give("6", "csr")}},
+    {"qorctl sslcsrgen -s", 0, "CSR generation is complete."},
+    {"qorctl krbkeytabupload -f <file>", 0, "", {Take("1", "keytab")}},
+    {"qorctl usercertupload -f <file> -t <type> -i <index>", 0, "User certificate successfully uploaded to the QOR.",
+     {Take("0", "usercert.$i.$t")}},
+    {"qorctl sshpkauth -i <user> -k <key> -f <file> [-p <privilege>]", 0, "Key file successfully uploaded.",
+     {Take("5", "sshkey")}},
+    {"qorctl sshpkauth -v -i <user> -k <key>", 0, "", {}, ShowKept<kSshKeyName>},
+    {"qorctl sshpkauth -d -i <user> -k <key>", 0, "Key deleted successfully."},
     // BIOS and HTTPS boot certificates: the export in pass-through file 0, the import on the partition.
-    {"qorctl bioscert export *", 0, "Certificate successfully exported.", {GiveBase64("0", "bioscert")}},
-    {"qorctl bioscert import * -f *", 0, "Certificate successfully imported.", {Read("$f", "bioscert")}},
-    {"qorctl bioscert import *", 0, "Certificate successfully deleted."},
-    {"qorctl httpsbootcert export *", 0, "Certificate successfully exported.", {Give("0", "httpsbootcert")}},
-    {"qorctl httpsbootcert import *", 0, "Certificate successfully imported.", {Take("0", "httpsbootcert")}},
+    {"qorctl bioscert export -t <key-type> -k <type> [-v <value>] [-f <file>] " SHARE, 0,
+     "Certificate successfully exported.", {GiveBase64("0", "bioscert")}},
+    {"qorctl bioscert import -t <key-type> -k <type> -f <file> " SHARE, 0, "Certificate successfully imported.",
+     {Read("$f", "bioscert")}},
+    {"qorctl bioscert import -t <key-type> -k <type>", 0, "Certificate successfully deleted."},
+    {"qorctl httpsbootcert export [-i <instance>] [-f <file>] " SHARE, 0, "Certificate successfully exported.",
+     {Give("0", "httpsbootcert")}},
+    {"qorctl httpsbootcert import [-i <instance>] [-f <file>] " SHARE, 0, "Certificate successfully imported.",
+     {Take("0", "httpsbootcert")}},
     // Debug authorization: the newer form, the token in pass-through file 9.
     {"qorctl debug NewDGAInternalCmd", 0, "NewDGAImplementation\n"},
-    {"qorctl debug grant -f *", 0, "Debug privileges granted.", {Take("9", "debug.token")}},
-    {"qorctl debug unblock *", 0, "", {Give("9", "debug.answer")}},
+    {"qorctl debug grant -f <file> [-l <location>]", 0, "Debug privileges granted.", {Take("9", "debug.token")}},
+    {"qorctl debug unblock ...", 0, "", {Give("9", "debug.answer")}},
     // Exports written onto the partition.
-    {"qorctl inlettemphistory export -f * -v 1", 0, "", {Give("12", "inlet")}, nullptr, {"getinlethistory"}},
-    {"qorctl inlettemphistory export -f *", 0, "", {Write("localtemphistoryfile", "inlet")}, nullptr, {"getinlethistory"}},
+    {"qorctl inlettemphistory export -f <file> [-t <type>] " SHARE " -v 1", 0, "", {Give("12", "inlet")}, nullptr,
+     {"getinlethistory"}},
+    {"qorctl inlettemphistory export -f <file> [-t <type>] " SHARE, 0, "", {Write("localtemphistoryfile", "inlet")},
+     nullptr, {"getinlethistory"}},
     {"qorctl inlettemphistory export remove", 0, ""},
-    {"qorctl serialcapture export -f * -v 1", 0, "", {Give("18", "serialcapture")}, nullptr, {"getsdc"}},
-    {"qorctl serialcapture export -f *", 0, "", {Write("_local_serialdatacaptured", "serialcapture")}, nullptr, {"getsdc"}},
+    {"qorctl serialcapture export -f <file> " SHARE " -v 1", 0, "", {Give("18", "serialcapture")}, nullptr,
+     {"getsdc"}},
+    {"qorctl serialcapture export -f <file> " SHARE, 0, "", {Write("_local_serialdatacaptured", "serialcapture")},
+     nullptr, {"getsdc"}},
     {"qorctl hwinventory", 0, "", {}, ShowKept<kHwInvName>},
     {"qorctl hwinventory hwcreate", 0, "", {Write("hwinvlocal", "hwinv")}, nullptr, {"hwview"}},
-    {"qorctl hwinventory export -f *", 0, "", {Write("L_hw_inventory.xml", "inventory.xml")}, nullptr, {"gethwinventory"}},
+    {"qorctl hwinventory export -f <file> " SHARE " [-b <progress>]", 0, "", {Write("L_hw_inventory.xml", "inventory.xml")}, nullptr,
+     {"gethwinventory"}},
     {"qorctl gethostnetworkinterfaces", 0, "", {Write("hostosip", "hostosip")}, nullptr, {"gethostosip"}},
-    {"qorctl techsupreport export -f * -v", 0, "", {Write("qor_local_tsr", "tsr.zip")}, nullptr, {"gettsr", true}},
-    {"qorctl techsupreport export -f *", 0, "", {Serve("tsr.zip")}, nullptr, {"gettsr", true}},
-    {"qorctl techsupreport collect*", 0, "", {}, StartJob},
-    {"qorctl caretrace collect*", 0, "", {Serve("caretrace.zip")}, StartJob, {"gettsr", true}},
-    {"qorctl caretrace exportlastcollection -f * -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")}, nullptr, {"gettsr", true}},
-    {"qorctl caretrace exportlastcollection -f *", 0, "", {Serve("caretrace.zip")}, nullptr, {"gettsr", true}},
+    {"qorctl techsupreport export -f <file> " SHARE " -v", 0, "", {Write("qor_local_tsr", "tsr.zip")}, nullptr,
+     {"gettsr", true}},
+    {"qorctl techsupreport export -f <file> " SHARE, 0, "", {Serve("tsr.zip")}, nullptr, {"gettsr", true}},
+    {"qorctl techsupreport collect ...", 0, "", {}, StartJob},
+    {"qorctl caretrace collect ...", 0, "", {Serve("caretrace.zip")}, StartJob, {"gettsr", true}},
+    {"qorctl caretrace exportlastcollection -f <file> " SHARE " -v", 0, "", {Write("qor_local_tsr", "caretrace.zip")},
+     nullptr, {"gettsr", true}},
+    {"qorctl caretrace exportlastcollection -f <file> " SHARE, 0, "", {Serve("caretrace.zip")}, nullptr,
+     {"gettsr", true}},
     {"qorctl qordump -s", 0, "100"},
-    {"qorctl qordump -g *", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}, nullptr, {"getqordump", true}},
+    {"qorctl qordump -g <log>", 0, "", {Write("dumplog_qordump.zip", "dump.zip")}, nullptr, {"getqordump", true}},
     {"qorctl qordump", 0, "", {Serve("qordump.status")}, ShowKept<kDumpStatusName>, {"getqordump"}},
     {"qorctl getsdc CHECK", 0, ""},
     {"qorctl diagnostics diagcreate", 0, "", {Write("Localdiags", "diagnostics")}},
-    {"qorctl diagnostics export *", 0, "", {Serve("diagnostics")}, StartJob, {"diaglocalexport"}},
+    {"qorctl diagnostics export ...", 0, "", {Serve("diagnostics")}, StartJob, {"diaglocalexport"}},
     // Firmware: an update package taken from the partition becomes a job.
-    {"qorctl update -f *", 0, "", {Read("$f", "update.package")}, UpdateJob},
+    {"qorctl update -f <file> " SHARE " [--reboot]", 0, "", {Read("$f", "update.package")}, UpdateJob},
     {"qorctl fwupdate -s", 0, "Firmware update is not currently in progress\n"},
     {"qorctl sslresetcfg", 0, "", {}, ResetCertificate},
-    {"qorctl testkmsconnectivity*", 0, "Connectivity test to the key management server passed."},
+    {"qorctl testkmsconnectivity [-p|--userprofile <profile>]", 0,
+     "Connectivity test to the key management server passed."},
     {"qorctl bootblock -u", 0, "Bootblock updated successfully.", {Upload("bootblock")}},
     {"qorctl bootblock", 0, "Bootblock version 1.0.2"},
-    {"qorctl edid update", 0, "EDID updated successfully.", {Upload("edid")}},
-    {"qorctl chassislog view*", 0, "", {Serve("chassislog")}, nullptr, {"gimmelog"}},
-    {"qorctl chassislog export*", 0, "", {Serve("chassislog")}, nullptr, {"gimmelog"}},
+    {"qorctl edid update [-f <file>]", 0, "EDID updated successfully.", {Upload("edid")}},
+    {"qorctl chassislog view ...", 0, "", {Serve("chassislog")}, nullptr, {"gimmelog"}},
+    {"qorctl chassislog export ...", 0, "", {Serve("chassislog")}, nullptr, {"gimmelog"}},
     // Controller resets.
-    {"qorctl qorreset", 0, "QOR reset initiated successfully. It may take up to a minute for the QOR to come back online."},
+    {"qorctl qorreset [*]", 0,
+     "QOR reset initiated successfully. It may take up to a minute for the QOR to come back online."},
     {"qorctl qorresetcfg", 0, "The QOR configuration is reset to the defaults. The QOR resets now."},
     // Subcommands whose files travel through the partition or in pass-through chunks.
-    {"qorctl sslcertchallenge -f challenge.json -t *", 0, "",
+    {"qorctl sslcertchallenge -f challenge.json -t <type>", 0, "",
      {Read("challenge.json", "challenge.json"), Write("response.json", "challenge.response")}},
+    // Over the web server the challenge names the controller's own file and the response is the reply.
+    {"qorctl sslcertchallenge -f <file> -t <type>", 0, "", {}, ShowKept<kChallengeResponseName>},
     {"qorctl swinventory swcreate", 0, "", {Write("swinvlocal", "swinventory")}, nullptr, {"swview"}},
-    {"qorctl eventfilters get *", 0, "", {Write("eventfilter", "eventfilter")}},
-    {"qorctl raid get controllers*", 0, "", {Give("10", "raid.controllers")}, nullptr, {"gimmeraidconfig"}},
-    {"qorctl storage get controllers*", 0, "", {Give("10", "raid.controllers")}, nullptr, {"gimmeraidconfig"}},
-    {"qorctl raid get *", 0, "", {Give("10", "raid.none")}, nullptr, {"gimmeraidconfig"}},
-    {"qorctl storage get *", 0, "", {Give("10", "raid.none")}, nullptr, {"gimmeraidconfig"}},
+    {"qorctl eventfilters get -c <FQDD>", 0, "", {Write("eventfilter", "eventfilter")}},
+    {"qorctl raid get controllers ...", 0, "", {Give("10", "raid.controllers")}, nullptr, {"gimmeraidconfig"}},
+    {"qorctl storage get controllers ...", 0, "", {Give("10", "raid.controllers")}, nullptr, {"gimmeraidconfig"}},
+    {"qorctl raid get ...", 0, "", {Give("10", "raid.none")}, nullptr, {"gimmeraidconfig"}},
+    {"qorctl storage get ...", 0, "", {Give("10", "raid.none")}, nullptr, {"gimmeraidconfig"}},
 };
+
+#undef SHARE
+#undef QVLOG_VIEW
+#undef LOG_RANGE
 
 bool RunRemoteStep(const State& state, const AnswerRow& row, const FileStep& step, std::string_view text,
                    Channel channel, CommandResult* result);
@@ -598,11 +799,13 @@ bool RunRemoteStep(const State& state, const AnswerRow& row, const FileStep& ste
 // the client reads it from the reply, and where the chassis cuts the output into its own pieces).
 
 // The upload name of a slot or a partition file (a row's `where`, before expansion), by subcommand.
+// A row with a slot names the upload of that slot alone (the private key beside a certificate).
 constexpr struct {
   const char* subcommand;
   const char* name;
+  const char* slot = nullptr;
 } kWebUploads[] = {
-    {"sslcertupload", "QORSSLCERT1"},    {"sslkeyupload", "QORSSLCERT1"},
+    {"sslcertupload", "QORSSLPVTKEY1", "2"}, {"sslcertupload", "QORSSLCERT1"},    {"sslkeyupload", "QORSSLCERT1"},
     {"usercertupload", "QORSSLCERT1"},   {"krbkeytabupload", "QORKRBKEYTAB1"},
     {"sshpkauth", "QORPKSSHAUTHKEY1"},   {"bioscert", "QORBIOSCERT1"},
     {"httpsbootcert", "QORHTTPSBOOTCERT1"}, {"debug", "DEBUG_GRANT"},
@@ -682,7 +885,9 @@ bool RunStep(const State& state, const AnswerRow& row, const FileStep& step, std
       return ok;
     }
     case Move::ToHost:
-      ok = ReadForHost(state, step, kept, &bytes) && state.write(std::string(kFilesDir) + "/to-host." + where, bytes);
+      ok = ReadForHost(state, step, kept, &bytes);
+      if (step.range != nullptr) bytes = SelectRecords(bytes, text, step.range);
+      ok = ok && state.write(std::string(kFilesDir) + "/to-host." + where, bytes);
       result->files.push_back({true, where, ok});
       return ok;
     case Move::FromPartition:
@@ -691,7 +896,9 @@ bool RunStep(const State& state, const AnswerRow& row, const FileStep& step, std
       result->files.push_back({false, PartitionSlot(where), ok});
       return ok;
     case Move::ToPartition:
-      ok = ReadKept(state, kept, &bytes) && PartitionPutFile(state, "answers", where, bytes);
+      ok = ReadKept(state, kept, &bytes);
+      if (step.range != nullptr) bytes = SelectRecords(bytes, text, step.range);
+      ok = ok && PartitionPutFile(state, "answers", where, bytes);
       result->files.push_back({true, PartitionSlot(where), ok});
       return ok;
   }
@@ -700,11 +907,19 @@ bool RunStep(const State& state, const AnswerRow& row, const FileStep& step, std
 
 bool RunRemoteStep(const State& state, const AnswerRow& row, const FileStep& step, std::string_view text,
                    Channel channel, CommandResult* result) {
-  const std::string kept = Expand(step.kept, text), sub = Subcommand(text);
+  std::string kept = Expand(step.kept, text);
+  const std::string sub = Subcommand(text);
+  if (step.range != nullptr) {  // the records selected, kept where the pieces read them
+    std::string log;
+    ReadKept(state, kept, &log);
+    kept += ".view";
+    if (!Keep(state, kept, SelectRecords(log, text, step.range))) return false;
+  }
   if (step.move == Move::FromHost || step.move == Move::FromPartition || step.move == Move::Upload) {
     const char* name = nullptr;
     for (const auto& u : kWebUploads)
-      if (sub == u.subcommand) name = u.name;
+      if (name == nullptr && sub == u.subcommand && (u.slot == nullptr || std::string_view(u.slot) == step.where))
+        name = u.name;
     std::string bytes;
     const std::string from = std::string(kFilesDir) + (channel == Channel::Web ? "/from-host." : "/chassis.") +
                              (name != nullptr ? name : "");
@@ -738,9 +953,10 @@ bool DefaultAnswer(const State& state, std::string_view text, Channel channel, C
   if (SettingsAnswer(state, text, result)) return true;
   if (channel != Channel::Local && WebPiece(state, text, result)) return true;
   if (channel == Channel::Proxy && ChassisKeepsOutput(Subcommand(text))) return false;  // the chassis's own
-  const std::string t(text);
+  std::string canonical;
   for (const AnswerRow& row : kAnswerRows) {
-    if (fnmatch(row.glob, t.c_str(), FNM_CASEFOLD) != 0) continue;
+    if (!MatchForm(row.form, text, &canonical)) continue;
+    text = canonical;  // steps and work read the options in the form's order and spelling
     *result = CommandResult{};
     result->output = row.output;
     result->exitStatus = row.exit;
@@ -750,6 +966,8 @@ bool DefaultAnswer(const State& state, std::string_view text, Channel channel, C
     if (ok && row.run != nullptr) row.run(state, text, result);
     return true;
   }
+  for (const AnswerRow& row : kAnswerRows)  // a row no text can meet is a fault of the table
+    if (!FormParses(row.form)) RecordViolation(state, std::string("answers: the form cannot be read: ") + row.form);
   return false;
 }
 

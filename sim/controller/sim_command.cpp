@@ -379,6 +379,8 @@ std::string ControllerValue(const State& state, std::string_view key) {
   return state.valueOr(kControllerFile, key, dflt ? dflt : "");
 }
 
+std::string SysInfoField(const State& state, std::string_view key) { return FieldValue(state, key); }
+
 std::vector<DefaultValue> DefaultValues() { return {std::begin(kDefaults), std::end(kDefaults)}; }
 
 const char* DefaultValueOf(std::string_view file, std::string_view key) {

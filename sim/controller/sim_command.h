@@ -88,6 +88,9 @@ bool ReceivedFile(const State& state, std::string_view slot, std::string* bytes)
 
 // Controller values: the "controller" file of the state, else the built-in default, else "".
 std::string ControllerValue(const State& state, std::string_view key);
+// A field getsysinfo shows: "chassis.power" (ON or OFF), a system-information parameter
+// ("sysinfo.d1", read as the IPMI reads find it) or a controller value.
+std::string SysInfoField(const State& state, std::string_view key);
 
 // Built-in defaults of the state files ({file, key, value} rows; `qorsim init` writes them all).
 struct DefaultValue {

@@ -2,8 +2,14 @@
 // along its main road, through the real binary against the default controller (`qorsim init`),
 // locally, through the chassis relay and remotely: no syntax error, no violation, the exit status of the road, and the host
 // files equal to what the controller holds. A subcommand the tables gain without a stop here fails.
+// The usage examples are read from the texts the binary prints (its own usage and the controller's
+// "help" and "help <subcommand>"), so an example a text gains is run without a line here.
 #include <gtest/gtest.h>
 #include <strings.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -142,7 +148,7 @@ const std::vector<Stop>& LocalStops() {
       {{"gettracelog"}, 0, "controller started"},
       {{"getqorlog"}, 0, "Category = Audit"},
       {{"qvlog", "view", "-n", "2"}, 0, "Category = Configuration"},
-      {{"qvlog", "view", "-i"}, 0, "Total Records: 2"},
+      {{"qvlog", "view", "-i"}, 0, "Start = 1, End = 2"},
       {{"qvlog", "export", "-f", "q.log"}, 0, "QVLog exported successfully", "q.log", "qvlog"},
       {{"techsupreport", "export", "-f", "r.zip"}, 0, "Tech Support Report exported successfully.", "r.zip",
        "tsr.zip"},
@@ -165,6 +171,12 @@ const std::vector<Stop>& LocalStops() {
       {{"qorresetcfg"}, 0, "reset to the defaults"},
       {{"getqortime"}, 0, "2026"},
       {{"getversion"}, 0, "Controller Version"},
+      // Options in another order move the same files; flags select what the views show.
+      {{"get", "-f", "o.xml", "-t", "xml"}, 0, "Job ID = JID_", "o.xml", "config.export"},
+      {{"set", "-t", "xml", "-f", "o.xml"}, 0, "settings applied"},
+      {{"sslcertdownload", "-t", "1", "-f", "o.pem"}, 0, "downloaded", "o.pem", "sslcert.1"},
+      {{"getsel", "-c", "1", "-s", "2"}, 0, "Record:      2\nDate/Time:   12/27/2026 02:05:13"},
+      {{"getsysinfo", "-w"}, 0, "Watchdog Information:\nRecovery Action         = Hard Reset"},
   };
   return stops;
 }
@@ -234,8 +246,10 @@ const std::vector<RemoteStop>& RemoteStops() {
       {RemoteQorctlGetconfig, {{"getconfig", "-f", "g.ini"}, 0, "QOR configuration saved to file successfully"}},
       {RemoteQorctlGetconfig, {{"get", "-t", "json", "-f", "e.json"}, 0, "Job ID = JID_", "e.json", "config.export"}},
       {RemoteQorctlGetconfig, {{"get", "-t", "xml", "-f", "c.xml"}, 0, "Job ID = JID_", "c.xml", "config.export"}},
+      {RemoteQorctlGetconfig, {{"get", "-f", "o.xml", "-t", "xml"}, 0, "Job ID = JID_", "o.xml", "config.export"}},
       {nullptr, {{"set", "Corvane.Info.Name", "qor-other"}, 0, "Object value modified successfully."}},
       {RemoteQorctlConfig, {{"set", "-f", "c.xml", "-t", "xml"}, 0, "settings applied"}},
+      {RemoteQorctlConfig, {{"set", "-t", "xml", "-f", "o.xml"}, 0, "settings applied"}},
       {nullptr, {{"get", "Corvane.Info.Name"}, 0, "Name=qor-web"}},
       {RemoteQorctlSslcertupload, {{"sslcertupload", "-f", "cert.pem", "-t", "1"}, 0, "uploaded", "cert.pem", "sslcert.1"}},
       {RemoteQorctlSslcertdownload,
@@ -269,6 +283,7 @@ const std::vector<RemoteStop>& RemoteStops() {
         "ERROR: The -p option is not currently supported for remote QORCTL and the operating\nsystem being used."}},
       // Logs, reports, inventories, views in pieces.
       {RemoteQorctlGetsel, {{"getsel"}, 0, "Description: Log area reset/cleared."}},
+      {RemoteQorctlGetsel, {{"getsel", "--count", "1", "-s", "2"}, 0, "Record:      2\nDate/Time:   12/27/2026 02:05:13"}},
       {RemoteQorctlGettracelog, {{"gettracelog"}, 0, "controller started"}},
       {RemoteQorctlGetqorlog, {{"getqorlog"}, 0, "Category = Audit"}},
       {RemoteQorctlQvlog, {{"qvlog", "export", "-f", "q.log"}, 0, "QVLog exported successfully.", "q.log", "qvlog"}},
@@ -320,6 +335,163 @@ TEST(Tour, EveryRemoteSubcommandOnTheDefaultController) {
   ASSERT_TRUE(qorsim::SettingValue(state, "Corvane.Info.Name", &name));
   EXPECT_EQ(name, "qor-web");
   EXPECT_EQ(qorsim::ReadViolations(web.dir()), std::vector<std::string>{});
+}
+
+// ---- every usage example ----
+
+using QorctlRun = std::function<qortest::NsRunResult(const std::vector<std::string>&)>;
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The command lines between the heading `heading` of a usage text and the line holding `until` that
+// begin with "qorctl " (after blanks), without the word "qorctl" and without lines holding a
+// placeholder ("<...>").
+std::vector<std::vector<std::string>> ExamplesUnder(const std::string& text, const std::string& heading,
+                                                    const char* until = nullptr) {
+  std::vector<std::vector<std::string>> examples;
+  std::istringstream in(text.substr(std::min(text.size(), text.find(heading))));
+  for (std::string line; std::getline(in, line) && (until == nullptr || line.find(until) == std::string::npos);) {
+    std::vector<std::string> words = Words(line);
+    if (words.size() < 2 || words[0] != "qorctl" || line.find('<') != std::string::npos) continue;
+    examples.emplace_back(words.begin() + 1, words.end());
+  }
+  return examples;
+}
+
+// The examples of the controller's usage texts: those of "help <subcommand>" for every subcommand
+// that "help" lists, in list order (the examples of one text run in their order).
+std::vector<std::vector<std::string>> HelpExamples(const QorctlRun& run) {
+  const qortest::NsRunResult list = run({"help"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  std::vector<std::vector<std::string>> examples;
+  std::istringstream in(list.out);
+  for (std::string line; std::getline(in, line);) {
+    const size_t dashes = line.find(" -- ");
+    if (dashes == std::string::npos) continue;
+    const std::string name = Words(line.substr(0, dashes)).at(0);
+    const qortest::NsRunResult help = run({"help", name});
+    const std::vector<std::vector<std::string>> own = ExamplesUnder(help.out, "Usage Examples:");
+    EXPECT_FALSE(own.empty()) << "help " << name << " shows no example:\n" << help.out;
+    examples.insert(examples.end(), own.begin(), own.end());
+  }
+  EXPECT_GT(examples.size(), 1u) << list.out;
+  return examples;
+}
+
+// A form that a mode refuses by its road: the exit status and what its error output shows.
+struct Refusal {
+  const char* mode;  // "local" or "remote"
+  const char* example;
+  int exit;
+  const char* shows;
+};
+constexpr Refusal kRefusals[] = {
+    // Local mode reads the controller log as the provisioning log's audit category, where -i must
+    // stand alone: the client itself refuses the line before anything is sent.
+    {"local", "getqorlog -i", 4, "QOR917 : The syntax of the specified command is not correct."},
+    // The relayed controller log takes -c, -s and --more only.
+    {"relay", "getqorlog -i --proxy", 4, "QOR917 : The syntax of the specified command is not correct."},
+};
+
+// Lines the client sends to learn what the controller offers, where the default controller plays
+// one without the newer feature (the syntax answer sends the client down the older road).
+constexpr const char* kProbes[] = {"qorctl qorinternalversion -r 7.2", "qorctl sslcsrgen -p"};
+
+// Runs every example in `mode`: exit status 0 (or the road's refusal), no syntax error in what the
+// user sees nor in any line the controller was sent, no violation.
+void RunExamples(const char* mode, const std::vector<std::vector<std::string>>& examples, const QorctlRun& run,
+                 const std::string& dir) {
+  size_t seen = qorsim::ReadLedger(dir).size();
+  for (const std::vector<std::string>& example : examples) {
+    const std::string line = Joined(example);
+    SCOPED_TRACE(std::string(mode) + ": qorctl " + line);
+    const Refusal* refusal = nullptr;
+    for (const Refusal& r : kRefusals)
+      if (line == r.example && std::string(mode) == r.mode) refusal = &r;
+    const qortest::NsRunResult r = run(example);
+    if (refusal != nullptr) {
+      EXPECT_EQ(r.exitCode, refusal->exit) << r.out << r.err;
+      EXPECT_NE(r.err.find(refusal->shows), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+      EXPECT_EQ(r.out.find("QOR917"), std::string::npos) << r.out;
+      EXPECT_EQ(r.err.find("QOR917"), std::string::npos) << r.err;
+    }
+    const std::vector<qorsim::LedgerRecord> ledger = qorsim::ReadLedger(dir);
+    for (size_t i = seen; i < ledger.size(); ++i) {
+      const qorsim::LedgerRecord& rec = ledger[i];
+      if (rec.channel.rfind("run.", 0) != 0 || rec.result.find("by syntax") == std::string::npos) continue;
+      bool probe = false;
+      for (const char* p : kProbes) probe = probe || rec.args == p;
+      EXPECT_TRUE(probe) << "the controller was sent a line it cannot read: " << rec.args;
+    }
+    seen = ledger.size();
+  }
+  EXPECT_EQ(qorsim::ReadViolations(dir), std::vector<std::string>{});
+}
+
+TEST(Tour, EveryUsageExampleLocally) {
+  e2e::XferHost h;
+  QorsimInit(h.dir());
+  HostFiles(h.files.path());
+  const QorctlRun run = [&h](const std::vector<std::string>& args) { return h.Qorctl(args); };
+  // The tool's own usage text (the banner of a run without a subcommand), then the controller's.
+  const qortest::NsRunResult banner = run({});
+  std::vector<std::vector<std::string>> examples =
+      ExamplesUnder(banner.out, "QORCTL usage syntax:", "Remote QORCTL usage syntax:");
+  EXPECT_EQ(examples.size(), 7u) << banner.out;
+  const std::vector<std::vector<std::string>> help = HelpExamples(run);
+  examples.insert(examples.end(), help.begin(), help.end());
+  RunExamples("local", examples, run, h.dir());
+}
+
+// Through the chassis relay: the examples of the subcommands the relayed stops cover.
+TEST(Tour, EveryUsageExampleThroughTheRelay) {
+  e2e::XferHost h;
+  QorsimInit(h.dir());
+  HostFiles(h.files.path());
+  const QorctlRun run = [&h](const std::vector<std::string>& args) { return h.Qorctl(args); };
+  std::vector<std::vector<std::string>> examples;
+  for (std::vector<std::string> example : HelpExamples(run)) {
+    bool relayed = false;
+    for (const Stop& stop : ProxyStops()) relayed = relayed || stop.args[0] == example[0];
+    if (!relayed) continue;
+    example.push_back("--proxy");
+    examples.push_back(example);
+  }
+  EXPECT_GT(examples.size(), ProxyStops().size()) << "the relayed subcommands show few examples";
+  RunExamples("relay", examples, run, h.dir());
+}
+
+TEST(Tour, EveryUsageExampleRemotely) {
+  remotetest::Web web;
+  QorsimInit(web.dir());
+  qortest::TempDir files("tour-files");
+  HostFiles(files.path());
+  const QorctlRun run = [&](const std::vector<std::string>& words) {
+    std::vector<std::string> args = {"-r", web.v4(), "-u", "root", "-p", "plrn58e3", "--nocertwarn"};
+    args.insert(args.end(), words.begin(), words.end());
+    qortest::NsRunOptions opts = remotetest::QorctlRunOptions(args, "", web.dir());
+    opts.cwd = files.path();
+    return qortest::NsRun(opts);
+  };
+  // The remote usage text's examples name a host and an account; the words after the password run here.
+  const qortest::NsRunResult banner = run({});
+  std::vector<std::vector<std::string>> examples;
+  for (std::vector<std::string> words : ExamplesUnder(banner.out, "Remote QORCTL usage syntax:")) {
+    auto password = std::find(words.begin(), words.end(), "-p");
+    if (password == words.end() || password + 1 == words.end()) continue;
+    examples.emplace_back(password + 2, words.end());
+  }
+  EXPECT_EQ(examples.size(), 3u) << banner.out;
+  const std::vector<std::vector<std::string>> help = HelpExamples(run);
+  examples.insert(examples.end(), help.begin(), help.end());
+  RunExamples("remote", examples, run, web.dir());
 }
 
 // Every row of the local command table and every client-side handler of the remote one has a stop.
