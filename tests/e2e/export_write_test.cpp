@@ -190,3 +190,49 @@ TEST(ExportWrite, AFallBackThatReceivesNothingFailsAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the run: whether the export had its host file open when it was killed, how the run ended,
+// and what the directory then holds (with the host file's content).
+constexpr char kAfterKill[] =
+    "ls -l /proc/$pid/fd 2>/dev/null | grep -q \" $PWD/\" && echo open; kill -KILL $pid 2>/dev/null; wait $pid; "
+    "echo \"rc=$?\"; echo \"left: $(ls -A | tr '\\n' ' ')$(cat out.zip)\"";
+
+// A run killed while the export writes its file leaves the old file and nothing beside it: the new
+// file has no name until it is complete.
+TEST(ExportWrite, AKilledRemoteExportLeavesNothingBesideThePath) {
+  remotetest::Web web;
+  QorsimInit(web.dir());
+  // The piece after the first stalls: the file is open, part written, when the kill comes.
+  web.fault("exec", qorsim::When::From(4), qorsim::Fault::Timeout, 20000);
+  qortest::TempDir cwd("exportkill");
+  qortest::WriteFile(cwd.file("out.zip"), "old");
+  qortest::NsRunOptions opts = remotetest::QorctlRunOptions({}, "", web.dir());
+  opts.program = "/bin/sh";
+  opts.args = {"-c",
+               "\"$0\" -r " + web.v4() +
+                   " -u root -p plrn58e3 --nocertwarn techsupreport export -f out.zip >/dev/null & pid=$!; n=0; "
+                   "while [ $n -lt 400 ] && ! ls -l /proc/$pid/fd 2>/dev/null | grep -q \" $PWD/\"; do "
+                   "sleep 0.05; n=$((n+1)); done; " + kAfterKill,
+               qortest::BuildPath("bin/qorctl")};
+  opts.cwd = cwd.path();
+  auto r = qortest::NsRun(opts);
+  EXPECT_NE(r.out.find("open\nrc=137\n"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.out.find("left: out.zip old"), std::string::npos) << r.out;
+}
+
+TEST(ExportWrite, AKilledLocalExportLeavesNothingBesideThePath) {
+  e2e::XferHost h;
+  QorsimInit(h.dir());
+  // The host's cp copies the report into the new file, then the run is killed before it can finish.
+  qortest::WriteFile(h.wrap.file("cp"), "#!/bin/sh\n/bin/cp \"$@\"\nkill -KILL $PPID\n", 0755);
+  qortest::WriteFile(h.files.file("out.zip"), "old");
+  auto r = h.Shell("\"$0\" techsupreport export -f out.zip >/dev/null & pid=$!; n=0; "
+                   "while [ $n -lt 400 ] && kill -0 $pid 2>/dev/null && ! ls -l /proc/$pid/fd 2>/dev/null | "
+                   "grep -q \" $PWD/\"; do sleep 0.01; n=$((n+1)); done; " + std::string(kAfterKill));
+  EXPECT_NE(r.out.find("rc=137\n"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.out.find("left: out.zip old"), std::string::npos) << r.out;
+}
+
+}  // namespace
