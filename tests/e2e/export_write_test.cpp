@@ -44,6 +44,7 @@ struct Road {
   bool devFull = true;  // the -f value is the file written (the remote zip rule would add ".zip")
   std::function<void(remotetest::Web&)> shape = nullptr;
   bool fallsBack = false;  // a partition road with a fall-back to pass-through chunks (not taken here)
+  int exitCode = 1;
 };
 
 std::vector<std::string> With(const Road& road, const std::string& file) {
@@ -72,6 +73,11 @@ const Road kRoads[] = {
     {"qvlog export", Side::Local, {"qvlog", "export", "-f", "F"}, "exported successfully", kWriteFailed, true,
      nullptr, true},
     {"sslcertdownload", Side::Local, {"sslcertdownload", "-f", "F", "-t", "2"}, "successfully downloaded"},
+    {"caretrace collect", Side::Local, {"caretrace", "collect", "-f", "F"}, "exported successfully"},
+    {"diagnostics export", Side::Local, {"diagnostics", "export", "-f", "F"}, "Exported Successfully"},
+    {"bioscert export", Side::Local, {"bioscert", "export", "-t", "1", "-k", "2", "-f", "F"}, "exported"},
+    {"httpsbootcert export", Side::Local, {"httpsbootcert", "export", "-f", "F"}, "exported"},
+    {"sslcsrgen", Side::Local, {"sslcsrgen", "-g", "-f", "F"}, "CSR generated"},
     // Relayed to the chassis controller: pieces, the ini save, a certificate.
     {"get -t xml --proxy", Side::Local, {"get", "-t", "xml", "-f", "F", "--proxy"},
      "configuration file exported successfully"},
@@ -90,6 +96,13 @@ const Road kRoads[] = {
      "exported successfully"},
     {"qvlog export (remote)", Side::Remote, {"qvlog", "export", "-f", "F"}, "exported successfully"},
     {"diagnostics export (remote)", Side::Remote, {"diagnostics", "export", "-f", "F"}, "Exported Successfully"},
+    {"caretrace collect (remote)", Side::Remote, {"caretrace", "collect", "-f", "F"}, "exported successfully",
+     kWriteFailed, false},
+    // Its own status for a write error (207).
+    {"sslcertdownload (remote)", Side::Remote, {"sslcertdownload", "-f", "F", "-t", "2"}, "downloaded", kWriteFailed,
+     true, nullptr, false, 7},
+    {"sslcsrgen (remote)", Side::Remote, {"sslcsrgen", "-g", "-f", "F"}, "CSR generated"},
+    {"httpsbootcert export (remote)", Side::Remote, {"httpsbootcert", "export", "-f", "F"}, "exported"},
     {"get -t xml (remote)", Side::Remote, {"get", "-t", "xml", "-f", "F"}, "exported successfully"},
     {"getconfig -f (remote)", Side::Remote, {"getconfig", "-f", "F"}, "saved to file successfully"},
 };
@@ -132,7 +145,7 @@ TEST(ExportWrite, AHostThatCannotTakeTheFileFailsEveryRoadAndKeepsTheOldFile) {
       if (road.fallsBack) {
         EXPECT_EQ(chunks, 0u);  // the host's failure is no reason to fall back
       }
-      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_EQ(r.exitCode, road.exitCode) << r.out << r.err;
       EXPECT_NE(r.err.find(road.failure), std::string::npos) << r.err;
       EXPECT_EQ(r.out.find(road.done), std::string::npos) << r.out;
       EXPECT_NE(r.out.find(std::string("left: fill ") + kHostFile + " old"), std::string::npos) << r.out;
@@ -144,7 +157,7 @@ TEST(ExportWrite, AHostThatCannotTakeTheFileFailsEveryRoadAndKeepsTheOldFile) {
       if (road.fallsBack) {
         EXPECT_EQ(chunks, 0u);
       }
-      EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+      EXPECT_EQ(r.exitCode, road.exitCode) << r.out << r.err;
       EXPECT_NE(r.err.find(road.failure), std::string::npos) << r.err;
       EXPECT_EQ(r.out.find(road.done), std::string::npos) << r.out;
     }
