@@ -508,7 +508,10 @@ bool StartJob(const State& state, std::string_view text, CommandResult* r) {
   if (sub == "get") {  // the configuration export: its file as it stands now
     std::string form = Option(text, "-t");
     for (char& c : form) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    Keep(state, "config.export", SettingsExport(state, form == "json" ? "json" : "xml"));
+    const std::string exported = SettingsExport(state, form == "json" ? "json" : "xml");
+    Keep(state, "config.export", exported);
+    // Also in pass-through slot 14: the host's fall-back when the partition road fails.
+    state.write(std::string(kFilesDir) + "/to-host.14", exported);
   }
   r->output = NewJob(state, sub == "get" ? "Export: Configuration" : sub == "caretrace" ? "CareTrace Collection"
                                           : sub == "diagnostics" ? "Diagnostics Export" : "Tech Support Report");

@@ -45,15 +45,26 @@ Road Classify(const char* path, struct stat* old, bool* replaces) {
   return Road::Beside;  // a link to a regular file: the link is replaced, its target untouched
 }
 
-int CreateBeside(OSReplaceFile* file, const char* path, mode_t createMode) {
+// The directory part of path ("" or ending in '/') and its last name, cut to kTempBaseRoom.
+bool SplitPath(const char* path, std::string* dir, std::string* base) {
   const std::string p = path;
   const size_t slash = p.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : p.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? p : p.substr(slash + 1);
-  if (base.empty()) return OS_REPLACE_OPEN;
-  if (base.size() > kTempBaseRoom) base.resize(kTempBaseRoom);
+  *dir = slash == std::string::npos ? "" : p.substr(0, slash + 1);
+  *base = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (base->size() > kTempBaseRoom) base->resize(kTempBaseRoom);
+  return !base->empty();
+}
+
+// The hidden name beside the target that try i uses.
+std::string HiddenName(const std::string& dir, const std::string& base, int i) {
+  return dir + "." + base + ".qorctl-" + std::to_string(getpid()) + "-" + std::to_string(i);
+}
+
+int CreateBeside(OSReplaceFile* file, const char* path, mode_t createMode) {
+  std::string dir, base;
+  if (!SplitPath(path, &dir, &base)) return OS_REPLACE_OPEN;
   for (int i = 0; i < kTempTries; ++i) {
-    const std::string temp = dir + "." + base + ".qorctl-" + std::to_string(getpid()) + "-" + std::to_string(i);
+    const std::string temp = HiddenName(dir, base, i);
     if (temp.size() >= sizeof file->temp) return OS_REPLACE_OPEN;
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
     if (fd >= 0) {
@@ -69,10 +80,67 @@ int CreateBeside(OSReplaceFile* file, const char* path, mode_t createMode) {
   return OS_REPLACE_OPEN;
 }
 
+// The new file without a name, in the target's directory. False (nothing made) when the file
+// system or the kernel refuses such a file, or when the /proc path that other tools write it by
+// does not lead to it: the caller then creates the file beside.
+bool CreateUnnamed(OSReplaceFile* file, const char* path, mode_t createMode) {
+  std::string dir, base;
+  if (!SplitPath(path, &dir, &base)) return false;
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+  if (fd < 0) {
+    QOR_TRACE_DEBUG("No unnamed file in %s (%s): one beside it\n", dir.empty() ? "." : dir.c_str(), strerror(errno));
+    return false;
+  }
+  char byName[64];
+  snprintf(byName, sizeof byName, "/proc/%d/fd/%d", static_cast<int>(getpid()), fd);
+  struct stat named = {}, opened = {};
+  if (stat(byName, &named) != 0 || fstat(fd, &opened) != 0 || named.st_dev != opened.st_dev ||
+      named.st_ino != opened.st_ino) {
+    QOR_TRACE_DEBUG("%s does not name the unnamed file: one beside it\n", byName);
+    close(fd);
+    return false;
+  }
+  snprintf(file->temp, sizeof file->temp, "%s", byName);
+  file->fd = fd;
+  file->unnamed = true;
+  return true;
+}
+
+// Links the unnamed file in under name: 0, or the errno of the failure. Through the descriptor
+// itself where the process may, else through its /proc entry.
+int LinkAs(int fd, const char* name) {
+  if (linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  char self[64];
+  snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Gives the complete unnamed file a fresh hidden name beside the target (a link cannot replace a
+// name; the rename then does): true with that name in hidden.
+bool NameUnnamed(const OSReplaceFile* file, std::string* hidden) {
+  std::string dir, base;
+  if (!SplitPath(file->target, &dir, &base)) return false;
+  for (int i = 0; i < kTempTries; ++i) {
+    const std::string name = HiddenName(dir, base, i);
+    const int e = LinkAs(file->fd, name.c_str());
+    if (e == 0) {
+      *hidden = name;
+      return true;
+    }
+    if (e != EEXIST) {
+      QOR_TRACE_DEBUG("Cannot link %s: %s\n", name.c_str(), strerror(e));
+      return false;
+    }
+  }
+  return false;
+}
+
 int Begin(OSReplaceFile* file, const char* path, mode_t createMode, bool keepOldMode, bool probeOnly) {
   if (file == nullptr) return OS_REPLACE_OPEN;
   if (file->active) OSReplaceFileAbort(file);
   file->failed = false;
+  file->unnamed = false;
   file->temp[0] = '\0';
   if (path == nullptr || *path == '\0' || strlen(path) >= sizeof file->target) return OS_REPLACE_OPEN;
   snprintf(file->target, sizeof file->target, "%s", path);
@@ -91,8 +159,10 @@ int Begin(OSReplaceFile* file, const char* path, mode_t createMode, bool keepOld
     case Road::Beside:
       break;
   }
-  const int rc = CreateBeside(file, path, createMode);
-  if (rc != OS_REPLACE_OK) return rc;
+  if (!CreateUnnamed(file, path, createMode)) {
+    const int rc = CreateBeside(file, path, createMode);
+    if (rc != OS_REPLACE_OK) return rc;
+  }
   file->active = true;
   if (replaces && keepOldMode) {
     // The new file stands in for the old one: same mode and, where we may, same owner.
@@ -171,14 +241,17 @@ int OSReplaceFileCommit(OSReplaceFile* file) {
   if (file->stream != nullptr) ok = fflush(file->stream) == 0 && ferror(file->stream) == 0 && ok;
   // The bytes must be on the device before the new file takes the old one's place.
   if (ok && file->temp[0] != '\0' && fsync(file->fd) != 0) ok = false;
+  std::string hidden;  // the name an unnamed file is given before the rename
+  if (ok && file->unnamed && !NameUnnamed(file, &hidden)) ok = false;
   const int closed = file->stream != nullptr ? fclose(file->stream) : close(file->fd);
   file->stream = nullptr;
   file->fd = -1;
   if (closed != 0) ok = false;
-  if (ok && file->temp[0] != '\0' && rename(file->temp, file->target) != 0) ok = false;
+  const char* from = file->unnamed ? hidden.c_str() : file->temp;
+  if (ok && file->temp[0] != '\0' && rename(from, file->target) != 0) ok = false;
   if (!ok) {
     QOR_TRACE_DEBUG("Writing %s failed: %s\n", file->target, strerror(errno));
-    if (file->temp[0] != '\0') unlink(file->temp);
+    if (file->temp[0] != '\0' && from[0] != '\0') unlink(from);  // an unnamed file goes with its descriptor
   }
   file->active = false;
   return ok ? OS_REPLACE_OK : OS_REPLACE_WRITE;
@@ -193,7 +266,7 @@ void OSReplaceFileAbort(OSReplaceFile* file) {
   }
   file->stream = nullptr;
   file->fd = -1;
-  if (file->temp[0] != '\0') unlink(file->temp);
+  if (file->temp[0] != '\0' && !file->unnamed) unlink(file->temp);
   file->active = false;
 }
 

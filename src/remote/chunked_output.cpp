@@ -139,14 +139,15 @@ int FetchPieces(XmlHttpSession** slot, const QorctlExportParams& params, char* r
     if (strstr(reply, "ERROR:") != nullptr) break;
     if (StrEqualNoCase(reply, "Complete")) {
       QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
-      if (!QorctlCommitHostFile(out)) return 1;
+      if (!QorctlCommitHostFile(out)) return kQorctlExportNotWritten;
       QorctlPrint("%s", kExported);
       complete = true;
       break;
     }
     if (!OSReplaceFileWrite(out, reply, strlen(reply))) {
-      QorctlError("Unable to open file with specified path and name");
-      break;
+      QorctlPrintNoNewline("%s", kRemoteClearText);
+      QorctlError("%s", QORCTL_WRITE_FAILED_TEXT);
+      return kQorctlExportNotWritten;  // the piece is the file's bytes, not a reply to show
     }
   }
   if (!shown && reply[0] != '\0' && strstr(reply, "Complete") == nullptr) {

@@ -46,7 +46,9 @@ struct QorctlExportParams {
 constexpr uint32_t kQorctlExportCommandSize = 1024;
 
 // 0 exported; 1 failed (message shown); 2 the probe could not be sent or the piece buffer is
-// missing; 3 no memory at the start.
+// missing; 3 no memory at the start; kQorctlExportNotWritten the local file could not be written
+// whole (the write-failure text shown, the old file kept).
+inline constexpr int kQorctlExportNotWritten = 4;
 int QorctlExportOperation(XmlHttpSession** slot, QorctlExportParams params);
 
 // Percentage of a progress line in single precision, truncated: 0 while the total is unknown (0),

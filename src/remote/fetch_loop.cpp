@@ -169,20 +169,24 @@ void ShowSuccess(const PieceLoop& loop) {
   if (loop.successMessage != nullptr) QorctlPrint("%s", loop.successMessage);
 }
 
-// The host file of a download: its pieces go into a new file beside it (made at the first piece),
-// which replaces it only when the download ended well; otherwise the old file stays as it was.
+// How a piece went into the host file.
+enum class PieceWrite : uint8_t { Written, NotOpened, NotWritten };
+
+// The host file of a download: its pieces go into a new file (made at the first piece), which
+// replaces it only when the download ended well; otherwise the old file stays as it was.
 struct PieceFile {
   explicit PieceFile(const char* file) : path(file) {}
   const char* path;
   OSReplaceFile out;
   // A piece that cannot be made or written sets out.failed: the file is incomplete and is never
-  // committed.
-  bool Write(const char* bytes, size_t length) {
+  // committed. NotWritten: the file was made but the host did not take the bytes (a full file
+  // system, a device that refuses writes, an I/O error).
+  PieceWrite Write(const char* bytes, size_t length) {
     if (!out.active && (out.failed || OSReplaceFileBegin(&out, path) != OS_REPLACE_OK)) {
       out.failed = true;  // not made: every piece fails the same way
-      return false;
+      return PieceWrite::NotOpened;
     }
-    return OSReplaceFileWrite(&out, bytes, length);  // a failure sets out.failed
+    return OSReplaceFileWrite(&out, bytes, length) ? PieceWrite::Written : PieceWrite::NotWritten;
   }
   // False after the write-failure text when the file cannot take the old one's place: a piece was
   // skipped, or the complete file cannot be put there. A download that ended before any piece gives
@@ -207,17 +211,30 @@ struct LoopState {
   uint32_t delivered = 0;    // bytes of the last reply
 };
 
-// The status of a download whose host file could not be put in place: the row's own, else 1.
-int WriteFailureStatus(const PieceLoop& loop) { return loop.fileOpenStatus != 0 ? loop.fileOpenStatus : 1; }
-
 // A download the source completed: the file takes the old one's place, and only then the success
-// text; a failed commit ends the download as failed.
+// text; a file that cannot be put in place fails the download with 1.
 void FinishDownload(const PieceLoop& loop, PieceFile* host, LoopState* state) {
   if (!host->Commit()) {
-    state->status = WriteFailureStatus(loop);
+    state->status = QORCTL_FAILED;
     return;
   }
   ShowSuccess(loop);
+}
+
+// A piece that did not go into the host file: the row's open failure (true: the loop goes on
+// without it), or the write-failure text with status 1 when the host did not take its bytes.
+bool PieceNotWritten(const PieceLoop& loop, PieceWrite how, LoopState* state) {
+  if (how == PieceWrite::NotWritten) {
+    QorctlPrintNoNewline("%s", kRemoteClearText);
+    QorctlError("%s", QORCTL_WRITE_FAILED_TEXT);
+    state->status = QORCTL_FAILED;
+    state->printed = true;  // the piece is the file's bytes, not a reply to show
+    return false;
+  }
+  QorctlError("%s", loop.fileOpenMessage);
+  if (!loop.stopOnFileOpenFailure) return true;
+  state->status = loop.fileOpenStatus;
+  return false;
 }
 
 // Requests piece *i and makes the tests every loop makes of it: true with the piece in reply (and
@@ -359,9 +376,8 @@ int QorctlExportSizedByPieces(XmlHttpSession** slot, const PieceLoop& loop, cons
       state.status = 2;
       break;
     }
-    if (!host.Write(reply, want)) {
-      QorctlError("%s", loop.fileOpenMessage);
-      state.status = loop.fileOpenStatus;
+    if (const PieceWrite how = host.Write(reply, want); how != PieceWrite::Written) {
+      PieceNotWritten(loop, how, &state);
       break;
     }
     done += want;
@@ -399,13 +415,9 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
     ShowDownloadProgress(loop, i, done, total);
     if (loop.progress == P::Inlet && uint64_t{done} + kInletStep <= total) done += kInletStep;
     if (!NextPiece(slot, loop, &i, reply, size, &state)) break;
-    if (!host.Write(reply, strlen(reply))) {
-      QorctlError("%s", loop.fileOpenMessage);
-      if (loop.stopOnFileOpenFailure) {
-        state.status = loop.fileOpenStatus;
-        break;
-      }
-      continue;
+    if (const PieceWrite how = host.Write(reply, strlen(reply)); how != PieceWrite::Written) {
+      if (PieceNotWritten(loop, how, &state)) continue;
+      break;
     }
     if (loop.stopAfterEmptyPiece && reply[0] == '\0') {
       emptyPieceEnded = true;
@@ -417,7 +429,7 @@ int QorctlExportTextByPieces(XmlHttpSession** slot, const PieceLoop& loop, const
   if (state.complete) {
     FinishDownload(loop, &host, &state);
   } else if (emptyPieceEnded && !host.Commit()) {
-    state.status = WriteFailureStatus(loop);
+    state.status = QORCTL_FAILED;
   }
   FinishLoop(slot, loop, reply, size, state);
   return state.status;

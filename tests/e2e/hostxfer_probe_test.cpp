@@ -95,8 +95,8 @@ TEST(XferProbe, XmlConfigCopyProgressCopyCpFallbackAndLazyUnmount) {
   const Case cases[] = {
       {"progress", false, false, progress + progress,
        {"mount /dev/sdq /tmp/usbmount", "umount /tmp/usbmount", "umount /tmp/usbmount"}},
-      // cp writes a new file beside the host file, renamed over it once complete
-      {"cp", true, false, "", {"mount /dev/sdq /tmp/usbmount", "cp /tmp/usbmount/_xmlconfig <beside host>",
+      // cp writes the new file by the name of its descriptor; it takes the host file's place once complete
+      {"cp", true, false, "", {"mount /dev/sdq /tmp/usbmount", "cp /tmp/usbmount/_xmlconfig <new file>",
                                "umount /tmp/usbmount", "umount /tmp/usbmount"}},
       {"busy", false, true, progress + progress,
        {"mount /dev/sdq /tmp/usbmount", "umount /tmp/usbmount", "umount -lf /tmp/usbmount", "umount /tmp/usbmount"}},
@@ -114,8 +114,8 @@ TEST(XferProbe, XmlConfigCopyProgressCopyCpFallbackAndLazyUnmount) {
     EXPECT_TRUE(qortest::ReadFile(host) == config);
     std::vector<std::string> tools;
     const std::string name = host.substr(host.rfind('/') + 1);
-    const std::regex beside(h.files.path() + "/\\." + name + "\\.qorctl-[0-9]+-[0-9]+");
-    for (const auto& t : h.ToolCalls()) tools.push_back(std::regex_replace(t, beside, "<beside host>"));
+    const std::regex unnamed("/proc/[0-9]+/fd/[0-9]+");
+    for (const auto& t : h.ToolCalls()) tools.push_back(std::regex_replace(t, unnamed, "<new file>"));
     EXPECT_EQ(qortest::ListDir(h.files.path()), std::vector<std::string>{name});
     EXPECT_EQ(tools, c.tools);
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});

@@ -88,7 +88,7 @@ TEST(ReceiveWithProgress, Failures) {
   {
     Receive r;
     auto res = r.Run("/dev/full", std::string(57, 'c'));
-    EXPECT_EQ(res.exitCode, 1);
+    EXPECT_EQ(res.exitCode, 2);  // the host's failure, not the transfer's
     EXPECT_EQ(res.err, "ERROR: Unable to write to specified file\n");
   }
 }

@@ -32,7 +32,7 @@ struct Download {
   const char* full;      // the error that ends it on a full file system
 };
 
-// The text downloads skip a piece that cannot be written and fail at the end.
+// A piece that the host does not take ends every download with the write-failure text.
 constexpr char kSkipped[] = "Unable to write to specified file";
 
 // Pieces larger than the full file system's last page.
@@ -44,8 +44,7 @@ const Download kDownloads[] = {
        web.scenario().command("qorctl techsupreport export -f out").output("");
        web.scenario().pieces(Source("gettsr", true), std::string(120000, 'z'), 51200);
      },
-     "out.zip", "Tech Support Report exported successfully.", 7,
-     "Unable to open file with specified path and name"},  // the exit status of its status 207
+     "out.zip", "Tech Support Report exported successfully.", 1, kSkipped},
     {"chassislog export", {"chassislog", "export", "-f", "out"},
      [](Web& web) {
        web.scenario().command("qorctl chassislog export -f out").output("");
@@ -73,7 +72,7 @@ const Download kDownloads[] = {
        web.scenario().command("qorctl gethwinventory size").output("40000");
        web.scenario().pieces(Source("gethwinventory", false), std::vector<std::string>{kText, kText});
      },
-     "out", "File exported successfully.", 9, "Unable to open file with specified path and name"},
+     "out", "File exported successfully.", 1, kSkipped},
 };
 
 // The download run in directory d by a shell in the run's own mount namespace, after `prepare`

@@ -139,6 +139,7 @@ QorctlStatus ExportDiagnostics_TAVOR(const char* command, const char* name, cons
       return QORCTL_FAILED;
     case TavorFetchEnd::NotCopied:
       QOR_TRACE_DEBUG("Failed to copy the data to buffer\n");
+      QorctlHostFileFailureTold();  // a host that did not take the file is told
       return QORCTL_FAILED;
     default:
       return QORCTL_FAILED;

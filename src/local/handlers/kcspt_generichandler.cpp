@@ -140,7 +140,7 @@ QorctlStatus KcsPtWriteHostFile(const char* path, const void* bytes, size_t size
   return QORCTL_FAILED;
 }
 
-int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
+int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType, bool mayBeEmpty) {
   // The file comes in beside the old one and replaces it only when it is complete.
   OSReplaceFile out;
   FILE* file = OSReplaceFileBegin(&out, path) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
@@ -166,7 +166,7 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
     if (n > 0 && !OSReplaceFileWrite(&out, chunk, n)) {
       QorctlError("%s", KCSPT_WRITE_FAILED_TEXT);
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      return 1;
+      return KCSPT_RECEIVE_NOT_WRITTEN;
     }
     uint32_t received = offset + n;
     if (received >= size) {
@@ -175,10 +175,11 @@ int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType) {
         break;
       }
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      if (!QorctlCommitHostFile(&out)) {
-        return 1;
+      if (size == 0 && !mayBeEmpty) {
+        QorctlError("%s", KCSPT_NOTHING_RECEIVED_TEXT);
+        return KCSPT_RECEIVE_NOT_WRITTEN;  // the old file stays
       }
-      return 0;
+      return QorctlCommitHostFile(&out) ? 0 : KCSPT_RECEIVE_NOT_WRITTEN;
     }
     progress = static_cast<uint32_t>(100.0f * static_cast<float>(received) / static_cast<float>(size));
     offset = received;

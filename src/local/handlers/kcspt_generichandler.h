@@ -26,9 +26,14 @@ void MaskWait(uint32_t* count, char** words, uint32_t index);
 // Removes the first word "--wait" (ignoring case) with MaskWait; true when there was one.
 bool KcsPtTakeWait(uint32_t* count, char** words);
 
-// Receives one controller file of the given pass-through file type into a host file (created or
-// truncated), showing "Progress = N%". Every byte received is written. 0, or 1 after a message.
-int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType);
+// Receives one controller file of the given pass-through file type into a host file (replaced only
+// when the file came whole), showing "Progress = N%". Every byte received is written. 0; 1 after a
+// message when the transfer failed; KCSPT_RECEIVE_NOT_WRITTEN after the write-failure text when the
+// host file could not be written whole, or after KCSPT_NOTHING_RECEIVED_TEXT when the controller
+// announced no bytes for a file that cannot be empty (mayBeEmpty false). The old file then stays.
+inline constexpr int KCSPT_RECEIVE_NOT_WRITTEN = 2;
+inline constexpr const char* KCSPT_NOTHING_RECEIVED_TEXT = "No file was received from the controller.";
+int KcsPtReceiveFileWithStatus(const char* path, uint8_t fileType, bool mayBeEmpty = true);
 
 // Runs "qorctl <words>" and prints the output. 0, or 1 after a message.
 int KcsPtGenericHandler(QorctlExecutionContext* context, int count, char** words);

@@ -127,13 +127,27 @@ int ShareExport(int count, char** words, char* reply) {
   return GETCONFIG_FAILED;
 }
 
-// Moves the exported file to the host: the partition first, else IPMI chunks as file type 14.
+// Moves the exported file to the host: the partition first, else IPMI chunks as file type 14 (not
+// when the host could not take the file: the chunks would fail the same). A host file that could
+// not be written whole, or an export that came empty, fails with 1.
 int TransferExport(const char* file, char* reply) {
-  if (ProcessXMLConfigOverTAVOR(file) == 0) {
-    Send("qorctl get removefile", reply);
-    return GETCONFIG_HANDLED;
+  switch (ProcessXMLConfigOverTAVOR(file)) {
+    case 0:
+      Send("qorctl get removefile", reply);
+      return GETCONFIG_HANDLED;
+    case KCSPT_PARTITION_HOST_FAILED:
+      return GETCONFIG_HOST_FAILED;
+    default:
+      break;
   }
-  if (KcsPtReceiveFileWithStatus(file, KCSPT_FILE_XMLCONFIG) != 0) return GETCONFIG_FAILED;
+  switch (KcsPtReceiveFileWithStatus(file, KCSPT_FILE_XMLCONFIG, false)) {
+    case 0:
+      break;
+    case KCSPT_RECEIVE_NOT_WRITTEN:
+      return GETCONFIG_HOST_FAILED;
+    default:
+      return GETCONFIG_FAILED;
+  }
   PrintExportSuccess();
   return GETCONFIG_HANDLED;
 }
@@ -216,6 +230,8 @@ QorctlStatus KcsPtGetconfigResultStatus(int result) {
       return QORCTL_SUCCESS;
     case GETCONFIG_FAILED:
       return 204;
+    case GETCONFIG_HOST_FAILED:
+      return QORCTL_FAILED;
     case GETCONFIG_INI_REFUSED:
       return 203;
     case GETCONFIG_INI_TYPE_REFUSED:
@@ -525,6 +541,7 @@ int ProcessXMLConfigOverTAVOR(const char* hostPath, QorctlCommandSender relay) {
       },
       relay);
   if (rc == 0) PrintExportSuccess();
+  if (rc != 0 && QorctlHostFileFailureTold()) return KCSPT_PARTITION_HOST_FAILED;
   return rc;
 }
 

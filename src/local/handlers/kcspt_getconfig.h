@@ -22,6 +22,7 @@ enum : int {
   GETCONFIG_FAILED = 1,
   GETCONFIG_NOT_EXPORT = 3,
   GETCONFIG_LEGACY_SAVE = 4,
+  GETCONFIG_HOST_FAILED = 5,         // the host file could not be written, or the export came empty (status 1)
   GETCONFIG_INI_REFUSED = 203,       // legacy save without -t on a controller without ini files
   GETCONFIG_INI_TYPE_REFUSED = 217,  // -t ini there
 };
@@ -74,7 +75,9 @@ GetconfigExportForm KcsPtGetconfigTypedForm(bool clone, bool replace);
 // Proves the export's host file can be written, touching nothing there; false after the message.
 bool KcsPtGetconfigProbeExportFile(const char* file);
 
-// The partition road of the export: 0 delivered (success text printed), 1 not (use IPMI chunks).
+// The partition road of the export: 0 delivered (success text printed), 1 not (use IPMI chunks),
+// KCSPT_PARTITION_HOST_FAILED when the host could not take the file (told; no other road helps).
+inline constexpr int KCSPT_PARTITION_HOST_FAILED = 2;
 // With `relay` the copy command goes through it, and the copy is always the Linux one.
 int ProcessXMLConfigOverTAVOR(const char* hostPath, QorctlCommandSender relay = nullptr);
 // An export over IPMI only (no row leads here): the line as the local export builds it, the job

@@ -116,9 +116,9 @@ QorctlStatus FallBack(const ExportKind& k, const char* fallBack, const char* pat
     QorctlPrint("%s", reply);
     return QORCTL_FAILED;
   }
-  const int rc = KcsPtReceiveFileWithStatus(path, k.fallBackType);
-  if (rc == 0) QorctlPrint("%s", k.fallBackDone);
-  return rc;
+  if (KcsPtReceiveFileWithStatus(path, k.fallBackType) != 0) return QORCTL_FAILED;
+  QorctlPrint("%s", k.fallBackDone);
+  return QORCTL_SUCCESS;
 }
 
 // Everything after the option table is built.
@@ -164,6 +164,11 @@ QorctlStatus Export(const ExportKind& k, void** table, int count, char** words) 
       status = QORCTL_FAILED;
       break;
     default:
+      // A host that could not take the file would fail the fall-back's chunks the same way.
+      if (QorctlHostFileFailureTold()) {
+        status = QORCTL_FAILED;
+        break;
+      }
       did_tavor_succeed = 0;
       break;
   }

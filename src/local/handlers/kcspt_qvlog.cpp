@@ -345,6 +345,8 @@ QorctlStatus Export(int count, char** words) {
       QorctlPrint("%s", b.reply.get());
       return QORCTL_SUCCESS;
     default:  // no session or partition, not attached, "Tavor failed revert", three failed copies
+      // A host that could not take the file would fail the fall-back's write the same way.
+      if (QorctlHostFileFailureTold()) return QORCTL_FAILED;
       return ExportFallback(b, hostPath);
   }
 }

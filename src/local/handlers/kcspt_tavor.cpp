@@ -48,10 +48,25 @@ namespace {
 QorctlHostFileFailure g_hostFileFailure = QorctlHostFileFailure::None;
 constexpr char kDirectoryText[] = "Unable to open specified file for writing";
 
-// A copy into the file beside failed: the host's side is to blame when its file system is full.
+// A copy into the new file failed: the host's side is to blame when its file system is full.
 bool HostFileSystemFull(const char* path) {
   struct statvfs fs;
   return statvfs(path, &fs) == 0 && fs.f_bavail == 0;
+}
+
+// Whether the partition's file reads whole: after a failed copy, the host's write failed then.
+bool ReadsWhole(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char block[65536];
+  for (ssize_t n = 1; ok && n != 0;) {
+    n = read(fd, block, sizeof block);
+    if (n < 0 && errno != EINTR) ok = false;
+  }
+  close(fd);
+  return ok;
 }
 }  // namespace
 
@@ -69,7 +84,13 @@ const char* QorctlCopyFailureText(const char* usbText) {
   return usbText;
 }
 
-int QorctlDownloadInto(const char* hostPath, const std::function<int(const char* to)>& copy) {
+bool QorctlHostFileFailureTold() {
+  if (g_hostFileFailure == QorctlHostFileFailure::None) return false;
+  QorctlError("%s", QorctlCopyFailureText());
+  return true;
+}
+
+int QorctlDownloadInto(const char* hostPath, const std::function<int(const char* to)>& copy, const char* source) {
   g_hostFileFailure = QorctlHostFileFailure::None;
   OSReplaceFile out;
   switch (OSReplaceFileBegin(&out, hostPath)) {
@@ -84,7 +105,8 @@ int QorctlDownloadInto(const char* hostPath, const std::function<int(const char*
   }
   const std::string to = OSReplaceFilePath(&out);
   if (copy(to.c_str()) != 0) {
-    if (HostFileSystemFull(to.c_str())) g_hostFileFailure = QorctlHostFileFailure::Write;
+    if (HostFileSystemFull(to.c_str()) || (source != nullptr && ReadsWhole(source)))
+      g_hostFileFailure = QorctlHostFileFailure::Write;
     return 1;  // the file beside is removed; the old one stays
   }
   if (OSReplaceFileCommit(&out) != OS_REPLACE_OK) {
@@ -209,7 +231,7 @@ int CopyOnMount(const QorctlLinuxCopyPolicy& policy, const QorctlLinuxCopyTarget
     return QorctlDownloadInto(target.hostPath, [&](const char* to) {
       if (progress && policy.progressCopy(onPartition.c_str(), to) == 0) return 0;
       return CopyWithTool(onPartition, to, QORCTL_COPY_DOWNLOAD);
-    });
+    }, onPartition.c_str());
   }
   if (progress && policy.progressCopy(target.hostPath, onPartition.c_str()) == 0) return 0;
   if (CopyWithTool(onPartition, target.hostPath, policy.direction) != 0) return 1;
@@ -234,7 +256,8 @@ int CopyThroughVolume(const char* label, const char* name, const char* hostPath,
   if (!ShellSucceeds(check.c_str())) return 1;
   const std::string onVolume = std::string(kEsxiVolumes) + label + "/" + name;
   if (direction == QORCTL_COPY_UPLOAD) return CopyWithTool(onVolume, hostPath, direction);
-  return QorctlDownloadInto(hostPath, [&](const char* to) { return CopyWithTool(onVolume, to, direction); });
+  return QorctlDownloadInto(
+      hostPath, [&](const char* to) { return CopyWithTool(onVolume, to, direction); }, onVolume.c_str());
 }
 
 // The controller's partition device among the ESXi storage devices; false when none is found.

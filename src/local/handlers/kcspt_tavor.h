@@ -202,10 +202,16 @@ QorctlHostFileFailure QorctlLastHostFileFailure();
 // The text after failed download attempts: the write-failure text when the host could not write the
 // file, the directory refusal when the path names one, else usbText.
 const char* QorctlCopyFailureText(const char* usbText = QORCTL_USB_HOST_CONTROLLER_TEXT);
-// A partition download into hostPath: the file is written beside it by copy (given the path to
-// write) and renamed over it only when complete (replacefile.h); 0 copied, 1 not (the host side of a
-// failure is then QorctlLastHostFileFailure()).
-int QorctlDownloadInto(const char* hostPath, const std::function<int(const char* to)>& copy);
+// A partition download into hostPath: the file is written as a new file by copy (given the path to
+// write) and put in place only when complete (replacefile.h); 0 copied, 1 not (the host side of a
+// failure is then QorctlLastHostFileFailure()). A failed copy is the host's write failure when the
+// host's file system is full, or when source (the file copied, if given) still reads whole.
+// After a partition road that did not deliver: when the host could not take the file (the last
+// download's QorctlLastHostFileFailure()), reports QorctlCopyFailureText() and gives true. Such a
+// failure is no reason to move the file another way: the host would fail the same.
+bool QorctlHostFileFailureTold();
+int QorctlDownloadInto(const char* hostPath, const std::function<int(const char* to)>& copy,
+                       const char* source = nullptr);
 
 // Runs a host tool with its arguments passed separately (argv[0] the tool, null-terminated list),
 // collecting its standard output; standard error is discarded. The exit code, or -1.

@@ -273,9 +273,7 @@ int Download(Export& e, const char* file) {
       QorctlPrintNoNewline("Progress = %ld%c ", 100L, '%');
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
       QorctlPrintNoNewline("%s", SYSCORE_CLEAR_LINE);
-      if (!QorctlCommitHostFile(&out)) {
-        return GETCONFIG_FAILED;
-      }
+      if (!QorctlCommitHostFile(&out)) return GETCONFIG_HOST_FAILED;  // the host did not take the file
       QorctlPrint("%s", TypeIs("json") ? "\nJSON configuration file exported successfully."
                                        : "\nXML configuration file exported successfully.");
       return GETCONFIG_HANDLED;
@@ -449,7 +447,8 @@ QorctlStatus QorctlGetCmdFileOp_PROXY(QorctlExecutionContext* context, int count
         run.Fail(QORCTL_SYNTAX);
       } else if (result != GETCONFIG_LEGACY_SAVE) {
         save = false;
-        if (result != GETCONFIG_HANDLED) run.Fail(static_cast<uint32_t>(result));
+        if (result == GETCONFIG_HOST_FAILED) run.Fail(QORCTL_FAILED);
+        else if (result != GETCONFIG_HANDLED) run.Fail(static_cast<uint32_t>(result));
       }
     }
     if (save && Given(kcspt_getconfig_f)) {

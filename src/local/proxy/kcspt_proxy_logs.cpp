@@ -227,8 +227,9 @@ struct Chassislog : RelaySession {
         return;
       }
       uint32_t done = 0;
-      if (KcsPtGenericDumptoDestBuffer_File(resolved.get(), const_cast<char*>(path), 0, &done) != 0) {
-        QorctlError("%s", kCannotAppend);
+      if (const uint32_t dumped = KcsPtGenericDumptoDestBuffer_File(resolved.get(), const_cast<char*>(path), 0, &done);
+          dumped != 0) {
+        QorctlError("%s", dumped == KCSPT_DUMP_NOT_WRITTEN ? QORCTL_WRITE_FAILED_TEXT : kCannotAppend);
         Fail(QORCTL_FAILED);
         return;
       }

@@ -30,17 +30,22 @@ constexpr size_t kLineSize = 32768 + KCSPT_PROXY_SID + KCSPT_PROXY_LINE;
 QorctlStatus Syntax() { return KcsPtSslSyntax(); }
 
 // The status of a dump that came whole but could not be written to the host (its text shown).
-constexpr uint32_t kDumpNotWritten = 0xFFFFFFFFu;
+constexpr uint32_t kDumpNotWritten = KCSPT_DUMP_NOT_WRITTEN;
 
 // A reply's output added to the host file at path, which the old file with the output replaces only
 // when written whole: the dump's status (0, 1 the file cannot be made, or the chassis' code), or
-// kDumpNotWritten.
+// kDumpNotWritten after the write-failure text (the host did not take the bytes).
 uint32_t DumpToHostFile(char* resolved, const char* path) {
   OSReplaceFile out;
-  if (OSReplaceFileBeginAppend(&out, path) != OS_REPLACE_OK) return 1;
+  if (const int begun = OSReplaceFileBeginAppend(&out, path); begun != OS_REPLACE_OK) {
+    if (begun != OS_REPLACE_WRITE) return 1;
+    QorctlError("%s", QORCTL_WRITE_FAILED_TEXT);  // the old bytes did not fit the new file
+    return kDumpNotWritten;
+  }
   const uint32_t dumped =
       KcsPtGenericDumptoDestBuffer_File(resolved, const_cast<char*>(OSReplaceFilePath(&out)), 0, nullptr);
-  if (dumped != 0) return dumped;  // the file beside is removed
+  if (dumped == kDumpNotWritten) QorctlError("%s", QORCTL_WRITE_FAILED_TEXT);
+  if (dumped != 0) return dumped;  // the new file is removed
   // Also without output: the file the download announces is there (an old one unchanged).
   if (!QorctlCommitHostFile(&out)) {
     return kDumpNotWritten;

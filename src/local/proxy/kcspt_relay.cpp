@@ -215,7 +215,7 @@ uint32_t KcsPtGenericDumptoDestBuffer_File(char* reply, char* destination, uint3
     bool written = fwrite(output.get(), 1, n, file) == n;
     if (fclose(file) != 0 || !written) {
       QOR_TRACE_ERROR("File Copy Failed\n");
-      return 1;
+      return KCSPT_DUMP_NOT_WRITTEN;
     }
     return 0;
   }

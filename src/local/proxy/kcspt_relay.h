@@ -62,8 +62,10 @@ uint32_t KcsPtPostexecRequest(const char* line, char* reply);
 
 // Appends a reply's output: to the file at `destination` ("a+") when `length` is 0, else to the
 // text buffer of that length (kept terminated). 0 without "<RC>" or output (nothing written); a
-// non-zero "<RC>" prints its login message and returns the code; 1 when the file cannot be opened.
+// non-zero "<RC>" prints its login message and returns the code; 1 when the file cannot be opened;
+// KCSPT_DUMP_NOT_WRITTEN when it opened but did not take the bytes (nothing said).
 // "Complete" is appended like any output and sets *done.
+inline constexpr uint32_t KCSPT_DUMP_NOT_WRITTEN = 0xFFFFFFFFu;
 uint32_t KcsPtGenericDumptoDestBuffer_File(char* reply, char* destination, uint32_t length, uint32_t* done);
 
 // Fetches the last relayed command's output in pieces and prints them, then removes what is left on

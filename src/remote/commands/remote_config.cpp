@@ -221,9 +221,9 @@ bool PollJob(XmlHttpSession* session, const std::string& job, char* reply) {
   return false;
 }
 
-// The pieces into a new file beside the file until "Complete", then over it: 0, or 1 after the
-// failure is shown (the old file then stays as it was).
-int Download(XmlHttpSession* session, const char* file, bool json, char* reply) {
+// The pieces into a new file until "Complete", then over the file: 0, or 1 after the failure is
+// shown (the old file then stays as it was); a host that does not take the file is *status 1.
+int Download(XmlHttpSession* session, const char* file, bool json, char* reply, QorctlStatus* status) {
   OSReplaceFile out;
   FILE* stream = OSReplaceFileBegin(&out, file) == OS_REPLACE_OK ? OSReplaceFileStream(&out) : nullptr;
   if (stream == nullptr) {
@@ -268,15 +268,20 @@ int Download(XmlHttpSession* session, const char* file, bool json, char* reply) 
       QorctlWriteProgress(QorctlProgressForm::PercentSign, 100);
       QorctlPrintNoNewline("%s", kRemoteClearText);
       QorctlPrintNoNewline("%s", kRemoteClearText);
-      if (!QorctlCommitHostFile(&out)) return kFileOpFailed;
+      if (!QorctlCommitHostFile(&out)) {
+        *status = QORCTL_FAILED;
+        return kFileOpStatus;
+      }
       QorctlPrint(json ? "\nJSON configuration file exported successfully."
                        : "\nXML configuration file exported successfully.");
       g_successdisplayed = 1;
       return kFileOpDone;
     }
     if (!OSReplaceFileWrite(&out, piece.get(), strlen(piece.get()))) {
-      QorctlError("Unable to open file with specified path and name");
-      return kFileOpFailed;
+      QorctlPrintNoNewline("%s", kRemoteClearText);
+      QorctlError("%s", QORCTL_WRITE_FAILED_TEXT);
+      *status = QORCTL_FAILED;
+      return kFileOpStatus;
     }
   }
   if (!shown && piece.get()[0] != '\0') {
@@ -318,7 +323,7 @@ int LocalExport(XmlHttpSession* session, int argc, char** argv, const char* file
   } else {
     QorctlPrint("%s", kExportNotice);
   }
-  return Download(session, file, json, reply);
+  return Download(session, file, json, reply, status);
 }
 
 }  // namespace

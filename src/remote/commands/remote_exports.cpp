@@ -482,7 +482,14 @@ int RemoteQorctlHwInv(XmlHttpSession** slot, int argc, char** argv) {
                               "qorctl gethwinventory %d",
                               "Exporting hwinventory",
                               toShare ? 1u : 0u};
-    return QorctlExportOperation(slot, params) != 0 ? kExportFailed : QORCTL_SUCCESS;
+    switch (QorctlExportOperation(slot, params)) {
+      case 0:
+        return QORCTL_SUCCESS;
+      case kQorctlExportNotWritten:
+        return QORCTL_FAILED;  // the host file could not be written whole
+      default:
+        return kExportFailed;
+    }
   }
   char* reply = b.reply.get();
   if (!toShare && !Writable(file)) {

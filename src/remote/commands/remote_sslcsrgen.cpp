@@ -61,8 +61,9 @@ QorctlStatus DownloadCsr(XmlHttpSession* session, const char* command, const cha
     if (reply[0] != '\0') QorctlPrint("%s", reply);
     return QORCTL_FAILED;
   }
-  const RemoteFileWriteTexts texts = {"Unable to open file for writing.", QORCTL_FAILED,
-                                      "Unable to open file for writing.", QORCTL_FAILED};
+  // A file that opened but did not take the CSR whole is a write failure, not an open one.
+  const RemoteFileWriteTexts texts = {"Unable to open file for writing.", QORCTL_FAILED, QORCTL_WRITE_FAILED_TEXT,
+                                      QORCTL_FAILED};
   if (QorctlStatus s = RemoteWriteFile(path, reply, strlen(reply), texts); s != QORCTL_SUCCESS) return s;
   QorctlPrint("%s", success);
   return QORCTL_SUCCESS;

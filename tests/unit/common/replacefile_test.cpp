@@ -2,9 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +169,100 @@ TEST(ReplaceFile, ModeOfANewFile) {
   umask(saved);
   EXPECT_EQ(Lstat(f.path("a")).st_mode & 07777, 0600u);
   EXPECT_EQ(Lstat(f.path("b")).st_mode & 07777, 0644u);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs body in a child process and gives its exit status (255 for a signal).
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+}
+
+// Makes every open that asks for an unnamed file fail with e, as a file system without them does.
+bool RefuseUnnamedFiles(int e) {
+  constexpr unsigned kTmpfileBit = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTmpfileBit, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(e) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Until the commit the new file has no name: the directory shows only the old file, and a tool
+// that writes by name (OSReplaceFilePath) writes the new file. The commit keeps the old mode.
+TEST(ReplaceFile, TheNewFileHasNoNameUntilTheCommit) {
+  Fixture f;
+  qortest::WriteFile(f.path(), "old", 0640);
+  OSReplaceFile file;
+  ASSERT_EQ(OSReplaceFileBegin(&file, f.path().c_str()), OS_REPLACE_OK);
+  EXPECT_TRUE(OSReplaceFileWrite(&file, "ne", 2));
+  EXPECT_EQ(qortest::ListDir(f.dir.path()), std::vector<std::string>{"out"});
+  // Another process writes the whole file by the name it is given.
+  const std::string byName = OSReplaceFilePath(&file);
+  EXPECT_EQ(InChild([&] {
+              FILE* out = fopen(byName.c_str(), "wb");
+              return out != nullptr && fputs("new by name", out) >= 0 && fclose(out) == 0 ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(qortest::ReadFile(f.path()), "old");
+  EXPECT_EQ(qortest::ListDir(f.dir.path()), std::vector<std::string>{"out"});
+  EXPECT_EQ(OSReplaceFileCommit(&file), OS_REPLACE_OK);
+  EXPECT_EQ(qortest::ReadFile(f.path()), "new by name");
+  EXPECT_EQ(Lstat(f.path()).st_mode & 07777, 0640u);
+  EXPECT_EQ(qortest::ListDir(f.dir.path()), std::vector<std::string>{"out"});
+}
+
+// A process killed half-way through leaves the old file and nothing beside it.
+TEST(ReplaceFile, AKilledWriterLeavesNothingBehind) {
+  Fixture f;
+  qortest::WriteFile(f.path(), "old");
+  EXPECT_EQ(InChild([&] {
+              OSReplaceFile file;
+              if (OSReplaceFileBegin(&file, f.path().c_str()) != OS_REPLACE_OK) return 1;
+              OSReplaceFileWrite(&file, "partial", 7);
+              kill(getpid(), SIGKILL);
+              return 2;
+            }),
+            255);
+  EXPECT_EQ(qortest::ReadFile(f.path()), "old");
+  EXPECT_EQ(qortest::ListDir(f.dir.path()), std::vector<std::string>{"out"});
+}
+
+// Where unnamed files are refused (no support in the file system, or a kernel that does not know
+// them) a file beside the old one does the work while it is written; the outcome is the same.
+TEST(ReplaceFile, WhereUnnamedFilesAreRefusedAFileBesideServes) {
+  for (int refusal : {0, EOPNOTSUPP, EISDIR, EINVAL}) {
+    SCOPED_TRACE(refusal != 0 ? strerror(refusal) : "unnamed files allowed");
+    Fixture f;
+    qortest::WriteFile(f.path(), "old", 0604);
+    EXPECT_EQ(InChild([&] {
+                if (refusal != 0 && !RefuseUnnamedFiles(refusal)) return 10;
+                OSReplaceFile file;
+                if (OSReplaceFileBegin(&file, f.path().c_str()) != OS_REPLACE_OK) return 11;
+                const std::vector<std::string> during = qortest::ListDir(f.dir.path());
+                const std::string beside = OSReplaceFilePath(&file);
+                if (refusal == 0 && (during.size() != 1 || beside.rfind("/proc/", 0) != 0)) return 12;
+                if (refusal != 0 && (during.size() != 2 || beside.rfind(f.dir.path() + "/.out.qorctl-", 0) != 0))
+                  return 13;
+                if (!OSReplaceFileWrite(&file, "new", 3)) return 14;
+                return OSReplaceFileCommit(&file) == OS_REPLACE_OK ? 0 : 15;
+              }),
+              0);
+    EXPECT_EQ(qortest::ReadFile(f.path()), "new");
+    EXPECT_EQ(Lstat(f.path()).st_mode & 07777, 0604u);
+    EXPECT_EQ(qortest::ListDir(f.dir.path()), std::vector<std::string>{"out"});
+  }
 }
 
 }  // namespace
