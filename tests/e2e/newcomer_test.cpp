@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "default_controller.h"
 #include "hostxfer_env.h"
 #include "nsrun.h"
 #include "remote_run.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-// Rewrites a state directory as `qorsim init` does (the real binary, as the scripts run it).
-void QorsimInit(const std::string& dir) {
-  const std::string line = qortest::BuildPath("bin/qorsim") + " init '" + dir + "'";
-  ASSERT_EQ(system(line.c_str()), 0);
-}
+using e2e::QorsimInit;
 
 TEST(Newcomer, LocalUsageExamplesAnswerOnTheDefaultController) {
   struct Case {

@@ -19,6 +19,7 @@
 #include "commands/remote_config.h"
 #include "commands/remote_exports.h"
 #include "commands/remote_logs.h"
+#include "default_controller.h"
 #include "hostxfer_env.h"
 #include "kcspt_passthr.h"
 #include "nsrun.h"
@@ -30,6 +31,9 @@
 #include "sim_settings.h"
 
 namespace {
+
+using e2e::QorsimInit;
+using e2e::Joined;
 
 // One stop: the words, the exit status, a piece the output shows (the error output for a non-zero
 // status; "" for a stop that prints nothing), and a host file with what the controller holds for it
@@ -60,17 +64,6 @@ void HostFiles(const std::string& dir) {
       {"edid.bin", std::string("\0\xff\xff\xff\xff\xff\xff\0", 8)},
   };
   for (const auto& [name, bytes] : files) qortest::WriteFile(dir + "/" + name, bytes);
-}
-
-void QorsimInit(const std::string& dir) {
-  const std::string line = qortest::BuildPath("bin/qorsim") + " init '" + dir + "'";
-  ASSERT_EQ(system(line.c_str()), 0);
-}
-
-std::string Joined(const std::vector<std::string>& args) {
-  std::string s;
-  for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
-  return s;
 }
 
 void Check(const Stop& stop, const qortest::NsRunResult& r, const std::string& files, const qorsim::State& state) {
