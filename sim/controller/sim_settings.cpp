@@ -444,15 +444,20 @@ bool SetNicCfg(const State& state, const std::vector<std::string>& w, CommandRes
   if (!fixed && !values.empty()) return false;
   const Setting& nic = *ByAttribute("Corvane.NIC.Enable");
   const Setting& useDhcp = *ByAttribute("Corvane.IPv4.DHCPEnable");
-  std::string done = kModified;
+  // The older command set's own success texts.
+  std::string done = "Static IP configuration enabled and modified successfully";
   bool ok = true;
   if (toggle) {
     const bool on = Read(state, nic) != "1";
     ok = Write(state, nic, on ? "1" : "0");
     done = on ? "NIC is now ENABLED" : "NIC is now DISABLED";
   } else if (dhcp) {
-    if (Read(state, useDhcp) == "1") done = "DHCP is already ENABLED";
-    else ok = Write(state, useDhcp, "1");
+    if (Read(state, useDhcp) == "1") {
+      done = "DHCP is already ENABLED";
+    } else {
+      done = "DHCP is now ENABLED";
+      ok = Write(state, useDhcp, "1");
+    }
   } else {
     // Each value is checked before anything changes.
     constexpr struct {

@@ -164,7 +164,7 @@ struct ReadBack {
 const std::vector<ReadBack>& ReadBacks() {
   static const std::vector<ReadBack> steps = {
       {{"setniccfg", "-s", "192.168.0.130", "255.255.254.0", "192.168.0.2"},
-       "Object value modified successfully.",
+       "Static IP configuration enabled and modified successfully",
        {{{"getniccfg"},
          {"DHCP Enabled            = 0\n", "IP Address              = 192.168.0.130\n",
           "Subnet Mask             = 255.255.254.0\n", "Gateway                 = 192.168.0.2\n"}},
@@ -175,7 +175,7 @@ const std::vector<ReadBack>& ReadBacks() {
         {{"get", "Corvane.IPv4.Gateway"}, {"Gateway=192.168.0.2\n"}},
         {{"getsysinfo"}, {"Current IP Address      = 192.168.0.130\n"}}}},
       {{"setniccfg", "-d"},
-       "Object value modified successfully.",
+       "DHCP is now ENABLED",
        {{{"getniccfg"}, {"DHCP Enabled            = 1\n", "IP Address              = 192.168.0.130\n"}},
         {{"getconfig", "-g", "cfgLanNetworking", "-o", "cfgNicUseDhcp"}, {"1\n"}},
         {{"get", "Corvane.IPv4.DHCPEnable"}, {"DHCPEnable=1\n"}}}},
