@@ -172,7 +172,9 @@ TEST(Debug, ControllerVerbsHelpAndTheShareForm) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(h.RunTexts(), c.texts);
-    if (c.texts.empty()) EXPECT_EQ(qorsim::ReadLedger(h.dir(), "cmd.exit").size(), 0u);
+    if (c.texts.empty()) {
+      EXPECT_EQ(qorsim::ReadLedger(h.dir(), "cmd.exit").size(), 0u);
+    }
   }
 }
 

@@ -77,7 +77,9 @@ TEST(LibraryModes, AShortAnswerFailsOnlyWhereTheLibraryReportsIt) {
     auto r = h.Qorctl({"getniccfg"});
     EXPECT_EQ(r.exitCode, reported ? 3 : 0) << r.err;
     EXPECT_EQ(r.err, reported ? busy : "");
-    if (reported) EXPECT_EQ(r.out, "");
+    if (reported) {
+      EXPECT_EQ(r.out, "");
+    }
 
     qortest::WriteFile(h.files.file("a.pem"), "old");
     h.sim.command("qorctl sslcertdownload -f sslcertfile -t 8 -i 2").output("Downloaded.").giveFile(0, Text(100));

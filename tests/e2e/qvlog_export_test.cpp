@@ -102,8 +102,8 @@ TEST(QvlogExportFallback, PartitionFailuresFallBackToTheLogFile) {
     bool noDevice = false;
     bool fallback = true;
     int exitCode = 0;
-    std::string out;  // when there is no fall-back
-    std::string err;
+    std::string out = {};  // when there is no fall-back
+    std::string err = {};
   };
   const Case cases[] = {
       {"begin", "tavor.begin"},
@@ -131,7 +131,9 @@ TEST(QvlogExportFallback, PartitionFailuresFallBackToTheLogFile) {
     EXPECT_EQ(r.out, c.fallback ? kWait + kDone : c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(Exists(h.files.file("q.log")), c.fallback);
-    if (c.fallback) EXPECT_TRUE(qortest::ReadFile(h.files.file("q.log")) == kLog);
+    if (c.fallback) {
+      EXPECT_TRUE(qortest::ReadFile(h.files.file("q.log")) == kLog);
+    }
     const bool exportSent = c.fault == nullptr || std::string(c.fault) == "tavor.attach";
     Road texts;
     if (exportSent) texts.push_back("qorctl qvlog export -f q.log");
@@ -151,7 +153,7 @@ TEST(QvlogExportFallback, FailuresLeaveTheOldFile) {
     bool refuseLine = false;
     int exitCode;
     std::string out;
-    std::string err;
+    std::string err = {};
   };
   const Case cases[] = {
       // The receive's status 11 is reported by the dispatcher.
@@ -193,7 +195,7 @@ TEST(QvlogExportLine, ShareFormAndRefusals) {
     std::string line;  // empty: nothing sent
     int exitCode;
     std::string out;
-    std::string err;
+    std::string err = {};
   };
   const Case cases[] = {
       {{"qvlog", "export", "-l", "//srv/share", "-f", "q.log", "-u", "admin", "-p", "s3cret"},

@@ -119,8 +119,8 @@ TEST(QvlogViewFallback, PartitionFailuresFallBackToTheLogFile) {
     bool noDevice = false;
     bool fallback = true;
     int exitCode = 0;
-    std::string out;  // when not the fall-back's
-    std::string err;
+    std::string out = {};  // when not the fall-back's
+    std::string err = {};
   };
   const Case cases[] = {
       {"begin", "tavor.begin"},
@@ -260,7 +260,9 @@ TEST(Getqorlog, WordsAreRewrittenIntoTheAuditView) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err, c.line.empty() ? kSyntax : "");
     EXPECT_EQ(h.RunTexts(), c.line.empty() ? Road{} : Road{c.line});
-    if (c.exitCode == 0) EXPECT_EQ(r.out, c.line == "qorctl GETQORLOG -c 5" ? "as typed\n" : kLogPrinted);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(r.out, c.line == "qorctl GETQORLOG -c 5" ? "as typed\n" : kLogPrinted);
+    }
   }
 }
 

@@ -65,7 +65,9 @@ TEST(SyntaxRefusal, EveryHandlerShowsItAndWritesNothing) {
     auto r = h.Qorctl(c.args);
     EXPECT_NE((r.out + r.err).find(kSyntax), std::string::npos) << r.out << r.err;
     for (const auto& s : c.successTexts) EXPECT_EQ(r.out.find(s), std::string::npos) << s;
-    if (*c.output != '\0') EXPECT_NE(access(h.files.file(c.output).c_str(), F_OK), 0) << c.output;
+    if (*c.output != '\0') {
+      EXPECT_NE(access(h.files.file(c.output).c_str(), F_OK), 0) << c.output;
+    }
     EXPECT_EQ(r.exitCode, c.exit);
   }
 }
@@ -89,7 +91,9 @@ TEST(SyntaxRefusal, EveryProxyHandlerShowsItAndWritesNothing) {
     auto r = p.Run(c.args);
     EXPECT_NE((r.out + r.err).find(kSyntax), std::string::npos) << r.out << r.err;
     for (const auto& s : c.successTexts) EXPECT_EQ(r.out.find(s), std::string::npos) << s;
-    if (*c.output != '\0') EXPECT_NE(access(p.work.file(c.output).c_str(), F_OK), 0) << c.output;
+    if (*c.output != '\0') {
+      EXPECT_NE(access(p.work.file(c.output).c_str(), F_OK), 0) << c.output;
+    }
     EXPECT_EQ(r.exitCode, c.exit);
   }
 }

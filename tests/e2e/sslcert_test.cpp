@@ -63,7 +63,9 @@ TEST(SslcertUpload, CertificateThenKeyThenTheCommandAndTheResetAfterALostExchang
     EXPECT_EQ(r.out, lost ? kReset : "Certificate installed.\n");
     EXPECT_EQ(Received(h, 0), "CERT\n");
     EXPECT_EQ(Received(h, 2), "KEY\n");
-    if (!lost) EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
+    if (!lost) {
+      EXPECT_EQ(qorsim::ReadViolations(h.dir()), Texts{});
+    }
   }
 }
 
@@ -103,7 +105,9 @@ TEST(SslcertUpload, CommandTextsAndOutcomesByType) {
     EXPECT_EQ(r.exitCode, c.exit) << r.err;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(Received(h, 0), "CERT");
-    if (c.lost == 0) EXPECT_EQ(h.RunTexts(), Texts{c.text});
+    if (c.lost == 0) {
+      EXPECT_EQ(h.RunTexts(), Texts{c.text});
+    }
   }
 }
 

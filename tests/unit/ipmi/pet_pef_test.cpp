@@ -201,7 +201,6 @@ TEST_F(PetPefTest, AMissingTableOrPointerGives4AndSendsNothing) {
   QorIpmi* none = nullptr;
   uint32_t out = 0;
   PefFilterEntry entry;
-  const uint8_t address[4] = {};
   char community[19];
   const std::vector<std::function<QorIpmiStatus()>> calls = {
       [&] { return setPetState(none, 1); },                   [&] { return getPetState(&table_, nullptr); },

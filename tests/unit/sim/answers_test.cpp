@@ -76,7 +76,9 @@ TEST(DefaultAnswers, LogViewsCutToTheRecordsStartAndCountSelect) {
     std::string log;
     ASSERT_TRUE(qorsim::FileForHost(sim.state(), "11", &log));
     EXPECT_EQ(log.rfind(c.starts, 0), 0u) << log;
-    if (c.absent != nullptr) EXPECT_EQ(log.find(c.absent), std::string::npos) << log;
+    if (c.absent != nullptr) {
+      EXPECT_EQ(log.find(c.absent), std::string::npos) << log;
+    }
   }
   ASSERT_EQ(qorsim::RunCommand(sim.state(), "qorctl getsel -s 2", qorsim::Channel::Web).exitStatus, 0);
   const std::string piece = qorsim::RunCommand(sim.state(), "qorctl gimmesellog 0", qorsim::Channel::Web).output;

@@ -55,7 +55,9 @@ TEST(CommandForms, MatchByOptionsAndRebuildInTheFormsOrder) {
   for (const Case& c : cases) {
     std::string canonical;
     EXPECT_EQ(qorsim::MatchForm(c.form, c.text, &canonical), c.canonical != nullptr) << c.form << " / " << c.text;
-    if (c.canonical != nullptr) EXPECT_EQ(canonical, c.canonical) << c.form << " / " << c.text;
+    if (c.canonical != nullptr) {
+      EXPECT_EQ(canonical, c.canonical) << c.form << " / " << c.text;
+    }
   }
   EXPECT_FALSE(qorsim::FormParses("qorctl x -a <key file>"));
   EXPECT_TRUE(qorsim::FormParses("qorctl x -a <keyfile> [-b|--bee <n>] ..."));
