@@ -18,6 +18,7 @@
 #include "inputfile.h"
 #include "output.h"
 #include "syscore_tavor.h"
+#include "syscore_tavor_undo.h"
 #include "system.h"
 #include "tracelog.h"
 
@@ -420,42 +421,34 @@ int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* be
     return 1;
   }
   *beginStatus = *createStatus = *attachStatus = SYSCORE_STEP_NOT_TRIED;
-  uint8_t s = 0, k = 0, i = 0, i2 = 1;
   uint32_t status = 0;
-  *session = s;
-  *key = k;
-  *index = i;
-  *index2 = i2;
+  *session = 0;
+  *key = 0;
+  *index = 0;
+  *index2 = 1;
+  const TavorSessionRecord record = {beginStatus, createStatus, attachStatus, session, key, index, index2, &status};
 
-  if (syscore_tavorBeginSession(&s, &k, &status) != 0) {
+  if (syscore_tavorBeginSession(session, key, &status) != 0) {
     *beginStatus = SYSCORE_STEP_FAILED;
     return 1;
   }
   *beginStatus = SYSCORE_STEP_DONE;
-  *session = s;
-  *key = k;
 
-  if (syscore_tavorCreateDynamicPartition(s, k, 0, SYSCORE_LABEL_QORCTL, SYSCORE_PARTITION_SIZE, &status) != 0) {
+  if (syscore_tavorCreateDynamicPartition(*session, *key, 0, SYSCORE_LABEL_QORCTL, SYSCORE_PARTITION_SIZE, &status) !=
+      0) {
     *createStatus = SYSCORE_STEP_FAILED;
     return 1;
   }
   *createStatus = SYSCORE_STEP_DONE;
 
-  if (syscore_tavorGetDynamicPartitionIndexInfo(s, k, &i, &i2, &status) != 0) {
-    // A guessed index could name another partition: the staging stops, and a second query names
-    // this one for its removal.
-    QOR_TRACE_DEBUG("Partition index query failed\n");
+  // A guessed index could name another partition: the staging stops when the query fails, and what
+  // the record still holds names this partition (or nothing) for ClearTAVORPartitions.
+  if (!TavorQueryIndex(record)) {
     *attachStatus = SYSCORE_STEP_FAILED;  // not attached: the partition could not be named
-    if (syscore_tavorGetDynamicPartitionIndexInfo(s, k, &i, &i2, &status) == 0) {
-      *index = i;
-      *index2 = i2;
-    }
     return 1;
   }
-  *index = i;
-  *index2 = i2;
 
-  if (syscore_tavorAttachDynamicPartition(s, k, i, i2, &status) != 0) {
+  if (syscore_tavorAttachDynamicPartition(*session, *key, *index, *index2, &status) != 0) {
     *attachStatus = SYSCORE_STEP_FAILED;
     return 1;
   }
@@ -464,7 +457,8 @@ int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* be
   int result = CopyAttempts(source, name);
 
   // A failed detach leaves the attach status 0: the clear-up tries again before it deletes.
-  if (syscore_tavorDetachDynamicPartition(s, k, i, i2, &status) == 0) *attachStatus = SYSCORE_STEP_NOT_TRIED;
+  if (syscore_tavorDetachDynamicPartition(*session, *key, *index, *index2, &status) == 0)
+    *attachStatus = SYSCORE_STEP_NOT_TRIED;
   return result;
 }
 

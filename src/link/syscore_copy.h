@@ -27,8 +27,8 @@ enum : uint8_t {
 
 // Stages a host file on a new "QORCTL" partition: begin, create, index, attach, copy (3 attempts,
 // 5 s apart), detach. The session and partition stay for ClearTAVORPartitions. 0 copied, 1 not
-// (also when the index query fails: the attach status is then 1, and a second query names the
-// partition for its removal).
+// (also when the index query fails: the attach status is then 1, and the partition is named for
+// its removal or, unnamed, removed through a new session or told: TavorQueryIndex).
 int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* beginStatus, uint8_t* createStatus,
                                uint8_t* attachStatus, uint8_t* session, uint8_t* key, uint8_t* index,
                                uint8_t* index2);

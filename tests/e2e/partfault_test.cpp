@@ -220,21 +220,41 @@ std::vector<PartRoad> Roads() {
   };
 }
 
-// The fault of a row: the steps before the transfer fail once; the undo steps after it every time,
-// so that what cannot be removed stays and is told, and a delete once more, which its retry mends.
+// The fault of a row: the steps before the transfer fail once (the index query twice or three
+// times as well); the undo steps after it every time, so that what cannot be removed stays and is
+// told, and a delete once more, which its retry mends.
 struct StepFault {
   const char* step;
   bool beforeTransfer;
   bool once = false;
+  uint32_t times = 1;  // before the transfer: the first so many occurrences fail
 };
-constexpr StepFault kFaults[] = {{"begin", true},   {"create", true},  {"index", true},         {"attach", true},
-                                 {"detach", false}, {"delete", false}, {"delete", false, true}, {"end", false}};
+constexpr StepFault kFaults[] = {{"begin", true},          {"create", true},         {"index", true},
+                                 {"index", true, false, 2}, {"index", true, false, 3}, {"attach", true},
+                                 {"detach", false},        {"delete", false},        {"delete", false, true},
+                                 {"end", false}};
+
+// An index query that fails a second time leaves the partition unnamed: a new session adopts it
+// by its own query and deletes it. When that query fails too, the partition stays and is told.
+bool Unnamed(const StepFault& f) { return f.beforeTransfer && f.times >= 3; }
 
 Outcome Expected(const PartRoad& road, const StepFault& f) {
   if (f.once) return {0, "", true};
   if (auto own = road.own.find(f.step); own != road.own.end()) return own->second;
-  if (f.beforeTransfer) return road.fallBack ? Outcome{0, "", true} : Outcome{3, kFailedExchange, false};
+  if (f.beforeTransfer) {
+    Outcome o = road.fallBack ? Outcome{0, "", true} : Outcome{3, kFailedExchange, false};
+    if (Unnamed(f)) o.err = kPartitionLeft + o.err;
+    return o;
+  }
   return {0, std::string(f.step) == "end" ? kSessionLeft : kPartitionLeft, true};
+}
+
+// The index bytes of every delete the controller saw (request data 3 and 4).
+std::vector<std::string> DeletedIndexes(const std::string& dir) {
+  std::vector<std::string> indexes;
+  for (const auto& rec : qorsim::ReadLedger(dir, "tavor.delete"))
+    if (rec.request.size() > 4) indexes.push_back(std::to_string(rec.request[3]) + "/" + std::to_string(rec.request[4]));
+  return indexes;
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -257,13 +277,14 @@ TEST_P(PartitionFaultsOver, EveryRoadTellsEachFailedStepWithItsTextAndStatus) {
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }
   for (const StepFault& f : kFaults) {
-    SCOPED_TRACE(std::string(road.name) + ": " + f.step + (f.once ? " once" : ""));
+    SCOPED_TRACE(std::string(road.name) + ": " + f.step + (f.once ? " once" : "") +
+                 (f.times > 1 ? " x" + std::to_string(f.times) : ""));
     e2e::XferHost h(esxi);
     if (h.esxi()) h.Volumes();
     road.controller(h);
     const std::string exchange = std::string("tavor.") + f.step;
     const bool once = f.beforeTransfer || f.once;
-    h.sim.fault(exchange, once ? qorsim::When::Nth(1) : qorsim::When::From(1), qorsim::Fault::Transport);
+    h.sim.fault(exchange, once ? qorsim::When::Times(1, f.times) : qorsim::When::From(1), qorsim::Fault::Transport);
     const Outcome want = Expected(road, f);
     auto r = h.Qorctl(road.args);
     EXPECT_EQ(r.exitCode, want.exitCode) << r.err;
@@ -271,7 +292,15 @@ TEST_P(PartitionFaultsOver, EveryRoadTellsEachFailedStepWithItsTextAndStatus) {
     const std::string& done = f.beforeTransfer && road.fallBack && !road.fallBackDone.empty() ? road.fallBackDone
                                                                                                 : road.done;
     EXPECT_EQ(Contains(r.out, done), want.done) << r.out;
-    if (once) {
+    // A delete names the partition by the index the controller gave, never by a guess: the stand-in
+    // hands out 3/0 and up, so 0/1 is the index a failed query leaves.
+    for (const std::string& deleted : DeletedIndexes(h.dir())) EXPECT_NE(deleted, "0/1");
+    if (Unnamed(f)) {
+      // Only the partition no query could name stays.
+      const auto violations = qorsim::ReadViolations(h.dir());
+      EXPECT_EQ(violations.size(), 1u) << testing::PrintToString(violations);
+      for (const std::string& v : violations) EXPECT_TRUE(Contains(v, " never deleted")) << v;
+    } else if (once) {
       // A step that failed once leaves nothing behind.
       EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
     }
