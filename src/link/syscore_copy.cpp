@@ -465,19 +465,12 @@ int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* be
 void ClearTAVORPartitions(uint8_t* beginStatus, uint8_t* createStatus, uint8_t* attachStatus, uint8_t session,
                           uint8_t key, uint8_t index, uint8_t index2) {
   uint32_t status = 0;
-  // Each step is tried once more when it fails; one that still fails keeps its status 0 (an attached
+  uint8_t begun = SYSCORE_STEP_NOT_TRIED, created = SYSCORE_STEP_NOT_TRIED, attached = SYSCORE_STEP_NOT_TRIED;
+  const TavorSessionRecord record = {beginStatus != nullptr ? beginStatus : &begun,
+                                     createStatus != nullptr ? createStatus : &created,
+                                     attachStatus != nullptr ? attachStatus : &attached,
+                                     &session, &key, &index, &index2, &status};
+  // A step that fails is tried once more; one that still fails keeps its status 0 (an attached
   // partition is not deleted, a session holding a partition not ended) for the caller to tell.
-  auto twice = [](const auto& request) { return request() == 0 || request() == 0; };
-  if (attachStatus != nullptr && *attachStatus == SYSCORE_STEP_DONE) {
-    if (!twice([&] { return syscore_tavorDetachDynamicPartition(session, key, index, index2, &status); })) return;
-    *attachStatus = SYSCORE_STEP_NOT_TRIED;
-  }
-  if (createStatus != nullptr && *createStatus == SYSCORE_STEP_DONE) {
-    if (!twice([&] { return syscore_tavorDeleteDynamicPartition(session, key, index, index2, &status); })) return;
-    *createStatus = SYSCORE_STEP_NOT_TRIED;
-  }
-  if (beginStatus != nullptr && *beginStatus == SYSCORE_STEP_DONE) {
-    if (!twice([&] { return syscore_tavorEndSession(session, key, &status); })) return;
-    *beginStatus = SYSCORE_STEP_NOT_TRIED;
-  }
+  if (!TavorUndoSession(record)) TavorUndoSession(record);
 }

@@ -33,8 +33,8 @@ int CopyFiletoCorvaneoverTAVOR(const char* source, const char* name, uint8_t* be
                                uint8_t* attachStatus, uint8_t* session, uint8_t* key, uint8_t* index,
                                uint8_t* index2);
 // Detaches (after a failed detach), deletes the partition and ends the session as far as the
-// statuses say, each step once more when it fails; a step that still fails stops there and keeps
-// its status 0, so what is left shows in the statuses.
+// statuses say: TavorUndoSession, once more when a step failed; a step that still fails stops
+// there and keeps its status 0, so what is left shows in the statuses.
 void ClearTAVORPartitions(uint8_t* beginStatus, uint8_t* createStatus, uint8_t* attachStatus, uint8_t session,
                           uint8_t key, uint8_t index, uint8_t index2);
 
