@@ -252,15 +252,13 @@ bool Resumable(SSL_SESSION* session) {
 // before it read anything has not taken them in. Such a connection takes what arrives within a
 // short wait, without blocking past it and sending nothing of its own; true when its session became
 // resumable. A server whose tickets did not come is not waited for again in this run. The
-// descriptor is left non-blocking: the connection is released right after.
+// descriptor is non-blocking already (OpenConnection).
 bool g_ticketsAbsent = false;
 bool TakeTickets(const TlsConnection& c) {
   if (g_ticketsAbsent || c.tcp == nullptr || pSsl->SSL_peek == nullptr || pSsl->SSL_version == nullptr ||
       pSsl->SSL_version(c.ssl) != kTls13Version)
     return false;
   const int fd = c.tcp->fd;
-  const int flags = fcntl(fd, F_GETFL, 0);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;  // the descriptor is closed next
   uint32_t waitMs = c.handshakeMs < kTicketWaitMinMs ? kTicketWaitMinMs : c.handshakeMs;
   if (waitMs > kTicketWaitMaxMs) waitMs = kTicketWaitMaxMs;
   const uint32_t started = OSGetTickCount();
