@@ -261,7 +261,7 @@ bool TakeTickets(const TlsConnection& c) {
   const int fd = c.tcp->fd;
   uint32_t waitMs = c.handshakeMs < kTicketWaitMinMs ? kTicketWaitMinMs : c.handshakeMs;
   if (waitMs > kTicketWaitMaxMs) waitMs = kTicketWaitMaxMs;
-  const uint32_t started = OSGetTickCount();
+  const OSDeadline wait = OSDeadline::In(waitMs);
   bool resumable = false;
   for (;;) {
     char byte;
@@ -272,12 +272,7 @@ bool TakeTickets(const TlsConnection& c) {
       resumable = Resumable(session);
       pSsl->SSL_SESSION_free(session);
     }
-    if (resumable || n > 0 || err != kSslErrorWantRead) break;
-    const uint32_t elapsed = OSGetTimeDiff(started);
-    if (elapsed >= waitMs) break;
-    pollfd p = {fd, POLLIN, 0};
-    const int rc = poll(&p, 1, static_cast<int>(waitMs - elapsed));
-    if (rc == 0 || (rc < 0 && errno != EINTR)) break;
+    if (resumable || n > 0 || err != kSslErrorWantRead || !WaitReady(fd, err, waitMs, wait)) break;
   }
   while (pSsl->ERR_get_error() != 0) {
   }  // nothing of this wait is left for a later read to find
