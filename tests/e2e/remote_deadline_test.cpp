@@ -4,8 +4,6 @@
 // slow but steady link (1 KiB a second) still gets the largest answer. The pacer's seconds pass on
 // the shared virtual clock, so each run takes a moment of real time.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,12 +28,7 @@ class Pacer {
     pid_ = remotetest::StartPortServer(qortest::BuildPath("bin/qortest_pacer"), {upstream.port(), mode, report_}, env,
                                        &port_);
   }
-  ~Pacer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  ~Pacer() { remotetest::StopPortServer(pid_); }
   Pacer(const Pacer&) = delete;
   Pacer& operator=(const Pacer&) = delete;
 

@@ -252,18 +252,16 @@ bool Resumable(SSL_SESSION* session) {
 // before it read anything has not taken them in. Such a connection takes what arrives within a
 // short wait, without blocking past it and sending nothing of its own; true when its session became
 // resumable. A server whose tickets did not come is not waited for again in this run. The
-// descriptor is left non-blocking: the connection is released right after.
+// descriptor is non-blocking already (OpenConnection).
 bool g_ticketsAbsent = false;
 bool TakeTickets(const TlsConnection& c) {
   if (g_ticketsAbsent || c.tcp == nullptr || pSsl->SSL_peek == nullptr || pSsl->SSL_version == nullptr ||
       pSsl->SSL_version(c.ssl) != kTls13Version)
     return false;
   const int fd = c.tcp->fd;
-  const int flags = fcntl(fd, F_GETFL, 0);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;  // the descriptor is closed next
   uint32_t waitMs = c.handshakeMs < kTicketWaitMinMs ? kTicketWaitMinMs : c.handshakeMs;
   if (waitMs > kTicketWaitMaxMs) waitMs = kTicketWaitMaxMs;
-  const uint32_t started = OSGetTickCount();
+  const OSDeadline wait = OSDeadline::In(waitMs);
   bool resumable = false;
   for (;;) {
     char byte;
@@ -274,12 +272,7 @@ bool TakeTickets(const TlsConnection& c) {
       resumable = Resumable(session);
       pSsl->SSL_SESSION_free(session);
     }
-    if (resumable || n > 0 || err != kSslErrorWantRead) break;
-    const uint32_t elapsed = OSGetTimeDiff(started);
-    if (elapsed >= waitMs) break;
-    pollfd p = {fd, POLLIN, 0};
-    const int rc = poll(&p, 1, static_cast<int>(waitMs - elapsed));
-    if (rc == 0 || (rc < 0 && errno != EINTR)) break;
+    if (resumable || n > 0 || err != kSslErrorWantRead || !WaitReady(fd, err, waitMs, wait)) break;
   }
   while (pSsl->ERR_get_error() != 0) {
   }  // nothing of this wait is left for a later read to find

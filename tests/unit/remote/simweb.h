@@ -43,6 +43,13 @@ inline pid_t StartPortServer(const std::string& program, std::vector<std::string
   return pid;
 }
 
+// Ends a server of StartPortServer and waits for it (nothing for a pid that never started).
+inline void StopPortServer(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
 struct WebRequest {
   std::string endpoint;  // "discover", "exec", ... ("other" for an unknown target)
   int conn = 0;          // connection number as the server counted them
@@ -63,12 +70,7 @@ class SimWeb {
     pid_ = StartPortServer(qortest::BuildPath("bin/qorsim-web"), {}, {"QORSIM_DIR=" + dir_.path(), asan, ubsan},
                            &port_);
   }
-  ~SimWeb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  ~SimWeb() { StopPortServer(pid_); }
   SimWeb(const SimWeb&) = delete;
   SimWeb& operator=(const SimWeb&) = delete;
 
