@@ -21,6 +21,11 @@ struct Help {
   const char* examples;  // command lines
 };
 
+// The options of the two record logs' views (getsel, gettracelog).
+constexpr char kLogViewOptions[] =
+    "-s : the first record to display\n-c : the number of records to display\n-i : display the number of "
+    "records\n-A : do not display headers or labels\n-o : display each record on one line";
+
 constexpr Help kHelp[] = {
     {"help", "display a list of subcommands or the help of one", "qorctl help\nqorctl help <subcommand>", nullptr,
      "qorctl help\nqorctl help getsysinfo"},
@@ -67,14 +72,12 @@ constexpr Help kHelp[] = {
      "qorctl jobqueue view\nqorctl jobqueue delete --all"},
     {"getsel", "display the records of the system event log",
      "qorctl getsel [-s <start>] [-c <count>] [-A] [-o]\nqorctl getsel -i",
-     "-s : the first record to display\n-c : the number of records to display\n-i : display the number of "
-     "records\n-A : do not display headers or labels\n-o : display each record on one line",
+     kLogViewOptions,
      "qorctl getsel\nqorctl getsel -i\nqorctl getsel -s 2\nqorctl getsel -c 1\nqorctl getsel -c 1 -s 2\nqorctl "
      "getsel -o\nqorctl getsel -A"},
     {"gettracelog", "display the controller's trace log",
      "qorctl gettracelog [-s <start>] [-c <count>] [-A] [-o]\nqorctl gettracelog -i",
-     "-s : the first record to display\n-c : the number of records to display\n-i : display the number of "
-     "records\n-A : do not display headers or labels\n-o : display each record on one line",
+     kLogViewOptions,
      "qorctl gettracelog\nqorctl gettracelog -i\nqorctl gettracelog -s 2\nqorctl gettracelog -c 1"},
     // Local mode reads this log as the provisioning log's audit category, where -i stands alone only:
     // there the count is "qorctl qvlog view -i".

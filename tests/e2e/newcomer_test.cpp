@@ -66,6 +66,10 @@ TEST(Newcomer, LocalUsageExamplesAnswerOnTheDefaultController) {
   auto r = h.Qorctl({"getconfig", "-g", "cfgNoSuchGroup"});
   EXPECT_EQ(r.exitCode, 7);  // the controller's status 3, mapped
   EXPECT_EQ(r.out, "ERROR: The specified group is not known to this controller.\n");
+  // Only users 1 and 2 exist.
+  r = h.Qorctl({"getconfig", "-g", "cfgUserAdmin", "-i", "3"});
+  EXPECT_EQ(r.exitCode, 7);
+  EXPECT_EQ(r.out, "ERROR: The specified index is not valid for this group.\n");
   EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
 }
 
