@@ -5,6 +5,7 @@
 // whose reason follows the road's own text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -45,6 +46,23 @@ struct PartRoad {
   bool esxi = true;                              // the road has an ESXi copy (the KVX files have none)
 };
 
+// The export roads' host files and what a good transfer writes there.
+const std::map<std::string, std::pair<std::string, std::string>> kExportFiles = {
+    {"techsupreport export", {"t.zip", kData}},
+    {"caretrace exportlastcollection", {"c.tgz", kData}},
+    {"caretrace collect", {"c.tgz", kData}},
+    {"qvlog export --complete", {"q.gz", kData}},
+    {"qvlog export", {"q.log", kData}},
+    {"get -t xml", {"c.xml", kConfig}},
+    {"get -t json", {"c.json", kConfig}},
+    {"hwinventory export", {"hw.xml", kData}},
+    {"diagnostics export", {"d.txt", kData}},
+    {"inlettemphistory export", {"inlet.xml", kData}},
+    {"serialcapture export", {"sol.txt", kData}},
+    {"sslcertdownload -t 11", {"kvx.crt", "KVX\n"}},
+    {"sslcsrgen -t 38", {"x.csr", "KVX CSR\n"}},
+};
+
 // The job of the configuration export, its status, and both ways of its file.
 Setup ConfigExport(const std::string& type, const std::string& file) {
   return [=](e2e::XferHost& h) {
@@ -70,6 +88,19 @@ Setup Job(const std::string& start, const std::string& fillLine, const char* fil
     h.sim.command("qorctl get xmlstatus JID_7 -v").output("100\n");
     h.sim.command(fillLine).writeOnPartition(file, kData);
   };
+}
+
+// Whether an export road's host file holds what the controller gave (done) or is not there at all.
+void ExpectHostFile(e2e::XferHost& h, const PartRoad& road, bool done) {
+  const auto f = kExportFiles.find(road.name);
+  if (f == kExportFiles.end()) return;
+  const auto& [file, bytes] = f->second;
+  const std::vector<std::string> listed = qortest::ListDir(h.files.path());
+  const bool there = std::find(listed.begin(), listed.end(), file) != listed.end();
+  EXPECT_EQ(there, done) << file << " in " << testing::PrintToString(listed);
+  if (done && there) {
+    EXPECT_TRUE(qortest::ReadFile(h.files.file(file)) == bytes) << file;
+  }
 }
 
 std::vector<PartRoad> Roads() {
@@ -274,6 +305,7 @@ TEST_P(PartitionFaultsOver, EveryRoadTellsEachFailedStepWithItsTextAndStatus) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Contains(r.out, road.done)) << r.out;
+    ExpectHostFile(h, road, true);
     EXPECT_EQ(qorsim::ReadViolations(h.dir()), std::vector<std::string>{});
   }
   for (const StepFault& f : kFaults) {
@@ -292,6 +324,7 @@ TEST_P(PartitionFaultsOver, EveryRoadTellsEachFailedStepWithItsTextAndStatus) {
     const std::string& done = f.beforeTransfer && road.fallBack && !road.fallBackDone.empty() ? road.fallBackDone
                                                                                                 : road.done;
     EXPECT_EQ(Contains(r.out, done), want.done) << r.out;
+    ExpectHostFile(h, road, want.done);
     // A delete names the partition by the index the controller gave, never by a guess: the stand-in
     // hands out 3/0 and up, so 0/1 is the index a failed query leaves.
     for (const std::string& deleted : DeletedIndexes(h.dir())) EXPECT_NE(deleted, "0/1");
