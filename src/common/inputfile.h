@@ -51,5 +51,6 @@ class InputFile {
 InputFileState InputFileCheck(const char* path, uint64_t limit = 0, uint64_t* size = nullptr);
 // True when path passed a check in this run, so opening it reads the checked file.
 bool InputFileChecked(const char* path);
-// Closes the checked files (a run's end; tests that reuse a path).
+// Closes the checked files, for tests that reuse a path in one process (a run's end closes them
+// with the process).
 void InputFileForgetChecked();
